@@ -1,0 +1,3 @@
+#include "core/fileformaterror.h"
+
+FileFormatError::FileFormatError() { setWhat("Undocumented file format error"); }

@@ -1,0 +1,3 @@
+#include "core/filereaderror.h"
+
+FileReadError::FileReadError() { setWhat("Undocumented file read error"); }

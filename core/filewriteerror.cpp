@@ -1,0 +1,3 @@
+#include "core/filewriteerror.h"
+
+FileWriteError::FileWriteError() { setWhat("Undocumented file write error"); }

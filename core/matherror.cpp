@@ -1,0 +1,3 @@
+#include "core/matherror.h"
+
+MathError::MathError() { setWhat("Undocumented mathematical error"); }

@@ -1,0 +1,3 @@
+#include "core/nameerror.h"
+
+NameError::NameError() { setWhat("Undocumented name error"); }

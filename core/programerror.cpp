@@ -1,0 +1,3 @@
+#include "core/programerror.h"
+
+ProgramError::ProgramError() { setWhat("Undocumented program error"); }

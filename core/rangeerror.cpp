@@ -1,0 +1,3 @@
+#include "core/rangeerror.h"
+
+RangeError::RangeError() { setWhat("Undocumented range error"); }

@@ -1,0 +1,3 @@
+#include "core/sizeerror.h"
+
+SizeError::SizeError() { setWhat("Undocumented size error"); }

@@ -1,0 +1,3 @@
+#include "core/typeerror.h"
+
+TypeError::TypeError() { setWhat("Undocumented type error"); }

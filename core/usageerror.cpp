@@ -1,0 +1,3 @@
+#include "core/usageerror.h"
+
+UsageError::UsageError() { setWhat("Undocumented usage error"); }

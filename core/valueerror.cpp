@@ -1,0 +1,3 @@
+#include "core/valueerror.h"
+
+ValueError::ValueError() { setWhat("Undocumented value error"); }
