@@ -3,6 +3,13 @@
 // A scope for static functions only; all are pure and thread-safe.
 #pragma once
 
+template <class T>
+class Vector;
+template <class T>
+class Matrix;
+template <class T>
+class SquareMatrix;
+
 class Maths {
  public:
   Maths() = delete;
@@ -38,5 +45,26 @@ class Maths {
   static T fround(T x, T step);
 
   // Rotation matrices and rounding of vectors: defined in the linalg library.
+  // For float, double and long double; angles in radians, matrices with per-row storage.
+  // The 2-D counter-clockwise rotation of column vectors, and the angle of such a matrix
+  // (atan2 of its elements (1, 0) and (0, 0)).
+  template <class T>
+  static Matrix<T> rotationMatrix(T angle);
+  template <class T>
+  static T rotationAngle(const Matrix<T>& m);
+  // The 3-D rotations about the x, y and z axes.
+  template <class T>
+  static Matrix<T> xRotationMatrix3D(T angle);
+  template <class T>
+  static Matrix<T> yRotationMatrix3D(T angle);
+  template <class T>
+  static Matrix<T> zRotationMatrix3D(T angle);
+  // The angles with m = Rx(ax) Ry(ay) Rz(az); m is at least 3 x 3 and not tested.
+  static void decomposeRotationMatrix3D(const Matrix<float>& m, float& ax, float& ay, float& az);
+  // Every element rounded as the scalar fround does.
+  template <class T>
+  static Vector<int> fround(const Vector<T>& v);
+  template <class T>
+  static Vector<T> fround(const Vector<T>& v, T step);
   // (end of rotation helpers)
 };

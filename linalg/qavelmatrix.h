@@ -134,6 +134,30 @@ class Matrix {
   void sortRows(int first, int last, int column);
 
   // --- Decompositions and solvers ---
+  // The reflection H = I - beta v v^T applied in place from the left (v of size1 elements) or
+  // from the right (v of size2 elements) to the whole matrix, or to the block of rows i1..i2
+  // and columns j1..j2 (v of i2 - i1 + 1 or j2 - j1 + 1 elements).
+  void leftHouseholderTransform(const Vector<T>& v, T beta);
+  void rightHouseholderTransform(const Vector<T>& v, T beta);
+  void leftHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1, int j2);
+  void rightHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1, int j2);
+  // The rotation (c, s) with s a + c b = 0 and c^2 + s^2 = 1; refused by bool and the
+  // integer types wider than a char.
+  static void givens(T& c, T& s, T a, T b);
+  // Rows (columns) i and k, x and y, become c x - s y and s x + c y.
+  void leftGivensRotate(const T& c, const T& s, int i, int k);
+  void rightGivensRotate(const T& c, const T& s, int i, int k);
+  // Overwrites this n x p matrix (n >= p) with the upper bidiagonal U A V; U (n x n) and
+  // V (p x p) receive the orthogonal factors unless null. Floating element types only.
+  void householderBidiag(SquareMatrix<T>* U, SquareMatrix<T>* V);
+  // The singular values of this n x p matrix (n >= p), non-negative, in diagonal order (not
+  // sorted), with U A V = diag(values) when the factors are asked for: the left vectors are
+  // the rows of U, the right vectors the columns of V. MathError for non-finite elements.
+  Vector<T> svd(SquareMatrix<T>* U, SquareMatrix<T>* V) const;
+  // The pseudo-inverse (p x n) and the least-squares, minimum-norm solution of A x = b;
+  // singular values below (max value) n epsilon() count as zero.
+  Matrix pinverse() const;
+  Vector<T> solve(const Vector<T>& b) const;
   // --- end of decompositions and solvers ---
 
  protected:

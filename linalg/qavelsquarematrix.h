@@ -31,7 +31,7 @@ class SquareMatrix : public Matrix<T> {
   void setSize(int n, int p, bool contiguous = false) override;
   void setSize(int n, bool contiguous = false);
   // The order n.
-  int getSize() const { return this->size1; }
+  int getSize() const;
 
   // Special matrices; the builders with an order resize first (per-row storage when it changes).
   void setZeros(int n);
@@ -64,5 +64,34 @@ class SquareMatrix : public Matrix<T> {
   bool isRHSystem() const;
 
   // --- Decompositions and solvers ---
+  // Eigenvalues and unit eigenvectors (the columns of vectors, determinant +1) of this
+  // symmetric matrix, of which the diagonal and the upper triangle are read; by decreasing
+  // value when sort is true. MathError when the sweeps do not converge (non-finite elements).
+  void eigenJacobi(Vector<T>& values, SquareMatrix& vectors, bool sort) const;
+  Vector<T> eigenValues(bool sort) const;
+  // With g = (i, j) and h = (k, l): (i, j) = g - s (h + g tau) and (k, l) = h + s (g - h tau).
+  void jacobiRotate(int i, int j, int k, int l, T s, T tau);
+  // Decreasing values; each exchange negates the eigenvector moved out of its place.
+  static void eigenSort(Vector<T>& values, SquareMatrix& vectors);
+
+  // Crout LU decomposition in place with implicit partial pivoting: returns the parity of the
+  // row exchanges and records them in interchanges; MathError "This matrix is singular" for a
+  // zero row or a pivot of magnitude at most threshold. luSolve then replaces b by the
+  // solution of A x = b.
+  int luDecomp(Vector<int>& interchanges, T threshold);
+  void luSolve(Vector<T>& b, const Vector<int>& interchanges) const;
+  // 0 for a matrix that the decomposition finds singular (pivots up to 2.384185791015625e-6).
+  T det() const;
+  SquareMatrix inverse() const;
+
+  // Tridiagonal systems given by the diagonal d (n elements), the superdiagonal u and the
+  // subdiagonal l (n - 1 elements each), solved without pivoting; the cyclic system adds alpha
+  // at the bottom left and beta at the top right. x holds the right-hand side on entry.
+  static void tridiagSolve(Vector<T>& x, const Vector<T>& d, const Vector<T>& u,
+                           const Vector<T>& l);
+  static void tridiagInverse(SquareMatrix& inverse, const Vector<T>& d, const Vector<T>& u,
+                             const Vector<T>& l);
+  static void cyclicTridiagSolve(Vector<T>& x, const Vector<T>& d, const Vector<T>& u,
+                                 const Vector<T>& l, T alpha, T beta);
   // --- end of decompositions and solvers ---
 };
