@@ -65,8 +65,12 @@ T Maths::sqr(T x) {
 
 template <class T>
 int Maths::fround(T x) {
-  using Sum = std::conditional_t<std::is_same_v<T, long double>, long double, double>;
-  return static_cast<int>(std::floor(static_cast<Sum>(x) + Sum(0.5)));
+  using Wide = std::conditional_t<std::is_same_v<T, long double>, long double, double>;
+  // floor(x + 0.5) without forming the sum, whose rounding would turn values just below one
+  // half into 1.
+  const Wide value = x;
+  const Wide below = std::floor(value);
+  return static_cast<int>(value - below >= Wide(0.5) ? below + 1 : below);
 }
 
 template <class T>
