@@ -56,7 +56,7 @@ TEST(Gauss, ScaledFormsStandardise) {
       for (double x = -12; x <= 12; x += 0.75) {
         const double z = (x - m) / s;
         const double density = gauss.pdf(z) / std::fabs(s);
-        EXPECT_NEAR(gauss.pdf(x, m, s), density, 1e-11 * density)
+        EXPECT_NEAR(gauss.pdf(x, m, s), density, 1e-11 * density + 1e-300)
             << x << " " << m << " " << s;
         EXPECT_EQ(gauss.cdf(x, m, s), gauss.cdf(z));
       }
