@@ -80,8 +80,10 @@ std::int64_t System::freeRam() {
 
 std::string System::hostName() {
   const long limit = sysconf(_SC_HOST_NAME_MAX);
+  // Room for the longest name and its terminator, which a truncating system may leave out.
   std::vector<char> name(static_cast<size_t>(limit > 0 ? limit : 255) + 1, '\0');
-  if (gethostname(name.data(), name.size() - 1) != 0) return "<hostname unknown>";
+  if (gethostname(name.data(), name.size()) != 0) return "<hostname unknown>";
+  name.back() = '\0';
   return name.data();
 }
 
