@@ -13,12 +13,15 @@ using PrefixMap = std::map<int, Prefix>;
 
 // Built on first use by any member; the initialisation of a local static is thread-safe.
 const PrefixMap& prefixMap() {
-  static const PrefixMap map = {
-      {-24, {"yopto", "y"}}, {-21, {"zepto", "z"}}, {-18, {"atto", "a"}}, {-15, {"femto", "f"}},
-      {-12, {"pico", "p"}},  {-9, {"nano", "n"}},   {-6, {"micro", "\xC2\xB5"}},
-      {-3, {"milli", "m"}},  {-2, {"centi", "c"}},  {0, {"", ""}},        {3, {"kilo", "k"}},
-      {6, {"mega", "M"}},    {9, {"giga", "G"}},    {12, {"tera", "T"}},  {15, {"peta", "P"}},
-      {18, {"exa", "E"}},    {21, {"zetta", "Z"}},  {24, {"yotta", "Y"}}};
+  static const PrefixMap map = {{-24, {"yopto", "y"}},       {-21, {"zepto", "z"}},
+                                {-18, {"atto", "a"}},        {-15, {"femto", "f"}},
+                                {-12, {"pico", "p"}},        {-9, {"nano", "n"}},
+                                {-6, {"micro", "\xC2\xB5"}}, {-3, {"milli", "m"}},
+                                {-2, {"centi", "c"}},        {0, {"", ""}},
+                                {3, {"kilo", "k"}},          {6, {"mega", "M"}},
+                                {9, {"giga", "G"}},          {12, {"tera", "T"}},
+                                {15, {"peta", "P"}},         {18, {"exa", "E"}},
+                                {21, {"zetta", "Z"}},        {24, {"yotta", "Y"}}};
   return map;
 }
 

@@ -64,19 +64,33 @@ void Numbers<T>::clear() {
 }
 
 template <class T>
-void Numbers<T>::setCount(unsigned int value) { assign(count, value); }
+void Numbers<T>::setCount(unsigned int value) {
+  assign(count, value);
+}
 template <class T>
-void Numbers<T>::setMinimum(T value) { assign(minimum, value); }
+void Numbers<T>::setMinimum(T value) {
+  assign(minimum, value);
+}
 template <class T>
-void Numbers<T>::setMaximum(T value) { assign(maximum, value); }
+void Numbers<T>::setMaximum(T value) {
+  assign(maximum, value);
+}
 template <class T>
-void Numbers<T>::setMedian(T value) { assign(median, value); }
+void Numbers<T>::setMedian(T value) {
+  assign(median, value);
+}
 template <class T>
-void Numbers<T>::setSum(T value) { assign(sum, value); }
+void Numbers<T>::setSum(T value) {
+  assign(sum, value);
+}
 template <class T>
-void Numbers<T>::setMean(T value) { assign(mean, value); }
+void Numbers<T>::setMean(T value) {
+  assign(mean, value);
+}
 template <class T>
-void Numbers<T>::setStddev(T value) { assign(stddev, value); }
+void Numbers<T>::setStddev(T value) {
+  assign(stddev, value);
+}
 
 template <class T>
 unsigned int Numbers<T>::getCount() const {
@@ -95,9 +109,13 @@ T Numbers<T>::getMedian() const {
   return valueOf(median, "T Numbers<T>::getMedian() const", "median");
 }
 template <class T>
-T Numbers<T>::getSum() const { return valueOf(sum, "T Numbers<T>::getSum() const", "sum"); }
+T Numbers<T>::getSum() const {
+  return valueOf(sum, "T Numbers<T>::getSum() const", "sum");
+}
 template <class T>
-T Numbers<T>::getMean() const { return valueOf(mean, "T Numbers<T>::getMean() const", "mean"); }
+T Numbers<T>::getMean() const {
+  return valueOf(mean, "T Numbers<T>::getMean() const", "mean");
+}
 template <class T>
 T Numbers<T>::getStddev() const {
   return valueOf(stddev, "T Numbers<T>::getStddev() const", "standard deviation");

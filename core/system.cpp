@@ -122,7 +122,8 @@ void System::mkdir(const std::string& path, const std::string& options) {
     throwError<ValueError>(mkdirSignature, "Unknown option: " + options);
   const bool parents = options == "-p";
   if (parents)
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1))
       createDirectory(path.substr(0, slash), path, true);
   createDirectory(path, path, parents);
 }

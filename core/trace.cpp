@@ -6,7 +6,12 @@
 namespace {
 
 int depth = 0;
-std::map<std::string, int> countMap;
+
+// Built on first use, so tracing works from the initialisation of other statics too.
+std::map<std::string, int>& countMap() {
+  static std::map<std::string, int> counts;
+  return counts;
+}
 
 const char* const enterColour = "\033[1;33m";
 const char* const leaveColour = "\033[33m";
@@ -21,7 +26,7 @@ void traceIndent() {
 
 void Trace::enterFunction(const std::string& name) {
   traceIndent();
-  const int count = ++countMap[name];
+  const int count = ++countMap()[name];
   std::cout << "ENTER> " << enterColour << name << normalColour << " [" << count << "]"
             << std::endl;
   ++depth;

@@ -46,8 +46,8 @@ TEST(FileInfo, SplitsNamesAtTheLastSlashAndDot) {
 }
 
 TEST(FileInfo, TellsAbsoluteFromRelative) {
-  const std::pair<const char*, bool> cases[] = {
-      {"/", true}, {"/a", true}, {"//a", true}, {"a/b", false}, {"", false}, {"./a", false}};
+  const std::pair<const char*, bool> cases[] = {{"/", true},    {"/a", true}, {"//a", true},
+                                                {"a/b", false}, {"", false},  {"./a", false}};
   for (const auto& [path, absolute] : cases) {
     EXPECT_EQ(FileInfo::isAbsolutePath(path), absolute) << path;
     EXPECT_EQ(FileInfo::isRelativePath(path), !absolute) << path;
@@ -69,7 +69,8 @@ TEST(FileInfo, TokenizesIntoSimplifiedComponents) {
       {"a/b/../../..", {".."}},
       {"x/.../y", {"x", "...", "y"}},
   };
-  for (const auto& [path, components] : cases) EXPECT_EQ(FileInfo::tokenize(path), components) << path;
+  for (const auto& [path, components] : cases)
+    EXPECT_EQ(FileInfo::tokenize(path), components) << path;
 }
 
 TEST(FileInfo, SimplifiesComponentListsInPlace) {
@@ -96,10 +97,20 @@ TEST(FileInfo, DetokenizesWithALeadingSlashUnlessTheFirstIsADotName) {
 
 TEST(FileInfo, SimplifiedPathsStayAbsoluteOrRelative) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/a/./b/../c", "/a/c/"}, {"a/b", "a/b/"},   {"../x", "../x/"},   {"./a//b/", "a/b/"},
-      {"/", "/"},               {"///", "/"},      {"/..", "/"},        {"/../a/..", "/"},
-      {"/../../a", "/a/"},      {"a/..", ""},      {"", ""},            {"a/../../b", "../b/"},
-      {"//a", "/a/"},           {".", ""},
+      {"/a/./b/../c", "/a/c/"},
+      {"a/b", "a/b/"},
+      {"../x", "../x/"},
+      {"./a//b/", "a/b/"},
+      {"/", "/"},
+      {"///", "/"},
+      {"/..", "/"},
+      {"/../a/..", "/"},
+      {"/../../a", "/a/"},
+      {"a/..", ""},
+      {"", ""},
+      {"a/../../b", "../b/"},
+      {"//a", "/a/"},
+      {".", ""},
   };
   for (const auto& [path, simplified] : cases) {
     const std::string result = FileInfo::simplifyPath(std::string(path));
@@ -186,8 +197,10 @@ TEST_F(FileInfoOnDisk, RelativePathFromTheEmptyPathStartsAtTheWorkingDirectory) 
 TEST_F(FileInfoOnDisk, RelativePathThatDoesNotResolveNamesThePath) {
   const std::string missing = root + "/u/missing";
   const char* where = "std::string FileInfo::relativePath(const std::string&, const std::string&)";
-  for (const auto& [from, to] : {std::pair{missing, root + "/u"}, std::pair{root + "/u", missing}}) {
-    expectError<FileReadError>([&] { FileInfo::relativePath(from, to); }, "Cannot resolve path", where);
+  for (const auto& [from, to] :
+       {std::pair{missing, root + "/u"}, std::pair{root + "/u", missing}}) {
+    expectError<FileReadError>([&] { FileInfo::relativePath(from, to); }, "Cannot resolve path",
+                               where);
     try {
       FileInfo::relativePath(from, to);
     } catch (const FileReadError& error) {

@@ -33,12 +33,12 @@ TEST(LengthUnit, ComposesNamesAndSymbolsFromThePrefix) {
     int exponent;
     const char* name;
     std::string symbol;
-  } cases[] = {{-24, "yoptometer", "ym"}, {-21, "zeptometer", "zm"}, {-18, "attometer", "am"},
-               {-15, "femtometer", "fm"}, {-12, "picometer", "pm"},  {-9, "nanometer", "nm"},
-               {-6, "micrometer", micro + "m"}, {-3, "millimeter", "mm"},
-               {-2, "centimeter", "cm"},  {3, "kilometer", "km"},    {6, "megameter", "Mm"},
-               {9, "gigameter", "Gm"},    {12, "terameter", "Tm"},   {15, "petameter", "Pm"},
-               {18, "exameter", "Em"},    {21, "zettameter", "Zm"},  {24, "yottameter", "Ym"}};
+  } cases[] = {{-24, "yoptometer", "ym"},       {-21, "zeptometer", "zm"}, {-18, "attometer", "am"},
+               {-15, "femtometer", "fm"},       {-12, "picometer", "pm"},  {-9, "nanometer", "nm"},
+               {-6, "micrometer", micro + "m"}, {-3, "millimeter", "mm"},  {-2, "centimeter", "cm"},
+               {3, "kilometer", "km"},          {6, "megameter", "Mm"},    {9, "gigameter", "Gm"},
+               {12, "terameter", "Tm"},         {15, "petameter", "Pm"},   {18, "exameter", "Em"},
+               {21, "zettameter", "Zm"},        {24, "yottameter", "Ym"}};
   for (const auto& c : cases) {
     const LengthUnit unit = unitOf(c.exponent);
     EXPECT_EQ(unit.getScale(), c.exponent);
@@ -95,7 +95,8 @@ TEST(LengthUnitDeathTest, ListsArePresentBeforeAnyUnitIsConstructed) {
   const auto firstUse = [] {
     std::vector<std::vector<std::string>> lists(8);
     std::vector<std::thread> threads;
-    for (auto& list : lists) threads.emplace_back([&list] { list = LengthUnit::availableSymbols(); });
+    for (auto& list : lists)
+      threads.emplace_back([&list] { list = LengthUnit::availableSymbols(); });
     for (auto& thread : threads) thread.join();
     bool complete = LengthUnit::availableScales().size() == 18;
     for (const auto& list : lists) complete = complete && list.size() == 18 && list == lists[0];

@@ -16,10 +16,22 @@ TYPED_TEST(MathsRounding, RoundsHalvesTowardsPlusInfinity) {
   const struct {
     T x;
     int rounded;
-  } cases[] = {{T(2.5), 3},   {T(-2.5), -2}, {T(-2.6), -3}, {T(-0.5), 0},  {T(-0.51), -1},
-               {T(0.5), 1},   {T(1.5), 2},   {T(-1.5), -1}, {T(2.4), 2},   {T(0), 0},
-               {T(-0.0), 0},  {T(7), 7},     {T(-7), -7},   {T(1e6), 1000000},
-               {T(-1234.5), -1234},          {T(2147483520), 2147483520},
+  } cases[] = {{T(2.5), 3},
+               {T(-2.5), -2},
+               {T(-2.6), -3},
+               {T(-0.5), 0},
+               {T(-0.51), -1},
+               {T(0.5), 1},
+               {T(1.5), 2},
+               {T(-1.5), -1},
+               {T(2.4), 2},
+               {T(0), 0},
+               {T(-0.0), 0},
+               {T(7), 7},
+               {T(-7), -7},
+               {T(1e6), 1000000},
+               {T(-1234.5), -1234},
+               {T(2147483520), 2147483520},
                {T(-2147483648.0), INT_MIN}};
   for (const auto& c : cases) EXPECT_EQ(Maths::fround<T>(c.x), c.rounded) << c.x;
 }
@@ -38,8 +50,8 @@ TYPED_TEST(MathsRounding, RoundsToMultiplesOfAStep) {
   using T = TypeParam;
   const struct {
     T x, step, rounded;
-  } cases[] = {{T(7), T(2), T(8)},          {T(-7), T(2), T(-6)},     {T(0.26), T(0.5), T(0.5)},
-               {T(0.74), T(0.5), T(0.5)},   {T(-0.25), T(0.5), T(0)}, {T(5), T(-2), T(4)},
+  } cases[] = {{T(7), T(2), T(8)},           {T(-7), T(2), T(-6)},     {T(0.26), T(0.5), T(0.5)},
+               {T(0.74), T(0.5), T(0.5)},    {T(-0.25), T(0.5), T(0)}, {T(5), T(-2), T(4)},
                {T(12.3), T(0.25), T(12.25)}, {T(0), T(3), T(0)}};
   for (const auto& c : cases)
     EXPECT_EQ(Maths::fround<T>(c.x, c.step), c.rounded) << c.x << " step " << c.step;
@@ -60,9 +72,17 @@ TEST(MathsPowersOfTwo, RecognisesPowersOfTwo) {
 }
 
 TEST(MathsPowersOfTwo, NextPowerOfTwoIsTheSmallestNotBelow) {
-  const std::pair<int, int> cases[] = {{INT_MIN, 1}, {-5, 1},      {0, 1},          {1, 1},
-                                       {2, 2},       {3, 4},       {5, 8},          {8, 8},
-                                       {9, 16},      {1000, 1024}, {(1 << 29) + 1, 1 << 30},
+  const std::pair<int, int> cases[] = {{INT_MIN, 1},
+                                       {-5, 1},
+                                       {0, 1},
+                                       {1, 1},
+                                       {2, 2},
+                                       {3, 4},
+                                       {5, 8},
+                                       {8, 8},
+                                       {9, 16},
+                                       {1000, 1024},
+                                       {(1 << 29) + 1, 1 << 30},
                                        {1 << 30, 1 << 30}};
   for (const auto& [n, next] : cases) EXPECT_EQ(Maths::nextPowerOfTwo(n), next) << n;
 }
@@ -103,7 +123,8 @@ TEST(MathsAngles, ConvertsDegreesAndRadians) {
   EXPECT_EQ(Maths::toRadians(90.0f), static_cast<float>(pi / 2));
   EXPECT_EQ(Maths::toRadians(-45.0f), static_cast<float>(-pi / 4));
   EXPECT_EQ(Maths::toRadians(0.0f), 0.0f);
-  EXPECT_EQ(Maths::toDegrees(static_cast<float>(pi)), static_cast<float>(static_cast<float>(pi) * 180.0 / pi));
+  EXPECT_EQ(Maths::toDegrees(static_cast<float>(pi)),
+            static_cast<float>(static_cast<float>(pi) * 180.0 / pi));
   EXPECT_NEAR(Maths::toDegrees(1.0f), 57.29577951308232, 1e-5);
   for (float degrees = -720.0f; degrees <= 720.0f; degrees += 7.5f)
     EXPECT_NEAR(Maths::toDegrees(Maths::toRadians(degrees)), degrees, 1e-4) << degrees;
@@ -139,5 +160,6 @@ TEST(MathsScalars, SquaresInTheArgumentType) {
   EXPECT_EQ(Maths::sqr(1.5f), 2.25f);
   EXPECT_EQ(Maths::sqr(0.1f), 0.1f * 0.1f);
   EXPECT_EQ(Maths::sqr(-3.25), 10.5625);
-  EXPECT_EQ(Maths::sqr(1.0L + std::ldexp(1.0L, -32)), 1.0L + std::ldexp(1.0L, -31) + std::ldexp(1.0L, -64));
+  EXPECT_EQ(Maths::sqr(1.0L + std::ldexp(1.0L, -32)),
+            1.0L + std::ldexp(1.0L, -31) + std::ldexp(1.0L, -64));
 }

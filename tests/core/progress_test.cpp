@@ -163,7 +163,9 @@ TEST(ProgressMonitor, KnowsItsSubjectOnlyDuringANotification) {
   ProgressSubject subject;
   subject.addMonitor(a);
   bool sawSubject = false;
-  a.action = [&](Recorder& self) { sawSubject = self.hasSubject() && &self.currentSubject() == &subject; };
+  a.action = [&](Recorder& self) {
+    sawSubject = self.hasSubject() && &self.currentSubject() == &subject;
+  };
   EXPECT_FALSE(a.hasSubject());
   subject.notifyProgressed(1, 1);
   EXPECT_TRUE(sawSubject);
@@ -244,8 +246,9 @@ TEST(ProgressProxy, CopiesKeepTheCurrentSubjectButNoMonitors) {
     assigned.addMonitor(a);
     assigned = proxy;
     copyWatches = copy.hasSubject() && &copy.currentSubject() == &subject &&
-                  assigned.hasSubject() && &assigned.currentSubject() == &subject && !copy.isCanceled() &&
-                  printed(copy) == "Title\nMonitors: 0\n" && printed(assigned) == printed(copy);
+                  assigned.hasSubject() && &assigned.currentSubject() == &subject &&
+                  !copy.isCanceled() && printed(copy) == "Title\nMonitors: 0\n" &&
+                  printed(assigned) == printed(copy);
   };
   subject.notifyStarted("s");
   EXPECT_TRUE(copyWatches);

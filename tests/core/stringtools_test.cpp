@@ -17,8 +17,8 @@ TEST(StringTools, FillsOnTheLeftToAWidth) {
     int value, width;
     char fill;
     const char* text;
-  } cases[] = {{7, 3, '0', "007"},   {1234, 3, '0', "1234"}, {-5, 4, '0', "00-5"},
-               {42, 5, ' ', "   42"}, {0, 0, '0', "0"},      {9, -3, '*', "9"},
+  } cases[] = {{7, 3, '0', "007"},    {1234, 3, '0', "1234"}, {-5, 4, '0', "00-5"},
+               {42, 5, ' ', "   42"}, {0, 0, '0', "0"},       {9, -3, '*', "9"},
                {-1, 2, 'x', "-1"},    {12, 4, '_', "__12"}};
   for (const auto& c : cases)
     EXPECT_EQ(StringTools::toString(c.value, c.width, c.fill), c.text) << c.value << " " << c.width;
