@@ -33,7 +33,8 @@ T magnitude(T x) {
   else return x;
 }
 
-// closestAxis compares the magnitude of a signed integer before it is reduced to T.
+// The magnitude closestAxis compares: a signed integer's is held wider than T, so that |-128|
+// of a char stays the largest.
 template <class T>
 auto comparableMagnitude(T x) {
   if constexpr (std::is_signed_v<T> && std::is_integral_v<T>) return x < 0 ? -(long long)x : (long long)x;
@@ -395,12 +396,12 @@ template <class T>
 int Vector<T>::closestAxis() const {
   if (size < 2) return 0;
   int best = 0;
-  T bestMagnitude = magnitude(elements[0]);
+  auto bestMagnitude = comparableMagnitude(elements[0]);
   for (int i = 1; i < size; ++i) {
     auto m = comparableMagnitude(elements[i]);
-    if (m > decltype(m)(bestMagnitude)) {
+    if (m > bestMagnitude) {
       best = i;
-      bestMagnitude = T(m);
+      bestMagnitude = m;
     }
   }
   return best;
