@@ -47,23 +47,31 @@ U convert(T x) {
   else return U(x);
 }
 
-template <class T, class Op>
-Vector<T> combined(const Vector<T>& a, const Vector<T>& b, const char* where, Op op) {
+// The element loops work on raw pointers: a store of a char element cannot then make the
+// compiler reload the vectors' fields.
+template <auto op, class T>
+Vector<T> combined(const Vector<T>& a, const Vector<T>& b, const char* where) {
   requireSameSize(a, b, where);
   Vector<T> result(a.getSize());
-  for (int i = 0; i < a.getSize(); ++i) result[i] = op(a[i], b[i]);
+  const T* x = a.data();
+  const T* y = b.data();
+  T* r = result.data();
+  for (int i = 0, n = a.getSize(); i < n; ++i) r[i] = op(x[i], y[i]);
   return result;
 }
 
-template <class T, class Op>
-void combineInPlace(Vector<T>& a, const Vector<T>& b, const char* where, Op op) {
+template <auto op, class T>
+void combineInPlace(Vector<T>& a, const Vector<T>& b, const char* where) {
   requireSameSize(a, b, where);
-  for (int i = 0; i < a.getSize(); ++i) a[i] = op(a[i], b[i]);
+  T* x = a.data();
+  const T* y = b.data();
+  for (int i = 0, n = a.getSize(); i < n; ++i) x[i] = op(x[i], y[i]);
 }
 
-template <class T, class Op>
-void combineInPlace(Vector<T>& a, T scalar, Op op) {
-  for (int i = 0; i < a.getSize(); ++i) a[i] = op(a[i], scalar);
+template <auto op, class T>
+void combineInPlace(Vector<T>& a, T scalar) {
+  T* x = a.data();
+  for (int i = 0, n = a.getSize(); i < n; ++i) x[i] = op(x[i], scalar);
 }
 
 }  // namespace
@@ -202,37 +210,37 @@ Vector<U> Vector<T>::toType() const {
 
 template <class T>
 Vector<T> Vector<T>::operator+(const Vector& other) const {
-  return combined(*this, other, "Vector Vector<T>::operator+(const Vector&) const", Ops<T>::add);
+  return combined<Ops<T>::add>(*this, other, "Vector Vector<T>::operator+(const Vector&) const");
 }
 
 template <class T>
 Vector<T> Vector<T>::operator-(const Vector& other) const {
-  return combined(*this, other, "Vector<T> Vector<T>::operator-(const Vector&) const", Ops<T>::sub);
+  return combined<Ops<T>::sub>(*this, other, "Vector<T> Vector<T>::operator-(const Vector&) const");
 }
 
 template <class T>
 Vector<T> Vector<T>::operator/(const Vector& other) const {
-  return combined(*this, other, "Vector<T> Vector<T>::operator/(const Vector&) const", Ops<T>::div);
+  return combined<Ops<T>::div>(*this, other, "Vector<T> Vector<T>::operator/(const Vector&) const");
 }
 
 template <class T>
 Vector<T> Vector<T>::pointwiseProduct(const Vector& other) const {
-  return combined(*this, other, "Vector pointwiseProduct(const Vector&) const", Ops<T>::mul);
+  return combined<Ops<T>::mul>(*this, other, "Vector pointwiseProduct(const Vector&) const");
 }
 
 template <class T>
 void Vector<T>::operator+=(const Vector& other) {
-  combineInPlace(*this, other, "void Vector<T>::operator+=(const Vector&)", Ops<T>::add);
+  combineInPlace<Ops<T>::add>(*this, other, "void Vector<T>::operator+=(const Vector&)");
 }
 
 template <class T>
 void Vector<T>::operator-=(const Vector& other) {
-  combineInPlace(*this, other, "void Vector<T>::operator-=(const Vector&)", Ops<T>::sub);
+  combineInPlace<Ops<T>::sub>(*this, other, "void Vector<T>::operator-=(const Vector&)");
 }
 
 template <class T>
 void Vector<T>::operator/=(const Vector& other) {
-  combineInPlace(*this, other, "void Vector<T>::operator/=(const Vector&)", Ops<T>::div);
+  combineInPlace<Ops<T>::div>(*this, other, "void Vector<T>::operator/=(const Vector&)");
 }
 
 template <class T>
@@ -265,22 +273,22 @@ Vector<T> Vector<T>::operator/(T scalar) const {
 
 template <class T>
 void Vector<T>::operator+=(T scalar) {
-  combineInPlace(*this, scalar, Ops<T>::add);
+  combineInPlace<Ops<T>::add>(*this, scalar);
 }
 
 template <class T>
 void Vector<T>::operator-=(T scalar) {
-  combineInPlace(*this, scalar, Ops<T>::sub);
+  combineInPlace<Ops<T>::sub>(*this, scalar);
 }
 
 template <class T>
 void Vector<T>::operator*=(T scalar) {
-  combineInPlace(*this, scalar, Ops<T>::mul);
+  combineInPlace<Ops<T>::mul>(*this, scalar);
 }
 
 template <class T>
 void Vector<T>::operator/=(T scalar) {
-  combineInPlace(*this, scalar, Ops<T>::div);
+  combineInPlace<Ops<T>::div>(*this, scalar);
 }
 
 template <class T>
@@ -308,8 +316,10 @@ bool Vector<T>::operator!=(const Vector& other) const {
 template <class T>
 T Vector<T>::scalarProduct(const Vector& other) const {
   requireSameSize(*this, other, "T Vector<T>::scalarProduct(const Vector&) const");
+  const T* x = elements;
+  const T* y = other.elements;
   T sum = T(0);
-  for (int i = 0; i < size; ++i) sum = Ops<T>::add(sum, Ops<T>::mul(elements[i], other.elements[i]));
+  for (int i = 0, n = size; i < n; ++i) sum = Ops<T>::add(sum, Ops<T>::mul(x[i], y[i]));
   return sum;
 }
 
@@ -352,9 +362,11 @@ Vector<T> Vector<T>::vectorProduct(const Vector& other) const {
 template <class T>
 T Vector<T>::sdistance(const Vector& other) const {
   requireSameSize(*this, other, "T Vector<T>::sdistance(const Vector&) const");
+  const T* x = elements;
+  const T* y = other.elements;
   T sum = T(0);
-  for (int i = 0; i < size; ++i) {
-    T d = Ops<T>::sub(other.elements[i], elements[i]);
+  for (int i = 0, n = size; i < n; ++i) {
+    T d = Ops<T>::sub(y[i], x[i]);
     sum = Ops<T>::add(sum, Ops<T>::mul(d, d));
   }
   return sum;
@@ -411,10 +423,12 @@ int Vector<T>::closestAxis() const {
 
 namespace {
 
-template <class T, class Op>
-Vector<T> running(const Vector<T>& x, Op op) {
+template <auto op, class T>
+Vector<T> running(const Vector<T>& x) {
   Vector<T> result(x.getSize());
-  for (int i = 0; i < x.getSize(); ++i) result[i] = i == 0 ? x[0] : op(result[i - 1], x[i]);
+  const T* in = x.data();
+  T* r = result.data();
+  for (int i = 0, n = x.getSize(); i < n; ++i) r[i] = i == 0 ? in[0] : op(r[i - 1], in[i]);
   return result;
 }
 
@@ -422,12 +436,12 @@ Vector<T> running(const Vector<T>& x, Op op) {
 
 template <class T>
 Vector<T> Vector<T>::csum() const {
-  return running(*this, Ops<T>::add);
+  return running<Ops<T>::add>(*this);
 }
 
 template <class T>
 Vector<T> Vector<T>::cprod() const {
-  return running(*this, Ops<T>::mul);
+  return running<Ops<T>::mul>(*this);
 }
 
 template <class T>
