@@ -1,0 +1,3 @@
+#include "linalg/randomengine.h"
+
+RandomEngine::~RandomEngine() = default;
