@@ -6,7 +6,6 @@
 #pragma once
 
 #include <algorithm>
-#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -70,7 +69,9 @@ class Vector {
   explicit Vector(int n) : size(n), elements(n > 0 ? new T[n] : nullptr), shallow(false) {}
   // A view of the n elements at data, which must outlive it.
   Vector(int n, T* data) : size(n), elements(data), shallow(true) {}
-  Vector(const Vector& other) : Vector(other.size) { std::copy_n(other.elements, positive(), elements); }
+  Vector(const Vector& other) : Vector(other.size) {
+    std::copy_n(other.elements, positive(), elements);
+  }
   explicit Vector(const std::vector<T>& values) : Vector(int(values.size())) {
     for (int i = 0; i < size; ++i) elements[i] = values[i];
   }

@@ -186,6 +186,11 @@ TEST(VectorEditing, GrowthPastTheLargestSizeIsRefused) {
   expectError<SizeError>([&] { v.prepend(huge); }, pasteTooLarge, pasteWhere);
   EXPECT_EQ(v.getSize(), 1);
   EXPECT_EQ(v[0], 7);
+  // A view is refused before the size is looked at.
+  char memory[1] = {7};
+  Vector<char> view(1, memory);
+  expectError<UsageError>([&] { view.append(huge); }, cannotGrow,
+                          "void Vector<T>::append(const Vector&)");
 }
 
 TYPED_TEST(VectorEditing, ReversesAndRotatesInPlace) {

@@ -118,6 +118,24 @@ TYPED_TEST(VectorGeometry, RefusedMembersNameTheTypeWhateverTheSizes) {
   }
 }
 
+TEST(VectorGeometry, RefusalTextsWriteTheTypeOut) {
+  expectError<TypeError>([] { Vector<int>().norm(); }, "Method not available for type 'int'",
+                         "int Vector<int>::norm() const");
+  expectError<TypeError>([] { Vector<char>().normalize(); }, "Method not available for type 'char'",
+                         "void Vector<char>::normalize()");
+  expectError<TypeError>([] { Vector<unsigned char>().distance(Vector<unsigned char>(4)); },
+                         "Method not available for type 'unsigned char'",
+                         "unsigned char Vector<unsigned char>::distance(const Vector&) const");
+  expectError<TypeError>([] { Vector<unsigned short>(2).angle(Vector<unsigned short>(2)); },
+                         "Method not available for type 'unsigned short'",
+                         "unsigned short Vector<unsigned short>::norm() const");
+  short beta = 0;
+  // The refusal comes before the test for an empty vector.
+  expectError<TypeError>([&] { Vector<short>().householderVector(beta); },
+                         "Method not available for type 'short'",
+                         "void Vector<short>::houseHolderVector(...)");
+}
+
 TEST(VectorGeometry, IntegerProductsWrapAround) {
   EXPECT_EQ(vectorOf<unsigned char>({16}).snorm(), 0);
   EXPECT_EQ(vectorOf<char>({100, 100}).scalarProduct(vectorOf<char>({1, 1})), -56);
