@@ -275,7 +275,7 @@ Matrix<U> Matrix<T>::toType() const {
 
 template <class T>
 void Matrix<T>::fill(T x) {
-  mapInPlace(*this, [x](T) { return x; });
+  for (int i = 0; i < size1; ++i) std::fill_n(rows[i].data(), rowLength(rows[i]), x);
 }
 
 template <class T>
@@ -345,8 +345,8 @@ Matrix<T> Matrix<T>::pointwiseProduct(const Matrix& m) const {
 
 template <class T>
 Matrix<T> Matrix<T>::operator-() const {
-  Matrix r(*this);
-  mapInPlace(r, [](T e) { return ElementArithmetic<T>::neg(e); });
+  Matrix r(size1, size2, owner);
+  combineInto(r, *this, *this, [](T a, T) { return ElementArithmetic<T>::neg(a); });
   return r;
 }
 
