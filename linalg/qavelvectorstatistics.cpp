@@ -116,7 +116,8 @@ T absoluteDeviation(T x, T m) {
 template <class T>
 class BinSearch {
  public:
-  BinSearch(T origin, T step, int nbins) : origin(origin), step(step), nbins(nbins) {
+  BinSearch(T origin, T step, int nbins)
+      : origin(origin), step(step), nbins(nbins), inverse(Guess(1) / Guess(step)) {
     if constexpr (isFloating<T>)
       guessing = std::isfinite(origin) && std::isfinite(step) && step > 0;
     else if constexpr (!std::is_same_v<T, bool>)
@@ -124,18 +125,13 @@ class BinSearch {
                                  std::int64_t(std::numeric_limits<T>::max());
   }
 
-  int bin(T x) const {
-    if (guessing) {
-      const int b = guess(x);
-      if ((b == 0 || !(edge(b) > x)) && (b + 1 == nbins || edge(b + 1) > x)) return b;
-    }
-    return bisect(x);
-  }
+  bool guesses() const { return guessing; }
 
- private:
-  T edge(int b) const {
-    if constexpr (isFloating<T>) return T(b) * step + origin;
-    else return T(unsigned(origin) + unsigned(b) * unsigned(step));
+  // Only when guesses() is true.
+  int guessedBin(T x) const {
+    const Guess g = (Guess(x) - Guess(origin)) * inverse;
+    const int b = !(g >= 0) ? 0 : g >= Guess(nbins - 1) ? nbins - 1 : int(g);
+    return (b == 0 || !(edge(b) > x)) && (b + 1 == nbins || edge(b + 1) > x) ? b : bisect(x);
   }
 
   int bisect(T x) const {
@@ -148,16 +144,17 @@ class BinSearch {
     return lo;
   }
 
-  int guess(T x) const {
-    double g;
-    if constexpr (isFloating<T>) g = (double(x) - double(origin)) / double(step);
-    else g = double(std::int64_t(x) - std::int64_t(origin)) / double(step);
-    if (!(g >= 0)) return 0;
-    return g >= nbins - 1 ? nbins - 1 : int(g);
+ private:
+  using Guess = std::conditional_t<std::is_same_v<T, float>, float, double>;
+
+  T edge(int b) const {
+    if constexpr (isFloating<T>) return T(b) * step + origin;
+    else return T(unsigned(origin) + unsigned(b) * unsigned(step));
   }
 
   T origin, step;
   int nbins;
+  Guess inverse;
   bool guessing = false;
 };
 
@@ -165,12 +162,20 @@ template <class T, class Selected>
 Vectorui countBins(const Vector<T>& v, T origin, T step, int nbins, Selected selected) {
   if (nbins < 1)
     throwError<SizeError>("Vectorui Vector<T>::histogram(...)", "At least one bin is needed");
-  Vectorui counts(nbins);
-  counts.fill(0u);
+  Vectorui result(nbins);
+  result.fill(0u);
+  unsigned* counts = result.data();
+  const T* x = v.data();
+  const int n = v.getSize();
   const BinSearch<T> search(origin, step, nbins);
-  for (int i = 0; i < v.getSize(); ++i)
-    if (selected(i)) ++counts[search.bin(v[i])];
-  return counts;
+  if (search.guesses()) {
+    for (int i = 0; i < n; ++i)
+      if (selected(i)) ++counts[search.guessedBin(x[i])];
+  } else {
+    for (int i = 0; i < n; ++i)
+      if (selected(i)) ++counts[search.bisect(x[i])];
+  }
+  return result;
 }
 
 // x[i] is the negation of x[j]: exact for the floating types, modulo 2^32 for the integers,
