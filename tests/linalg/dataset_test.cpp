@@ -455,6 +455,20 @@ TEST(DataSetText, WrittenTablesReadBackCellForCell) {
   }
 }
 
+TEST(DataSetText, WiderTypesReadBackNarrowed) {
+  DataSet table;
+  for (int r = 0; r < 2; ++r) {
+    table.setValue("double", r, 0.25 + r);
+    table.setValue("long", r, -7L * r);
+    table.setValue("wide", r, 1.5L);
+  }
+  const DataSet back = readFrom(written(table));
+  EXPECT_EQ(back.columnTypes(), "%f%d%d");
+  EXPECT_EQ(back.getValue<float>("double", 1), 1.25f);
+  EXPECT_EQ(back.getValue<int>("long", 1), -7);
+  EXPECT_EQ(back.getValue<int>("wide", 1), 0);
+}
+
 TEST(DataSetText, RefusesCellsThatWouldSplit) {
   DataSet table;
   table.setValue<std::string>("Name", 0, "fine");
