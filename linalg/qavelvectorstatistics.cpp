@@ -78,10 +78,9 @@ T medianInPlace(T* values, int n) {
   const int half = n / 2;
   const T upper = selectInPlace(values, n, half);
   if (n % 2 == 1) return upper;
-  // After the selection the lower middle is the largest of the elements before position half.
-  T* ordered = partitionNans(values, values + half);
-  const T lower = ordered > values ? *std::max_element(values, ordered) : values[0];
-  return pairMean(lower, upper);
+  // After the selection the lower middle is the largest of the elements before position half;
+  // those hold a NaN only when the upper middle is a NaN, and the mean is then a NaN anyway.
+  return pairMean(*std::max_element(values, values + half), upper);
 }
 
 // A value over the element count in T: an integer quotient for the integer types and bool.
@@ -116,13 +115,13 @@ T absoluteDeviation(T x, T m) {
 template <class T>
 class BinSearch {
  public:
-  BinSearch(T origin, T step, int nbins)
-      : origin(origin), step(step), nbins(nbins), inverse(Guess(1) / Guess(step)) {
+  BinSearch(T origin, T step, int nbins) : origin(origin), step(step), nbins(nbins) {
     if constexpr (isFloating<T>)
       guessing = std::isfinite(origin) && std::isfinite(step) && step > 0;
     else if constexpr (!std::is_same_v<T, bool>)
       guessing = step > 0 && std::int64_t(origin) + std::int64_t(nbins - 1) * std::int64_t(step) <=
                                  std::int64_t(std::numeric_limits<T>::max());
+    if (guessing) inverse = Guess(1) / Guess(step);
   }
 
   bool guesses() const { return guessing; }
@@ -154,7 +153,7 @@ class BinSearch {
 
   T origin, step;
   int nbins;
-  Guess inverse;
+  Guess inverse = 0;
   bool guessing = false;
 };
 
@@ -195,14 +194,14 @@ void requireOddKernel(const Vector<T>& kernel, const char* where) {
 // Output j of the plain correlation, leaving out taps beyond either end.
 template <class T>
 T correlateAt(const T* x, int n, const T* k, int h, int j) {
-  T s = Ops<T>::mul(k[h], x[j]);
+  using O = Ops<T>;
+  T s = O::mul(k[h], x[j]);
   for (int t = 1; t <= h; ++t) {
     const int l = j - t, r = j + t;
     const bool hasLeft = l >= 0, hasRight = r < n;
-    if (hasLeft && hasRight)
-      s = Ops<T>::add(s, Ops<T>::add(Ops<T>::mul(x[r], k[h + t]), Ops<T>::mul(k[h - t], x[l])));
-    else if (hasRight) s = Ops<T>::add(s, Ops<T>::mul(x[r], k[h + t]));
-    else if (hasLeft) s = Ops<T>::add(s, Ops<T>::mul(x[l], k[h - t]));
+    if (hasLeft && hasRight) s = O::add(s, O::add(O::mul(x[r], k[h + t]), O::mul(k[h - t], x[l])));
+    else if (hasRight) s = O::add(s, O::mul(x[r], k[h + t]));
+    else if (hasLeft) s = O::add(s, O::mul(x[l], k[h - t]));
   }
   return s;
 }
