@@ -1,6 +1,7 @@
 // Matrix statistics, histograms and row sorting.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -76,7 +77,9 @@ TYPED_TEST(MatrixStatistics, HistogramAddsUpTheRowHistograms) {
       long double origin, width;
       int bins;
     };
-    for (const Case& c : {Case{0, 1, 4}, Case{1, 2, 5}, Case{0, 0, 3}, Case{0, 3, 1}, Case{2, 1, 256}}) {
+    // Growing edges, a zero and a negative width, and edges that wrap in the narrow types.
+    for (const Case& c : {Case{0, 1, 4}, Case{1, 2, 5}, Case{0, 0, 3}, Case{0, 3, 1}, Case{2, 1, 256},
+                          Case{10, -2, 6}, Case{-5, 3, 7}, Case{100, 50, 8}, Case{0, 1000, 70000}}) {
       const T origin = as<T>(c.origin), width = as<T>(c.width);
       Vectorui expected(c.bins);
       expected.setZeros();
@@ -96,6 +99,34 @@ TYPED_TEST(MatrixStatistics, HistogramRefusesACountOutsideOneToIntMax) {
       expectError<SizeError>([&] { m.histogram(T(0), T(1), bins); },
                              "The number of bins must lie between 1 and 2147483647",
                              "Vectorui Matrix<T>::histogram(...) const");
+}
+
+// Many floating values, on and between the edges, infinite and NaN, against the row histograms.
+template <class T>
+class MatrixHistogramReal : public ::testing::Test {};
+TYPED_TEST_SUITE(MatrixHistogramReal, RealTypes);
+
+TYPED_TEST(MatrixHistogramReal, ManyValuesAddUpTheRowHistograms) {
+  using T = TypeParam;
+  Matrix<T> m(50, 40, true);
+  std::uint32_t state = 5;
+  for (int i = 0; i < 50; ++i)
+    for (int j = 0; j < 40; ++j) {
+      state = state * 1664525u + 1013904223u;
+      m(i, j) = T(int(state >> 20) - 2048) / T(64);
+    }
+  m(0, 0) = std::numeric_limits<T>::infinity();
+  m(0, 1) = -std::numeric_limits<T>::infinity();
+  m(0, 2) = std::numeric_limits<T>::quiet_NaN();
+  m(0, 3) = T(0.1) + T(7) * T(0.3);
+  const T settings[][2] = {{T(0), T(1)}, {T(-3.3), T(0.3)}, {T(0.1), T(0.3)}, {T(1e8), T(1)}, {T(-40), T(1e-3)}};
+  for (const auto& setting : settings)
+    for (int bins : {1, 2, 17, 256, 1000}) {
+      Vectorui expected(bins);
+      expected.setZeros();
+      for (int i = 0; i < 50; ++i) expected += m[i].histogram(setting[0], setting[1], bins);
+      EXPECT_EQ(m.histogram(setting[0], setting[1], unsigned(bins)), expected) << setting[0] << " " << setting[1];
+    }
 }
 
 TEST(MatrixHistogram, BinsByLowerEdge) {
