@@ -38,14 +38,15 @@ long RandomGenerator::draw(const Vector<int>& weights) {
   const int total = weights.sum();
   const int n = weights.getSize();
   if (total < 1) return uniformL(n);
-  // The running remainder wraps like 32-bit integers, so it always reaches 0 or below by the
-  // last position.
+  // The first position whose running total reaches r. The remainder wraps like a 32-bit
+  // integer, so after the last weight it is r - total, never above 0.
   std::uint32_t remainder = static_cast<std::uint32_t>(uniformL(1, total));
-  for (int i = 0; i < n; ++i) {
+  int i = 0;
+  for (; i < n - 1; ++i) {
     remainder -= static_cast<std::uint32_t>(weights[i]);
-    if (static_cast<std::int32_t>(remainder) <= 0) return i;
+    if (static_cast<std::int32_t>(remainder) <= 0) break;
   }
-  return n - 1;
+  return i;
 }
 
 bool RandomGenerator::bernoulli(float p) { return engine->uniformLF() <= static_cast<double>(p); }
