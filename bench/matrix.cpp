@@ -74,7 +74,8 @@ std::vector<double> pixels() {
 }
 
 void BM_Histogram12MP_ours(benchmark::State& state) {
-  const Matrix<float> m = ourMatrix<float>(imageRows, imageColumns, pixels());
+  Matrix<float> m(imageRows, imageColumns, state.range(0) != 0);
+  m = ourMatrix<float>(imageRows, imageColumns, pixels());
   for (auto _ : state) benchmark::DoNotOptimize(m.histogram(0.0f, 1.0f, bins));
   state.SetItemsProcessed(state.iterations() * imageRows * imageColumns);
 }
@@ -108,6 +109,7 @@ void BM_Histogram12MP_loop(benchmark::State& state) {
 BENCHMARK(BM_Product_ours)->Name("BM_Product/ours")->Arg(3)->Arg(256);
 BENCHMARK(BM_Product_eigen)->Name("BM_Product/eigen")->Arg(3)->Arg(256);
 BENCHMARK(BM_Product_loop)->Name("BM_Product/loop")->Arg(3)->Arg(256);
-BENCHMARK(BM_Histogram12MP_ours)->Name("BM_Histogram12MP/ours")->Unit(benchmark::kMillisecond);
+// Argument 1: contiguous storage; 0: one allocation per row.
+BENCHMARK(BM_Histogram12MP_ours)->Name("BM_Histogram12MP/ours")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Histogram12MP_eigen)->Name("BM_Histogram12MP/eigen")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Histogram12MP_loop)->Name("BM_Histogram12MP/loop")->Unit(benchmark::kMillisecond);

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <limits>
 #include <type_traits>
 
 #include "core/sizeerror.h"
@@ -36,78 +35,6 @@ Vector<T> perRow(const Matrix<T>& m, T (Vector<T>::*statistic)() const) {
   for (int i = 0; i < m.getSize1(); ++i) result[i] = (m[i].*statistic)();
   return result;
 }
-
-// The lower edge of bin b, in T: the integer types wrap at their width, bool is non-zero.
-template <class T>
-T binEdge(T origin, T step, int b) {
-  if constexpr (std::is_floating_point_v<T>)
-    return origin + T(b) * step;
-  else if constexpr (std::is_same_v<T, bool>)
-    return int(origin) + b * int(step) != 0;
-  else
-    return T(unsigned(origin) + unsigned(b) * unsigned(step));
-}
-
-// The bin of each element by the bisection rule of Vector<T>::histogram: the largest b whose
-// lower edge is not above x (edge 0 is never compared); a NaN never compares below an edge, so
-// it lands in the last bin. Where the edges grow with b (a positive finite step, and for the
-// integer types no wrap-around up to the last edge) the bin is guessed from the quotient and
-// corrected against the edges themselves, which gives the same bin without the bisection's
-// unpredictable branches.
-template <class T>
-class BinFinder {
- public:
-  BinFinder(T origin, T step, int bins)
-      : origin(origin), step(step), bins(bins), increasing(edgesIncrease(origin, step, bins)) {}
-
-  int operator()(T x) const {
-    if (!increasing) return bisect(x);
-    int b = guess(x);
-    while (b + 1 < bins && !(binEdge(origin, step, b + 1) > x)) ++b;
-    while (b > 0 && binEdge(origin, step, b) > x) --b;
-    return b;
-  }
-
- private:
-  static bool edgesIncrease(T origin, T step, int bins) {
-    if constexpr (std::is_floating_point_v<T>)
-      return step > T(0) && std::isfinite(origin) && std::isfinite(step);
-    else if constexpr (std::is_same_v<T, bool>)
-      return false;
-    else
-      return step > T(0) &&
-             (long long)(bins - 1) <= ((long long)std::numeric_limits<T>::max() - (long long)origin) / (long long)step;
-  }
-
-  int guess(T x) const {
-    if constexpr (std::is_floating_point_v<T>) {
-      const T q = (x - origin) / step;
-      if (!(q < T(bins - 1))) return bins - 1;  // beyond the last edge, or NaN
-      return q >= T(1) ? int(q) : 0;
-    } else {
-      const long long q = ((long long)x - (long long)origin) / (long long)step;
-      return int(std::clamp(q, 0LL, (long long)(bins - 1)));
-    }
-  }
-
-  int bisect(T x) const {
-    int lo = 0;
-    int hi = bins;
-    while (hi > lo + 1) {
-      const int mid = (lo + hi) / 2;
-      if (binEdge(origin, step, mid) > x)
-        hi = mid;
-      else
-        lo = mid;
-    }
-    return lo;
-  }
-
-  T origin;
-  T step;
-  int bins;
-  bool increasing;
-};
 
 }  // namespace
 
@@ -209,21 +136,22 @@ Vector<T> Matrix<T>::range() const {
   return r;
 }
 
-// Counts straight into the result, with the bin rule of Vector<T>::histogram.
+// The bins of Vector<T>::histogram, counted over the whole block at once in contiguous storage
+// and added up row by row otherwise.
 template <class T>
 Vectorui Matrix<T>::histogram(T origin, T width, unsigned int bins) const {
   if (bins < 1 || bins > unsigned(INT_MAX))
     throwError<SizeError>("Vectorui Matrix<T>::histogram(...) const",
                           "The number of bins must lie between 1 and 2147483647");
-  Vectorui counts(static_cast<int>(bins));
-  counts.setZeros();
-  unsigned int* count = counts.data();
-  const BinFinder<T> binOf(origin, width, int(bins));
-  for (int i = 0; i < size1; ++i) {
-    const T* row = rows[i].data();
-    const int p = std::max(rows[i].getSize(), 0);
-    for (int j = 0; j < p; ++j) ++count[binOf(row[j])];
+  const int n = int(bins);
+  if (owner && hasElements(size1, size2) && (long long)size1 * size2 <= INT_MAX) {
+    // A read-only view of the block.
+    const Vector<T> all(size1 * size2, const_cast<T*>(rows[0].data()));
+    return all.histogram(origin, width, n);
   }
+  Vectorui counts(n);
+  counts.setZeros();
+  for (int i = 0; i < size1; ++i) counts += rows[i].histogram(origin, width, n);
   return counts;
 }
 
