@@ -32,11 +32,13 @@ class Scratch {
 
 // ---- Jacobi eigen-decomposition
 
-// Sweeps beyond this bound throw; matrices that converge take a handful.
+// Sweeps beyond this bound throw (NaN elements never converge).
 constexpr int kMaxSweeps = 50;
-// From this sweep on, an entry negligible against both its diagonal values is set to zero
-// instead of rotated: rounding can otherwise keep nearly equal eigenvalues from converging.
-constexpr int kFirstDroppingSweep = 4;
+// Rounding can keep nearly equal eigenvalues from ever reaching an exactly zero off-diagonal
+// part, so from this sweep on an entry negligible against both its diagonal values is set to
+// zero instead of rotated; one more sweep then ends. Matrices that converge exactly do so
+// well before it (up to 14 sweeps at order 10), and their results do not depend on it.
+constexpr int kFirstDroppingSweep = 16;
 
 // With g = x and h = y: x = g - s (h + g tau) and y = h + s (g - h tau).
 template <class T>
