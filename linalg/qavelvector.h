@@ -228,14 +228,17 @@ class Vector {
   int maxPos() const;
   T sum() const;
   T prod() const;
+  // Refused by the integer types.
   T mean() const;
   // The middle of a sorted copy (NaNs last), or the mean of the two middle elements.
   T median() const;
-  // The element at the rounded position (n - 1) p / 100 of an increasing vector, p in [0, 100].
+  // The element at the rounded position (n - 1) p / 100 of an increasing vector (else
+  // UsageError), p in [0, 100] (else RangeError).
   T percentile(const float p) const;
 
   // Dispersion: sum of squared deviations from the mean, population variance and deviation,
-  // standard error of the mean (unbiased: with n - 1), median absolute deviation.
+  // standard error of the mean (unbiased: with n - 1), median absolute deviation. Computed by
+  // bool, char (which then fails in mean) and the floating types; int computes only mad.
   T sse() const;
   T var() const;
   T std() const;
@@ -243,7 +246,8 @@ class Vector {
   T mad() const;
 
   // Counts into nbins bins of width step from origin; bin 0 also takes everything below origin
-  // and the last bin everything above. The masked form counts where mask is not zero.
+  // and the last bin everything above. The masked form counts where mask is not zero. At
+  // least one bin is needed.
   Vector<unsigned int> histogram(T origin, T step, int nbins) const;
   Vector<unsigned int> histogram(T origin, T step, int nbins, const Vector& mask) const;
 
