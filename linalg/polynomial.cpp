@@ -363,7 +363,7 @@ void Polynomial<T>::gramSchmidt(const std::vector<Polynomial>& basis,
     }
   } catch (Exception& error) {
     error.addCall(gramSchmidtWhere);
-    throw;
+    throw Exception(error);
   }
   if (discarded > 0) {
     std::cerr << "Polynomial<T>::gramSchmidt(...): warning: " << discarded
