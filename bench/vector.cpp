@@ -20,7 +20,10 @@ std::vector<double> randomValues(int n, unsigned seed) {
 
 struct Inputs {
   explicit Inputs(int n)
-      : a(randomValues(n, 1)), b(randomValues(n, 2)), ours(a), oursOther(b),
+      : a(randomValues(n, 1)),
+        b(randomValues(n, 2)),
+        ours(a),
+        oursOther(b),
         eigen(Eigen::Map<const Eigen::VectorXd>(a.data(), n)),
         eigenOther(Eigen::Map<const Eigen::VectorXd>(b.data(), n)) {}
   std::vector<double> a, b;
@@ -100,12 +103,14 @@ void registerAll() {
     void (*function)(benchmark::State&);
   };
   const Entry entries[] = {
-      {"BM_Dot/ours", dotOurs},     {"BM_Dot/std", dotStd},       {"BM_Dot/eigen", dotEigen},
-      {"BM_SDistance/ours", sdistanceOurs}, {"BM_SDistance/std", sdistanceStd},
-      {"BM_SDistance/eigen", sdistanceEigen}, {"BM_Add/ours", addOurs},
-      {"BM_Add/std", addStd},       {"BM_Add/eigen", addEigen},
+      {"BM_Dot/ours", dotOurs},           {"BM_Dot/std", dotStd},
+      {"BM_Dot/eigen", dotEigen},         {"BM_SDistance/ours", sdistanceOurs},
+      {"BM_SDistance/std", sdistanceStd}, {"BM_SDistance/eigen", sdistanceEigen},
+      {"BM_Add/ours", addOurs},           {"BM_Add/std", addStd},
+      {"BM_Add/eigen", addEigen},
   };
-  for (const Entry& e : entries) benchmark::RegisterBenchmark(e.name, e.function)->Arg(3)->Arg(4000);
+  for (const Entry& e : entries)
+    benchmark::RegisterBenchmark(e.name, e.function)->Arg(3)->Arg(4000);
 }
 
 const bool registered = (registerAll(), true);

@@ -21,30 +21,39 @@ void requireSameSize(const Vector<T>& a, const Vector<T>& b, const char* where) 
 // wrapped char value has no root and gives 0.
 template <class T>
 T squareRoot(T value) {
-  if constexpr (isFloating<T>) return std::sqrt(value);
-  else if constexpr (std::is_same_v<T, bool>) return value;
-  else return value > 0 ? T(int(std::sqrt(double(value)))) : T(0);
+  if constexpr (isFloating<T>)
+    return std::sqrt(value);
+  else if constexpr (std::is_same_v<T, bool>)
+    return value;
+  else
+    return value > 0 ? T(int(std::sqrt(double(value)))) : T(0);
 }
 
-// |x| in T: the magnitude closestAxis compares, and the term of manhattanDistance.
+// |x| in T, wrapping for the most negative integer.
 template <class T>
 T magnitude(T x) {
-  if constexpr (std::is_signed_v<T>) return x < 0 ? Ops<T>::neg(x) : x;
-  else return x;
+  if constexpr (std::is_signed_v<T>)
+    return x < 0 ? Ops<T>::neg(x) : x;
+  else
+    return x;
 }
 
 // The magnitude closestAxis compares: a signed integer's is held wider than T, so that |-128|
 // of a char stays the largest.
 template <class T>
 auto comparableMagnitude(T x) {
-  if constexpr (std::is_signed_v<T> && std::is_integral_v<T>) return x < 0 ? -(long long)x : (long long)x;
-  else return magnitude(x);
+  if constexpr (std::is_signed_v<T> && std::is_integral_v<T>)
+    return std::abs((long long)x);
+  else
+    return magnitude(x);
 }
 
 template <class U, class T>
 U convert(T x) {
-  if constexpr (isFloating<T> && std::is_same_v<U, unsigned char>) return U(int(x));
-  else return U(x);
+  if constexpr (isFloating<T> && std::is_same_v<U, unsigned char>)
+    return U(int(x));
+  else
+    return U(x);
 }
 
 // The element loops work on raw pointers: a store of a char element cannot then make the
@@ -160,7 +169,8 @@ Vector<T> joined(const Vector<T>& head, const Vector<T>& tail, bool shallow, con
                           "Vector to large to be pasted at specified position");
   Vector<T> result{int(total)};
   std::copy_n(head.data(), std::max(head.getSize(), 0), result.data());
-  std::copy_n(tail.data(), std::max(tail.getSize(), 0), result.data() + std::max(head.getSize(), 0));
+  std::copy_n(tail.data(), std::max(tail.getSize(), 0),
+              result.data() + std::max(head.getSize(), 0));
   return result;
 }
 
@@ -330,8 +340,10 @@ T Vector<T>::snorm() const {
 
 template <class T>
 T Vector<T>::norm() const {
-  if constexpr (!VectorSupport<T>::norm) refuseType<T>("T Vector<T>::norm() const");
-  else return squareRoot(snorm());
+  if constexpr (!VectorSupport<T>::norm)
+    refuseType<T>("T Vector<T>::norm() const");
+  else
+    return squareRoot(snorm());
 }
 
 template <class T>
@@ -374,8 +386,10 @@ T Vector<T>::sdistance(const Vector& other) const {
 
 template <class T>
 T Vector<T>::distance(const Vector& other) const {
-  if constexpr (!VectorSupport<T>::distance) refuseType<T>("T Vector<T>::distance(const Vector&) const");
-  else return squareRoot(sdistance(other));
+  if constexpr (!VectorSupport<T>::distance)
+    refuseType<T>("T Vector<T>::distance(const Vector&) const");
+  else
+    return squareRoot(sdistance(other));
 }
 
 template <class T>
@@ -400,8 +414,10 @@ T Vector<T>::angle(const Vector& other) const {
   T b = other.norm();
   T p = scalarProduct(other);
   T ab = Ops<T>::mul(a, b);
-  if constexpr (std::is_same_v<T, bool>) return ab && std::acos(double(p / ab)) != 0.0;
-  else if constexpr (isFloating<T>) return std::acos(std::clamp(p / ab, T(-1), T(1)));
+  if constexpr (std::is_same_v<T, bool>)
+    return ab && std::acos(double(p / ab)) != 0.0;
+  else if constexpr (isFloating<T>)
+    return std::acos(std::clamp(p / ab, T(-1), T(1)));
 }
 
 template <class T>
@@ -463,23 +479,30 @@ namespace {
 // and truncate the double root into T.
 template <class T>
 T householderNorm(T x0, T sigma) {
-  if constexpr (isFloating<T>) return std::sqrt(x0 * x0 + sigma);
-  else return T(int(std::sqrt(double(int(x0) * int(x0) + int(sigma)))));
+  if constexpr (isFloating<T>)
+    return std::sqrt(x0 * x0 + sigma);
+  else
+    return T(int(std::sqrt(double(int(x0) * int(x0) + int(sigma)))));
 }
 
 // The first element of the unnormalised Householder vector, free of cancellation for x0 > 0.
 template <class T>
 T householderPivot(T x0, T sigma, T mu) {
-  if constexpr (isFloating<T>) return x0 > 0 ? -sigma / (x0 + mu) : x0 - mu;
-  else return T(x0 > 0 ? -int(sigma) / (int(x0) + int(mu)) : int(x0) - int(mu));
+  if constexpr (isFloating<T>)
+    return x0 > 0 ? -sigma / (x0 + mu) : x0 - mu;
+  else
+    return T(x0 > 0 ? -int(sigma) / (int(x0) + int(mu)) : int(x0) - int(mu));
 }
 
 // beta = 2 v0^2 / (sigma + v0^2); float forms the denominator in float, the rest in double.
 template <class T>
 T householderBeta(T v0, T sigma) {
-  if constexpr (std::is_same_v<T, float>) return float(2.0 * double(v0) * double(v0) / double(sigma + v0 * v0));
-  else if constexpr (isFloating<T>) return 2 * v0 * v0 / (sigma + v0 * v0);
-  else return T(2.0 * int(v0) * int(v0) / (double(int(sigma)) + int(v0) * int(v0)));
+  if constexpr (std::is_same_v<T, float>)
+    return float(2.0 * double(v0) * double(v0) / double(sigma + v0 * v0));
+  else if constexpr (isFloating<T>)
+    return 2 * v0 * v0 / (sigma + v0 * v0);
+  else
+    return T(2.0 * int(v0) * int(v0) / (double(int(sigma)) + int(v0) * int(v0)));
 }
 
 }  // namespace
@@ -493,7 +516,8 @@ void Vector<T>::householderVector(T& beta) {
     if (size < 1) throwError<SizeError>(where, "This vector is empty.");
     T x0 = elements[0];
     T sigma = T(0);
-    for (int i = 1; i < size; ++i) sigma = Ops<T>::add(sigma, Ops<T>::mul(elements[i], elements[i]));
+    for (int i = 1; i < size; ++i)
+      sigma = Ops<T>::add(sigma, Ops<T>::mul(elements[i], elements[i]));
     T v0 = T(0);
     if (sigma > T(0)) v0 = householderPivot(x0, sigma, householderNorm(x0, sigma));
     if (v0 != T(0)) {
@@ -525,11 +549,11 @@ template class Vector<float>;
 template class Vector<double>;
 template class Vector<long double>;
 
-#define VELLORA_TO_TYPE(source)                                      \
-  template Vector<unsigned char> Vector<source>::toType() const;     \
-  template Vector<int> Vector<source>::toType() const;               \
-  template Vector<float> Vector<source>::toType() const;             \
-  template Vector<double> Vector<source>::toType() const;            \
+#define VELLORA_TO_TYPE(source)                                  \
+  template Vector<unsigned char> Vector<source>::toType() const; \
+  template Vector<int> Vector<source>::toType() const;           \
+  template Vector<float> Vector<source>::toType() const;         \
+  template Vector<double> Vector<source>::toType() const;        \
   template Vector<long double> Vector<source>::toType() const;
 VELLORA_TO_TYPE(unsigned int)
 VELLORA_TO_TYPE(int)

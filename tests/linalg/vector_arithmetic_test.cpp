@@ -51,8 +51,8 @@ TYPED_TEST(VectorArithmetic, EmptyVectorsGiveEmptyOwningResults) {
   using T = TypeParam;
   Vector<T> a;
   const Vector<T> b;
-  for (const Vector<T>& r : {a + b, a - b, a / b, a.pointwiseProduct(b), -a, a + T(1), a - T(1),
-                             a * T(1), a / T(1)}) {
+  for (const Vector<T>& r :
+       {a + b, a - b, a / b, a.pointwiseProduct(b), -a, a + T(1), a - T(1), a * T(1), a / T(1)}) {
     EXPECT_EQ(r.getSize(), 0);
     EXPECT_EQ(r.data(), nullptr);
     EXPECT_FALSE(r.isShallow());

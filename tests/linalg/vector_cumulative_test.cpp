@@ -39,8 +39,11 @@ TYPED_TEST(VectorCumulative, DiffNeedsMoreElementsThanTheLag) {
 
 TYPED_TEST(VectorCumulative, DiffRefusesANegativeLag) {
   using T = TypeParam;
-  expectError<SizeError>([] { vectorOf<T>({1, 0, 1}).diff(-1); }, "The lag must not be negative",
-                         diffWhere);
+  expectError<SizeError>(
+      [] {
+        vectorOf<T>({1, 0, 1}).diff(-1);
+      },
+      "The lag must not be negative", diffWhere);
 }
 
 TYPED_TEST(VectorCumulative, ResultsOfViewsOwnTheirElements) {

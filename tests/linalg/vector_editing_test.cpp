@@ -129,8 +129,7 @@ TYPED_TEST(VectorEditing, PastesWithinBoundsOnly) {
   EXPECT_EQ(v, vectorOf<T>({0, 1, 1}));
   expectError<SizeError>([&] { v.paste(4, Vector<T>()); }, pasteTooLarge, pasteWhere);
   expectError<SizeError>([&] { v.paste(2, vectorOf<T>({1, 0})); }, pasteTooLarge, pasteWhere);
-  expectError<SizeError>([&] { v.paste(1, vectorOf<T>({1, 0, 0})); }, pasteTooLarge,
-                         pasteWhere);
+  expectError<SizeError>([&] { v.paste(1, vectorOf<T>({1, 0, 0})); }, pasteTooLarge, pasteWhere);
   EXPECT_EQ(v, vectorOf<T>({0, 1, 1}));
 
   T memory[2] = {T(0), T(0)};
@@ -256,8 +255,7 @@ TEST(VectorEditing, ConvertsBetweenTypes) {
   EXPECT_EQ(vectorOf<int>({16777217}).toType<float>()[0], 16777216.0f);
   EXPECT_EQ(vectorOf<long double>({1e300L * 1e300L}).toType<double>()[0],
             std::numeric_limits<double>::infinity());
-  EXPECT_EQ(vectorOf<double>({-1e300}).toType<float>()[0],
-            -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(vectorOf<double>({-1e300}).toType<float>()[0], -std::numeric_limits<float>::infinity());
   EXPECT_EQ(vectorOf<unsigned int>({4294967295.0}).toType<long double>()[0], 4294967295.0L);
   EXPECT_EQ(Vector<int>().toType<double>().data(), nullptr);
 

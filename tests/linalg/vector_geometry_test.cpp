@@ -48,7 +48,8 @@ TYPED_TEST(VectorGeometry, SizeErrorsNameTheMember) {
   const char* const notThree = "At least one vector have a size different from 3";
   const char* const crossWhere = "Vector vectorProduct(const Vector&) const";
   const Case cases[] = {
-      {[&] { a.scalarProduct(b); }, differentSizes, "T Vector<T>::scalarProduct(const Vector&) const"},
+      {[&] { a.scalarProduct(b); }, differentSizes,
+       "T Vector<T>::scalarProduct(const Vector&) const"},
       {[&] { a.sdistance(b); }, differentSizes, "T Vector<T>::sdistance(const Vector&) const"},
       {[&] { a.manhattanDistance(b); }, differentSizes,
        "T Vector<T>::manhattanDistance(const Vector&) const"},
@@ -68,9 +69,12 @@ struct Refusals {
 
 template <class T>
 Refusals refusalsOf() {
-  if constexpr (std::is_same_v<T, bool> || std::is_floating_point_v<T>) return {false, false, false};
-  else if constexpr (std::is_same_v<T, char>) return {true, false, false};
-  else return {true, true, true};
+  if constexpr (std::is_same_v<T, bool> || std::is_floating_point_v<T>)
+    return {false, false, false};
+  else if constexpr (std::is_same_v<T, char>)
+    return {true, false, false};
+  else
+    return {true, true, true};
 }
 
 std::string replaceT(std::string text, const std::string& name) {
@@ -142,8 +146,7 @@ TEST(VectorGeometry, IntegerProductsWrapAround) {
   EXPECT_EQ(vectorOf<int>({65536}).snorm(), 0);
   EXPECT_EQ(vectorOf<unsigned short>({300}).sdistance(vectorOf<unsigned short>({0})), 24464);
   EXPECT_EQ(vectorOf<char>({100}).manhattanDistance(vectorOf<char>({-100})), 56);
-  EXPECT_EQ(vectorOf<int>({-2147483648.0}).manhattanDistance(vectorOf<int>({0})),
-            -2147483647 - 1);
+  EXPECT_EQ(vectorOf<int>({-2147483648.0}).manhattanDistance(vectorOf<int>({0})), -2147483647 - 1);
 }
 
 TEST(VectorGeometry, ManhattanDistanceIsSymmetric) {

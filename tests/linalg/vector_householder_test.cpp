@@ -61,7 +61,8 @@ TYPED_TEST(VectorHouseholder, ReflectsRandomVectorsOntoTheFirstAxis) {
       const std::vector<long double> image = reflect(v, beta, x);
       const long double bound = householderTolerance<T>() * length;
       EXPECT_NEAR(image[0], length, bound) << "n = " << n;
-      for (int i = 1; i < n; ++i) EXPECT_NEAR(image[i], 0.0L, bound) << "n = " << n << ", i = " << i;
+      for (int i = 1; i < n; ++i)
+        EXPECT_NEAR(image[i], 0.0L, bound) << "n = " << n << ", i = " << i;
     }
   }
 }
@@ -73,8 +74,9 @@ TYPED_TEST(VectorHouseholder, VectorsOnTheAxisNeedNoReflection) {
     T beta;
   };
   const Case cases[] = {
-      {vectorOf<T>({2, 0, 0}), T(0)}, {vectorOf<T>({-2, 0, 0}), T(2)}, {vectorOf<T>({0, 0, 0}), T(0)},
-      {vectorOf<T>({7}), T(0)},       {vectorOf<T>({-7}), T(2)},
+      {vectorOf<T>({2, 0, 0}), T(0)}, {vectorOf<T>({-2, 0, 0}), T(2)},
+      {vectorOf<T>({0, 0, 0}), T(0)}, {vectorOf<T>({7}), T(0)},
+      {vectorOf<T>({-7}), T(2)},
   };
   for (const Case& c : cases) {
     Vector<T> v = c.x;

@@ -29,8 +29,7 @@ TYPED_TEST(VectorStorage, EmptyAndNegativeSizesHoldNoStorage) {
   Vector<TypeParam> empty;
   Vector<TypeParam> zero(0);
   Vector<TypeParam> negative(-3);
-  for (const Vector<TypeParam>* v : {&empty, &zero})
-    EXPECT_EQ(v->getSize(), 0);
+  for (const Vector<TypeParam>* v : {&empty, &zero}) EXPECT_EQ(v->getSize(), 0);
   EXPECT_EQ(negative.getSize(), -3);
   for (const Vector<TypeParam>* v : {&empty, &zero, &negative}) {
     EXPECT_EQ(v->data(), nullptr);
@@ -68,8 +67,11 @@ TYPED_TEST(VectorStorage, ViewsWriteThroughAndRefuseResizing) {
   EXPECT_EQ(memory[0], TypeParam(0));
   EXPECT_EQ(memory[1], TypeParam(1));
   EXPECT_EQ(memory[3], TypeParam(1));
-  expectError<UsageError>([&] { view = vectorOf<TypeParam>({1, 1, 1, 1}); }, shallowResize,
-                          setSizeWhere);
+  expectError<UsageError>(
+      [&] {
+        view = vectorOf<TypeParam>({1, 1, 1, 1});
+      },
+      shallowResize, setSizeWhere);
   EXPECT_EQ(memory[0], TypeParam(0));
 
   Vector<TypeParam> copy(view);
