@@ -204,6 +204,9 @@ TEST(VectorGeometry, AnglesOfParallelVectorsAreExact) {
   EXPECT_EQ(l.angle(l * 3.0L), 0.0L);
   EXPECT_TRUE(std::isnan(vectorOf<float>({0, 0}).angle(vectorOf<float>({1, 2}))));
   EXPECT_TRUE(std::isnan(vectorOf<float>({1, 2}).angle(vectorOf<float>({0, 0}))));
+  // Both norms come first; the sizes are compared by the scalar product.
+  expectError<SizeError>([] { vectorOf<double>({1, 2}).angle(vectorOf<double>({1, 2, 3})); },
+                         differentSizes, "T Vector<T>::scalarProduct(const Vector&) const");
 }
 
 TEST(VectorGeometry, AnglesOfBoolVectors) {
