@@ -125,7 +125,8 @@ class Matrix {
   // {smallest, largest} element of the whole matrix.
   Vector<T> range() const;
   // Counts of all elements in bins of the given width from the origin; bin 0 takes everything
-  // below the origin, the last bin everything beyond (and NaN).
+  // below the origin, the last bin everything beyond (and NaN). SizeError unless
+  // 1 <= bins <= INT_MAX.
   Vectorui histogram(T origin, T width, unsigned int bins) const;
 
   // Reorders whole rows so that the key column is non-decreasing (NaN keys last); the ranged

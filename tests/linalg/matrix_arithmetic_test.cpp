@@ -231,6 +231,15 @@ TYPED_TEST(MatrixArithmetic, ProductAgreesWithTheDefinitionInTheLeftOperandsMode
       }
 }
 
+// (A B)^T = B^T A^T term by term, in the same order of k.
+TYPED_TEST(MatrixArithmetic, TransposeOfAProductIsTheProductOfTheTransposes) {
+  using T = TypeParam;
+  for (bool contiguous : storageModes) {
+    const Matrix<T> a = randomMatrix<T>(6, 4, contiguous, 31), b = randomMatrix<T>(4, 5, !contiguous, 32);
+    EXPECT_EQ((a * b).transpose(), b.transpose() * a.transpose());
+  }
+}
+
 TYPED_TEST(MatrixArithmetic, ProductsOfEmptyShapes) {
   using T = TypeParam;
   EXPECT_EQ(Matrix<T>(3, 0) * Matrix<T>(0, 2), matrixOf<T>(3, 2, {0, 0, 0, 0, 0, 0}));
