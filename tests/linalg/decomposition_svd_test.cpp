@@ -309,3 +309,15 @@ TEST(PseudoInverse, WideMatrixFailureIsWrappedWithTheCaller) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PseudoInverse, MatrixWithoutColumns) {
+  const Matrix<double> a(3, 0);
+  const Matrix<double> x = a.pinverse();
+  EXPECT_EQ(x.getSize1(), 0);
+  EXPECT_EQ(x.getSize2(), 3);
+  EXPECT_EQ(a.solve(Vector<double>(3)).getSize(), 0);
+}
+
+}  // namespace
