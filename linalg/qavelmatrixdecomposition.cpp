@@ -16,7 +16,8 @@ namespace {
 template <class T>
 constexpr bool isReal = std::is_floating_point_v<T>;
 
-// givens computes for the floating types and the two char types; the others refuse it.
+// givens and pinverse run for the floating types and the two char types (pinverse then ends in
+// the decomposition's refusal); the other types refuse them at once.
 template <class T>
 constexpr bool hasGivens =
     isReal<T> || std::is_same_v<T, char> || std::is_same_v<T, unsigned char>;

@@ -8,6 +8,7 @@
 #include "core/usageerror.h"
 #include "linalg/fouriertransform.h"
 #include "tests/common/testing.h"
+#include "tests/linalg/vector_testing.h"
 
 namespace {
 
@@ -55,15 +56,7 @@ double relativeError(const Reference& reference, Element ours) {
 }
 
 template <class T>
-Vector<T> vectorOf(std::initializer_list<double> values) {
-  Vector<T> v(int(values.size()));
-  int i = 0;
-  for (double x : values) v[i++] = T(x);
-  return v;
-}
-
-template <class T>
-std::vector<double> valuesOf(const Vector<T>& v) {
+std::vector<double> doublesOf(const Vector<T>& v) {
   std::vector<double> result;
   for (int i = 0; i < v.getSize(); ++i) result.push_back(double(v[i]));
   return result;
@@ -152,10 +145,10 @@ TYPED_TEST(FourierTransforms, AreNotNormalised) {
   Vector<T> re = vectorOf<T>({1, 1, 1, 1});
   Vector<T> im = vectorOf<T>({0, 0, 0, 0});
   fourier.computeForward(re, im);
-  EXPECT_EQ(valuesOf(re), (std::vector<double>{4, 0, 0, 0}));
-  EXPECT_EQ(valuesOf(im), (std::vector<double>{0, 0, 0, 0}));
+  EXPECT_EQ(doublesOf(re), (std::vector<double>{4, 0, 0, 0}));
+  EXPECT_EQ(doublesOf(im), (std::vector<double>{0, 0, 0, 0}));
   fourier.computeBackward(re, im);
-  EXPECT_EQ(valuesOf(re), (std::vector<double>{4, 4, 4, 4}));
+  EXPECT_EQ(doublesOf(re), (std::vector<double>{4, 4, 4, 4}));
 
   Vector<T> one = vectorOf<T>({2.5});
   Vector<T> oneIm = vectorOf<T>({-1});
@@ -198,14 +191,14 @@ TYPED_TEST(FourierTransforms, ShiftMovesTheZeroFrequencyToTheCentre) {
     for (int k = 0; k < n; ++k) re[k] = im[k] = T(k);
     Vector<T> re2 = re, im2 = im;
     fourier.shift(re, im);
-    EXPECT_EQ(valuesOf(re), c.shifted);
-    EXPECT_EQ(valuesOf(im), c.shifted);
+    EXPECT_EQ(doublesOf(re), c.shifted);
+    EXPECT_EQ(doublesOf(im), c.shifted);
     fourier.ishift(re2, im2);
-    EXPECT_EQ(valuesOf(re2), c.ishifted);
+    EXPECT_EQ(doublesOf(re2), c.ishifted);
     fourier.ishift(re, im);
     std::vector<double> identity(n);
     for (int k = 0; k < n; ++k) identity[k] = k;
-    EXPECT_EQ(valuesOf(re), identity);
+    EXPECT_EQ(doublesOf(re), identity);
   }
 }
 
@@ -262,11 +255,11 @@ TYPED_TEST(FourierTransforms, PhaseAndPowerPerElement) {
   const T* storage = power.data();
   fourier.powerSpectrum(power, re, im);
   EXPECT_EQ(power.data(), storage);
-  EXPECT_EQ(valuesOf(power), (std::vector<double>{1, 1, 1, 0, 25}));
+  EXPECT_EQ(doublesOf(power), (std::vector<double>{1, 1, 1, 0, 25}));
 
   Vector<T> inPlace = re;
   fourier.powerSpectrum(inPlace, inPlace, im);
-  EXPECT_EQ(valuesOf(inPlace), (std::vector<double>{1, 1, 1, 0, 25}));
+  EXPECT_EQ(doublesOf(inPlace), (std::vector<double>{1, 1, 1, 0, 25}));
 
   const Matrix<T> mre = matrixOf<T>(2, 3, [](int i, int j) { return i - j; });
   const Matrix<T> mim = matrixOf<T>(2, 3, [](int i, int j) { return i + j; });
@@ -329,8 +322,8 @@ TYPED_TEST(FourierTransforms, PartsOfDifferentSizesAreRefusedUntouched) {
     expectError<SizeError>(c.vectors, what, c.where);
     expectError<SizeError>(c.matrices, what, c.where);
   }
-  EXPECT_EQ(valuesOf(re), (std::vector<double>{1, 2, 3, 4}));
-  EXPECT_EQ(valuesOf(im), (std::vector<double>{5, 6, 7, 8, 9}));
+  EXPECT_EQ(doublesOf(re), (std::vector<double>{1, 2, 3, 4}));
+  EXPECT_EQ(doublesOf(im), (std::vector<double>{5, 6, 7, 8, 9}));
   EXPECT_EQ(double(mre[1][2]), 3.0);
   EXPECT_EQ(double(mim[2][1]), 2.0);
   EXPECT_EQ(out.getSize(), 0);

@@ -7,25 +7,9 @@
 #include <type_traits>
 
 #include "linalg/qavelmatrix.h"
+#include "tests/linalg/vector_testing.h"
 
 namespace matrixtest {
-
-// x in T; integer targets go through long long, so negative values wrap instead of overflowing.
-template <class T>
-T as(long double x) {
-  if constexpr (std::is_floating_point_v<T>)
-    return T(x);
-  else
-    return T((long long)x);
-}
-
-template <class T>
-Vector<T> vectorOf(std::initializer_list<long double> values) {
-  Vector<T> v(int(values.size()));
-  int i = 0;
-  for (long double x : values) v[i++] = as<T>(x);
-  return v;
-}
 
 // The getSize() of an n x p matrix.
 inline Vector<int> sizes(int n, int p) {

@@ -6,16 +6,9 @@
 #include "core/sizeerror.h"
 #include "linalg/qavelvector.h"
 #include "tests/common/testing.h"
+#include "tests/linalg/vector_testing.h"
 
 namespace {
-
-template <class T>
-Vector<T> vectorOf(std::initializer_list<long double> values) {
-  Vector<T> v(int(values.size()));
-  int i = 0;
-  for (long double x : values) v[i++] = T(x);
-  return v;
-}
 
 template <class T>
 class VectorArithmetic : public ::testing::Test {};

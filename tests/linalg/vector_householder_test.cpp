@@ -7,16 +7,9 @@
 #include "core/usageerror.h"
 #include "linalg/qavelvector.h"
 #include "tests/common/testing.h"
+#include "tests/linalg/vector_testing.h"
 
 namespace {
-
-template <class T>
-Vector<T> vectorOf(std::initializer_list<long double> values) {
-  Vector<T> v(int(values.size()));
-  int i = 0;
-  for (long double x : values) v[i++] = T(x);
-  return v;
-}
 
 // (I - beta v v^T) x, in long double.
 template <class T>

@@ -5,6 +5,7 @@
 #include "core/usageerror.h"
 #include "linalg/qavelvector.h"
 #include "tests/common/testing.h"
+#include "tests/linalg/vector_testing.h"
 
 namespace {
 
@@ -16,14 +17,6 @@ const char* const setSizeWhere = "void Vector<T>::setSize(const int,T*)";
 const char* const shallowResize = "This is a shallow vector, cannot be resized without data";
 const char* const swapWhere = "void Vector<T>::swap(Vector&)";
 const char* const swapShallow = "Vector size differ and at least one of them is shallow";
-
-template <class T>
-Vector<T> vectorOf(std::initializer_list<int> values) {
-  Vector<T> v(int(values.size()));
-  int i = 0;
-  for (int x : values) v[i++] = T(x);
-  return v;
-}
 
 TYPED_TEST(VectorStorage, EmptyAndNegativeSizesHoldNoStorage) {
   Vector<TypeParam> empty;

@@ -484,13 +484,38 @@ TYPED_TEST(VectorHistogram, AgreesWithTheBisectionForAnyOriginAndStep) {
   for (int trial = 0; trial < 60; ++trial) {
     const int nbins = 1 + int(next() >> 20) % 40;
     const T origin = value(30), step = trial % 10 == 0 ? T(0) : value(6);
-    Vector<T> v(200);
-    for (int i = 0; i < v.getSize(); ++i) v[i] = value(300);
-    std::vector<unsigned> expected(nbins);
-    for (int i = 0; i < v.getSize(); ++i) ++expected[bisectedBin(v[i], origin, step, nbins)];
+    Vector<T> v(200), mask(200);
+    for (int i = 0; i < v.getSize(); ++i) {
+      v[i] = value(300);
+      mask[i] = T(next() % 3 == 0);
+    }
+    std::vector<unsigned> expected(nbins), expectedMasked(nbins);
+    for (int i = 0; i < v.getSize(); ++i) {
+      const int b = bisectedBin(v[i], origin, step, nbins);
+      ++expected[b];
+      expectedMasked[b] += mask[i] != T(0);
+    }
     EXPECT_EQ(counts(v.histogram(origin, step, nbins)), expected)
         << "origin " << double(origin) << " step " << double(step) << " bins " << nbins;
+    EXPECT_EQ(counts(v.histogram(origin, step, nbins, mask)), expectedMasked);
   }
+}
+
+TYPED_TEST(VectorRealStatistics, HistogramOfValuesOnAndBesideRoundedEdges) {
+  using T = TypeParam;
+  const T origin = T(-1.3), step = T(0.1);
+  const int nbins = 40;
+  Vector<T> v(3 * (nbins + 1));
+  for (int b = 0; b <= nbins; ++b) {
+    const T edge = T(b) * step + origin;
+    v[3 * b] = edge;
+    v[3 * b + 1] = std::nextafter(edge, T(-10));
+    v[3 * b + 2] = std::nextafter(edge, T(10));
+  }
+  std::vector<unsigned> expected(nbins);
+  for (int i = 0; i < v.getSize(); ++i) ++expected[bisectedBin(v[i], origin, step, nbins)];
+  EXPECT_EQ(counts(v.histogram(origin, step, nbins)), expected);
+  EXPECT_EQ(expected[0], 4u);  // below origin, on it, above it, and just below the next edge
 }
 
 TEST(VectorHistogram, OpenEndedBins) {
