@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/throwerror.h"
+#include "core/typename.h"
 #include "core/usageerror.h"
 
 namespace {
@@ -121,16 +122,9 @@ T Numbers<T>::getStddev() const {
   return valueOf(stddev, "T Numbers<T>::getStddev() const", "standard deviation");
 }
 
-template class Numbers<bool>;
-template class Numbers<char>;
-template class Numbers<unsigned char>;
-template class Numbers<short>;
-template class Numbers<unsigned short>;
-template class Numbers<int>;
-template class Numbers<unsigned int>;
-template class Numbers<float>;
-template class Numbers<double>;
-template class Numbers<long double>;
+#define VELLORA_NUMBERS(T) template class Numbers<T>;
+VELLORA_FOR_EACH_ELEMENT_TYPE(VELLORA_NUMBERS)
+#undef VELLORA_NUMBERS
 
 namespace {
 

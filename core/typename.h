@@ -24,3 +24,8 @@ VELLORA_TYPE_NAME(long double)
 
 template <class T>
 inline constexpr const char* typeName = TypeName<T>::value;
+
+// X(type) for each of the ten element types of vectors and matrices, for explicit instantiation.
+#define VELLORA_FOR_EACH_ELEMENT_TYPE(X)                                                     \
+  X(bool) X(char) X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned int) X(float) \
+      X(double) X(long double)

@@ -39,22 +39,42 @@ void mapInPlace(Matrix<T>& m, Op op) {
   }
 }
 
-// r = a * b, r already sized. Runs i-k-j: each r(i, j) still receives its terms in increasing k,
-// starting from zero, every step rounded to T.
+// Adds a[i][k] * b[k] to the N rows r[i] of a block, for k = 0 .. m - 1.
+template <int N, class T>
+void accumulateBlock(T* const* out, const T* const* ai, const Matrix<T>& b, int m) {
+  using A = ElementArithmetic<T>;
+  const int p = b.getSize2();
+  for (int k = 0; k < m; ++k) {
+    const T* bk = b[k].data();
+    T aik[N];
+    for (int t = 0; t < N; ++t) aik[t] = ai[t][k];
+    for (int j = 0; j < p; ++j) {
+      const T x = bk[j];
+      for (int t = 0; t < N; ++t) out[t][j] = A::add(out[t][j], A::mul(aik[t], x));
+    }
+  }
+}
+
+// r = a * b, r already sized. Runs i-k-j over blocks of four rows of a, so each row of b is read
+// once per block; each r(i, j) still receives its terms in increasing k, starting from zero,
+// every step rounded to T.
 template <class T>
 void multiplyInto(Matrix<T>& r, const Matrix<T>& a, const Matrix<T>& b) {
-  using A = ElementArithmetic<T>;
+  constexpr int block = 4;
   r.setZeros();
   const int m = a.getSize2();
-  const int p = b.getSize2();
-  for (int i = 0; i < r.getSize1(); ++i) {
-    T* out = r[i].data();
-    const T* ai = a[i].data();
-    for (int k = 0; k < m; ++k) {
-      const T aik = ai[k];
-      const T* bk = b[k].data();
-      for (int j = 0; j < p; ++j) out[j] = A::add(out[j], A::mul(aik, bk[j]));
+  for (int i0 = 0; i0 < r.getSize1(); i0 += block) {
+    const int rowsHere = std::min(block, r.getSize1() - i0);
+    T* out[block];
+    const T* ai[block];
+    for (int t = 0; t < rowsHere; ++t) {
+      out[t] = r[i0 + t].data();
+      ai[t] = a[i0 + t].data();
     }
+    if (rowsHere == block)
+      accumulateBlock<block>(out, ai, b, m);
+    else
+      for (int t = 0; t < rowsHere; ++t) accumulateBlock<1>(out + t, ai + t, b, m);
   }
 }
 
@@ -496,16 +516,7 @@ void Matrix<T>::sortRowRange(int lo, int n, int column) {
   template struct __SortRowData<T>;      \
   template class Matrix<T>;              \
   template Matrix<T> Vector<T>::outerProduct(const Vector<T>&) const;
-VELLORA_MATRIX(bool)
-VELLORA_MATRIX(char)
-VELLORA_MATRIX(unsigned char)
-VELLORA_MATRIX(short)
-VELLORA_MATRIX(unsigned short)
-VELLORA_MATRIX(int)
-VELLORA_MATRIX(unsigned int)
-VELLORA_MATRIX(float)
-VELLORA_MATRIX(double)
-VELLORA_MATRIX(long double)
+VELLORA_FOR_EACH_ELEMENT_TYPE(VELLORA_MATRIX)
 #undef VELLORA_MATRIX
 
 #define VELLORA_MATRIX_CONVERSION(T, U) template Matrix<U> Matrix<T>::toType<U>() const;

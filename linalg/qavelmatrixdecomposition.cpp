@@ -426,14 +426,5 @@ Vector<T> Matrix<T>::solve(const Vector<T>& b) const {
   template Vector<T> Matrix<T>::svd(SquareMatrix<T>*, SquareMatrix<T>*) const;             \
   template Matrix<T> Matrix<T>::pinverse() const;                                          \
   template Vector<T> Matrix<T>::solve(const Vector<T>&) const;
-VELLORA_MATRIX_DECOMPOSITION(bool)
-VELLORA_MATRIX_DECOMPOSITION(char)
-VELLORA_MATRIX_DECOMPOSITION(unsigned char)
-VELLORA_MATRIX_DECOMPOSITION(short)
-VELLORA_MATRIX_DECOMPOSITION(unsigned short)
-VELLORA_MATRIX_DECOMPOSITION(int)
-VELLORA_MATRIX_DECOMPOSITION(unsigned int)
-VELLORA_MATRIX_DECOMPOSITION(float)
-VELLORA_MATRIX_DECOMPOSITION(double)
-VELLORA_MATRIX_DECOMPOSITION(long double)
+VELLORA_FOR_EACH_ELEMENT_TYPE(VELLORA_MATRIX_DECOMPOSITION)
 #undef VELLORA_MATRIX_DECOMPOSITION

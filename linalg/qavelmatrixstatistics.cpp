@@ -169,14 +169,5 @@ Vectorui Matrix<T>::histogram(T origin, T width, unsigned int bins) const {
   template T Matrix<T>::snorm() const;                                 \
   template Vector<T> Matrix<T>::range() const;                         \
   template Vectorui Matrix<T>::histogram(T, T, unsigned int) const;
-VELLORA_MATRIX_STATISTICS(bool)
-VELLORA_MATRIX_STATISTICS(char)
-VELLORA_MATRIX_STATISTICS(unsigned char)
-VELLORA_MATRIX_STATISTICS(short)
-VELLORA_MATRIX_STATISTICS(unsigned short)
-VELLORA_MATRIX_STATISTICS(int)
-VELLORA_MATRIX_STATISTICS(unsigned int)
-VELLORA_MATRIX_STATISTICS(float)
-VELLORA_MATRIX_STATISTICS(double)
-VELLORA_MATRIX_STATISTICS(long double)
+VELLORA_FOR_EACH_ELEMENT_TYPE(VELLORA_MATRIX_STATISTICS)
 #undef VELLORA_MATRIX_STATISTICS

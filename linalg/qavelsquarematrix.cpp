@@ -271,16 +271,7 @@ bool SquareMatrix<T>::isRHSystem() const {
   template SquareMatrix<T>::SquareMatrix();                       \
   template SquareMatrix<T>::~SquareMatrix();                      \
   template void SquareMatrix<T>::setSize(int, int, bool);
-VELLORA_SQUARE_MATRIX_STORAGE(bool)
-VELLORA_SQUARE_MATRIX_STORAGE(char)
-VELLORA_SQUARE_MATRIX_STORAGE(unsigned char)
-VELLORA_SQUARE_MATRIX_STORAGE(short)
-VELLORA_SQUARE_MATRIX_STORAGE(unsigned short)
-VELLORA_SQUARE_MATRIX_STORAGE(int)
-VELLORA_SQUARE_MATRIX_STORAGE(unsigned int)
-VELLORA_SQUARE_MATRIX_STORAGE(float)
-VELLORA_SQUARE_MATRIX_STORAGE(double)
-VELLORA_SQUARE_MATRIX_STORAGE(long double)
+VELLORA_FOR_EACH_ELEMENT_TYPE(VELLORA_SQUARE_MATRIX_STORAGE)
 #undef VELLORA_SQUARE_MATRIX_STORAGE
 
 #define VELLORA_SQUARE_MATRIX(T)                                                              \

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/typename.h"
+
 namespace {
 
 template <class T>
@@ -538,16 +540,9 @@ void Vector<T>::householderVector(Vector& v, T& beta) const {
   v.householderVector(beta);
 }
 
-template class Vector<bool>;
-template class Vector<char>;
-template class Vector<unsigned char>;
-template class Vector<short>;
-template class Vector<unsigned short>;
-template class Vector<int>;
-template class Vector<unsigned int>;
-template class Vector<float>;
-template class Vector<double>;
-template class Vector<long double>;
+#define VELLORA_VECTOR(T) template class Vector<T>;
+VELLORA_FOR_EACH_ELEMENT_TYPE(VELLORA_VECTOR)
+#undef VELLORA_VECTOR
 
 #define VELLORA_TO_TYPE(source)                                  \
   template Vector<unsigned char> Vector<source>::toType() const; \

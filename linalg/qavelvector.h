@@ -217,7 +217,7 @@ class Vector {
   // The same into v, which first becomes a copy of this vector.
   void householderVector(Vector& v, T& beta) const;
 
-  // --- Statistics, ordering, correlation and shuffling ---
+  // Statistics, ordering, correlation and shuffling.
   // Extremes, totals and central values; all refuse an empty vector. Among equal extremes the
   // first wins, and a NaN is taken only as the first element.
   T min() const;
@@ -279,7 +279,6 @@ class Vector {
   // p[i]). The entries must lie in [0, n - 1].
   void shuffle(const Vector<int>& p);
   void unshuffle(const Vector<int>& p);
-  // --- end of statistics, ordering, correlation and shuffling ---
 
  private:
   int positive() const { return size > 0 ? size : 0; }

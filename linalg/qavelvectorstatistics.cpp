@@ -1,3 +1,4 @@
+// Statistics, histograms, ordering, searching, correlation and shuffling of Vector<T>.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -540,13 +541,38 @@ void Vector<T>::unshuffle(const Vector<int>& p) {
   for (int i = 0; i < size; ++i) elements[p[i]] = copy.elements[i];
 }
 
-template class Vector<bool>;
-template class Vector<char>;
-template class Vector<unsigned char>;
-template class Vector<short>;
-template class Vector<unsigned short>;
-template class Vector<int>;
-template class Vector<unsigned int>;
-template class Vector<float>;
-template class Vector<double>;
-template class Vector<long double>;
+#define VELLORA_VECTOR_STATISTICS(T)                                                       \
+  template T Vector<T>::min() const;                                                       \
+  template T Vector<T>::max() const;                                                       \
+  template Vector<T> Vector<T>::range() const;                                             \
+  template int Vector<T>::minPos() const;                                                  \
+  template int Vector<T>::maxPos() const;                                                  \
+  template T Vector<T>::sum() const;                                                       \
+  template T Vector<T>::prod() const;                                                      \
+  template T Vector<T>::mean() const;                                                      \
+  template T Vector<T>::median() const;                                                    \
+  template T Vector<T>::percentile(const float) const;                                     \
+  template T Vector<T>::sse() const;                                                       \
+  template T Vector<T>::var() const;                                                       \
+  template T Vector<T>::std() const;                                                       \
+  template T Vector<T>::sem(const bool) const;                                             \
+  template T Vector<T>::mad() const;                                                       \
+  template Vector<unsigned int> Vector<T>::histogram(T, T, int) const;                     \
+  template Vector<unsigned int> Vector<T>::histogram(T, T, int, const Vector<T>&) const;   \
+  template bool Vector<T>::isConstant() const;                                             \
+  template bool Vector<T>::isIncreasing() const;                                           \
+  template bool Vector<T>::isDecreasing() const;                                           \
+  template bool Vector<T>::isSymmetrical() const;                                          \
+  template bool Vector<T>::isAntiSymmetrical() const;                                      \
+  template void Vector<T>::sort();                                                         \
+  template int Vector<T>::__compare(const void*, const void*);                             \
+  template int Vector<T>::find(const T&) const;                                            \
+  template Vector<T> Vector<T>::corr(const Vector<T>&) const;                              \
+  template Vector<T> Vector<T>::corr(const Vector<T>&, const Vector<T>&) const;            \
+  template Vector<T> Vector<T>::conv(const Vector<T>&) const;                              \
+  template Vector<T> Vector<T>::conv(const Vector<T>&, const Vector<T>&) const;            \
+  template void Vector<T>::shuffle(RandomGenerator&);                                      \
+  template void Vector<T>::shuffle(const Vector<int>&);                                    \
+  template void Vector<T>::unshuffle(const Vector<int>&);
+VELLORA_FOR_EACH_ELEMENT_TYPE(VELLORA_VECTOR_STATISTICS)
+#undef VELLORA_VECTOR_STATISTICS
