@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/numbers.h"
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
 #include "core/usageerror.h"
@@ -235,6 +236,10 @@ class Vector {
   // The element at the rounded position (n - 1) p / 100 of an increasing vector (else
   // UsageError), p in [0, 100] (else RangeError).
   T percentile(const float p) const;
+  // Count, minimum, maximum, median, sum and mean, computed in this order; the standard
+  // deviation stays unset. The first failing step's error passes on unchanged, so an empty
+  // vector fails in min and the integer types always fail in mean.
+  Numbers<T> numbers() const;
 
   // Dispersion: sum of squared deviations from the mean, population variance and deviation,
   // standard error of the mean (unbiased: with n - 1), median absolute deviation. Computed by
@@ -247,7 +252,7 @@ class Vector {
 
   // Counts into nbins bins of width step from origin; bin 0 also takes everything below origin
   // and the last bin everything above. The masked form counts where mask is not zero. At
-  // least one bin is needed.
+  // least one bin is needed as soon as an element is counted.
   Vector<unsigned int> histogram(T origin, T step, int nbins) const;
   Vector<unsigned int> histogram(T origin, T step, int nbins, const Vector& mask) const;
 

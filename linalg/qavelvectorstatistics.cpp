@@ -158,15 +158,21 @@ class BinSearch {
   bool guessing = false;
 };
 
+// Without bins there is nowhere to count: refused as soon as one element is selected, an
+// empty result otherwise.
 template <class T, class Selected>
 Vectorui countBins(const Vector<T>& v, T origin, T step, int nbins, Selected selected) {
-  if (nbins < 1)
-    throwError<SizeError>("Vectorui Vector<T>::histogram(...)", "At least one bin is needed");
+  const T* x = v.data();
+  const int n = v.getSize();
+  if (nbins < 1) {
+    for (int i = 0; i < n; ++i)
+      if (selected(i))
+        throwError<SizeError>("Vectorui Vector<T>::histogram(...)", "At least one bin is needed");
+    return Vectorui(nbins);
+  }
   Vectorui result(nbins);
   result.fill(0u);
   unsigned* counts = result.data();
-  const T* x = v.data();
-  const int n = v.getSize();
   const BinSearch<T> search(origin, step, nbins);
   if (search.guesses()) {
     for (int i = 0; i < n; ++i)
@@ -327,6 +333,18 @@ T Vector<T>::percentile(const float p) const {
                            "The percentage is outside [0, 100]");
   const double q = (double(size) - 1.0) * double(p) / 100.0;
   return elements[Maths::fround(q)];
+}
+
+template <class T>
+Numbers<T> Vector<T>::numbers() const {
+  Numbers<T> record;
+  record.setCount(unsigned(size));
+  record.setMinimum(min());
+  record.setMaximum(max());
+  record.setMedian(median());
+  record.setSum(sum());
+  record.setMean(mean());
+  return record;
 }
 
 // --- Dispersion ---
@@ -552,6 +570,7 @@ void Vector<T>::unshuffle(const Vector<int>& p) {
   template T Vector<T>::mean() const;                                                      \
   template T Vector<T>::median() const;                                                    \
   template T Vector<T>::percentile(const float) const;                                     \
+  template Numbers<T> Vector<T>::numbers() const;                                          \
   template T Vector<T>::sse() const;                                                       \
   template T Vector<T>::var() const;                                                       \
   template T Vector<T>::std() const;                                                       \

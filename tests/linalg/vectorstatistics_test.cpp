@@ -309,6 +309,66 @@ template <class T>
 class VectorRealStatistics : public ::testing::Test {};
 TYPED_TEST_SUITE(VectorRealStatistics, RealTypes);
 
+// --- The statistics record ---
+
+TYPED_TEST(VectorCentralValues, NumbersOfAnEmptyVectorFailInMin) {
+  using T = TypeParam;
+  expectError<SizeError>([] { Vector<T>().numbers(); }, empty, "T Vector<T>::min() const");
+}
+
+TYPED_TEST(VectorIntegerStatistics, NumbersFailInTheRefusedMean) {
+  using T = TypeParam;
+  const std::string type = typeName<T>;
+  expectError<TypeError>([] { vectorOf<T>({3, 1, 2}).numbers(); },
+                         "Method not available for type '" + type + "'",
+                         type + " Vector<" + type + ">::mean()");
+}
+
+TEST(VectorNumbers, RecordOfAFloatVectorLeavesTheDeviationUnset) {
+  const Numbers<float> record = vectorOf<float>({4, 1, 3, 2}).numbers();
+  EXPECT_EQ(record.getCount(), 4u);
+  EXPECT_EQ(record.getMinimum(), 1.0f);
+  EXPECT_EQ(record.getMaximum(), 4.0f);
+  EXPECT_EQ(record.getMedian(), 2.5f);
+  EXPECT_EQ(record.getSum(), 10.0f);
+  EXPECT_EQ(record.getMean(), 2.5f);
+  expectError<UsageError>([&] { record.getStddev(); }, "The standard deviation is not set",
+                          "T Numbers<T>::getStddev() const");
+}
+
+TEST(VectorNumbers, BoolRecordIsLogical) {
+  const Numbers<bool> record = vectorOf<bool>({0, 1, 1}).numbers();
+  EXPECT_EQ(record.getCount(), 3u);
+  EXPECT_FALSE(record.getMinimum());
+  EXPECT_TRUE(record.getMaximum());
+  EXPECT_TRUE(record.getMedian());
+  EXPECT_TRUE(record.getSum());
+  EXPECT_FALSE(record.getMean());
+}
+
+// A shuffled 1 ... n (n odd and even, within exact range of every type): minimum 1, maximum n,
+// sum n (n + 1) / 2, median and mean (n + 1) / 2.
+TYPED_TEST(VectorRealStatistics, NumbersOfAShuffledSequenceMatchClosedForms) {
+  using T = TypeParam;
+  RandomGenerator generator;
+  generator.init(7);
+  for (int n : {1, 2, 9, 1000, 1001}) {
+    Vector<T> v(n);
+    v.setSequence(T(1), T(1));
+    v.shuffle(generator);
+    const Vector<T> before(v);
+    const Numbers<T> record = v.numbers();
+    EXPECT_EQ(record.getCount(), unsigned(n));
+    EXPECT_EQ(record.getMinimum(), T(1));
+    EXPECT_EQ(record.getMaximum(), T(n));
+    EXPECT_EQ(record.getSum(), T(n) * T(n + 1) / T(2));
+    EXPECT_EQ(record.getMedian(), T(n + 1) / T(2));
+    EXPECT_EQ(record.getMean(), T(n + 1) / T(2));
+    EXPECT_EQ(v, before);
+  }
+}
+
+
 TYPED_TEST(VectorRealStatistics, NansGoLastInTheMedian) {
   using T = TypeParam;
   const T nan = std::numeric_limits<T>::quiet_NaN();
@@ -459,6 +519,16 @@ TYPED_TEST(VectorHistogram, Errors) {
     expectError<SizeError>([&] { v.histogram(T(0), T(1), nbins); }, "At least one bin is needed", where);
     expectError<SizeError>([&] { v.histogram(T(0), T(1), nbins, v); }, "At least one bin is needed", where);
   }
+}
+
+TYPED_TEST(VectorHistogram, NoBinsAreNeededWhenNothingIsCounted) {
+  using T = TypeParam;
+  const Vectorui none = Vector<T>().histogram(T(0), T(1), 0);
+  EXPECT_EQ(none.getSize(), 0);
+  EXPECT_EQ(none.data(), nullptr);
+  const Vectorui masked = vectorOf<T>({1, 0}).histogram(T(0), T(1), 0, vectorOf<T>({0, 0}));
+  EXPECT_EQ(masked.getSize(), 0);
+  EXPECT_EQ(masked.data(), nullptr);
 }
 
 // The defining bisection: the bin whose lower edge is the last one at most x.
