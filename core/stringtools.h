@@ -7,7 +7,7 @@
 
 class StringTools {
  public:
-  StringTools() = delete;
+  StringTools() = default;
 
   static std::string toString(int value);
   // The fill goes before the whole text, sign included; a longer text is not cut.

@@ -7,7 +7,7 @@
 
 class System {
  public:
-  System() = delete;
+  System() = default;
 
   // Main memory in mebibytes, rounded down.
   static std::int64_t totalRam();

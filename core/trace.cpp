@@ -43,9 +43,9 @@ void Trace::print(const std::string& message) {
   std::cout << "PRINT> " << printColour << message << normalColour << std::endl;
 }
 
-void Trace::eval(const std::string& name) {
+std::ostream& Trace::eval(const std::string& name) {
   traceIndent();
-  std::cout << "EVAL> " << name << " = ";
+  return std::cout << "EVAL> " << name << " = ";
 }
 
 void OBSOLETE(const std::string& oldSignature, const std::string& newSignature) {

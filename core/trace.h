@@ -2,6 +2,7 @@
 // the nesting depth, with a per-name count of entries. Process-wide state, for one thread.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 class Trace {
@@ -14,8 +15,9 @@ class Trace {
   static void leaveFunction(const std::string& name);
   // "PRINT> " message.
   static void print(const std::string& message);
-  // "EVAL> " name " = ", without line end: the caller writes the value and ends the line.
-  static void eval(const std::string& name);
+  // "EVAL> " name " = ", without line end; returns standard output, on which the caller
+  // writes the value and ends the line.
+  static std::ostream& eval(const std::string& name);
 };
 
 // "|   " once per level of depth; nothing at depth 0 or below.

@@ -15,6 +15,7 @@
 #include "core/rangeerror.h"
 #include "core/throwerror.h"
 #include "core/typeerror.h"
+#include "core/usageerror.h"
 #include "core/valueerror.h"
 
 namespace {
@@ -337,6 +338,19 @@ Vector<T>& DataSet::data(const std::string& name) {
 }
 
 template <class T>
+void DataSet::ensureRow(Vector<T>& column, int row) {
+  const bool owned = std::any_of(columns.begin(), columns.end(), [&](const auto& cells) {
+    return cells->type == CellTraits<T>::type && &cellsAs<T>(*cells).cells() == &column;
+  });
+  if (!owned)
+    throwError<UsageError>("void DataSet::ensureRow(Vector<T>&, const int)",
+                           "The vector is not a column of this table");
+  // Every column holds the table's rows, so a row at or beyond this column's end lies beyond
+  // the table's.
+  if (row >= column.getSize()) growRows(row + 1);
+}
+
+template <class T>
 void DataSet::setValue(const std::string& name, int row, const T& value) {
   const char* where = "void DataSet::setValue(const string &, const int, const T&)";
   if (row < 0) throwError<RangeError>(where, "Row out of range");
@@ -564,6 +578,12 @@ VELLORA_DATASET_ACCESS(float)
 VELLORA_DATASET_ACCESS(double)
 VELLORA_DATASET_ACCESS(long double)
 #undef VELLORA_DATASET_ACCESS
+
+template void DataSet::ensureRow<int>(Vector<int>&, int);
+template void DataSet::ensureRow<long>(Vector<long>&, int);
+template void DataSet::ensureRow<float>(Vector<float>&, int);
+template void DataSet::ensureRow<double>(Vector<double>&, int);
+template void DataSet::ensureRow<long double>(Vector<long double>&, int);
 
 template void DataSet::crop<std::string>(const std::string&, const std::string&);
 template void DataSet::crop<int>(const std::string&, const int&);

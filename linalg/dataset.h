@@ -51,6 +51,11 @@ class DataSet {
   // data<T> creates a missing column of cell type T.
   template <class T>
   Vector<T>& data(const std::string& name);
+  // Lengthens the table, and so this column, to row + 1 cells when the row lies at or beyond
+  // the column's end; nothing otherwise. The column is one that data<T> handed out (UsageError
+  // for any other vector). T is int, long, float, double or long double.
+  template <class T>
+  void ensureRow(Vector<T>& column, int row);
   template <class T>
   void setValue(const std::string& name, int row, const T& value);
   // Every row; nothing (and no new column) on a table without rows.

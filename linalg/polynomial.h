@@ -73,9 +73,13 @@ class Polynomial {
   // The least-squares fit of that degree: basis, orthogonalisation, projection.
   void approximate(const std::vector<Vector<T>>& points, const Vector<T>& values, int degree);
 
- private:
+  // The table building and releasing steps of reset: create builds the tables of the current
+  // shape with every coefficient 0; destroy empties them and makes the shape degree 0 without
+  // variables.
   void create();
   void destroy();
+
+ private:
   // Adds factor times other, coefficient by coefficient, after the shape checks.
   void addScaled(const Polynomial& other, T factor, const char* where);
 

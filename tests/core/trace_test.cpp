@@ -89,8 +89,9 @@ TEST(Trace, NegativeDepthWritesNoIndentation) {
 TEST(Trace, EvalLeavesTheLineToTheCaller) {
   const std::string output = captured([] {
     Trace::enterFunction("evaluating");
-    Trace::eval("x");
-    std::cout << "\033[35;1m" << 42 << "\033[0m" << std::endl;
+    std::ostream& stream = Trace::eval("x");
+    EXPECT_EQ(&stream, &std::cout);
+    stream << "\033[35;1m" << 42 << "\033[0m" << std::endl;
     traceIndent();
     std::cout << "tail" << std::endl;
     Trace::leaveFunction("evaluating");

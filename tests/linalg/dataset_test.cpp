@@ -14,6 +14,7 @@
 #include "core/nameerror.h"
 #include "core/rangeerror.h"
 #include "core/typeerror.h"
+#include "core/usageerror.h"
 #include "core/valueerror.h"
 #include "linalg/dataset.h"
 #include "tests/common/testing.h"
@@ -163,6 +164,34 @@ TEST(DataSetColumns, ColumnsViewTheCells) {
   table.setValue("x", 40, 1L);
   EXPECT_EQ(column.getSize(), 41);
   EXPECT_EQ(column[0], 8);
+}
+
+TEST(DataSetColumns, EnsureRowLengthensTheTableThroughAColumn) {
+  DataSet table;
+  table.setValue<std::string>("name", 1, "b");
+  Vector<float>& column = table.data<float>("x");
+  ASSERT_EQ(column.getSize(), 2);
+  table.ensureRow(column, 1);
+  EXPECT_EQ(table.numRows(), 2);
+  table.ensureRow(column, 4);
+  EXPECT_EQ(table.numRows(), 5);
+  EXPECT_EQ(column.getSize(), 5);
+  EXPECT_EQ(table.getValues<std::string>("name").getSize(), 5);
+  EXPECT_EQ(table.getValue<std::string>("name", 1), "b");
+  column[4] = 2.5f;
+  EXPECT_EQ(table.getValue<float>("x", 4), 2.5f);
+  table.ensureRow(column, 2);
+  EXPECT_EQ(table.numRows(), 5);
+
+  const char* where = "void DataSet::ensureRow(Vector<T>&, const int)";
+  const char* what = "The vector is not a column of this table";
+  Vector<float> foreign(1);
+  DataSet other;
+  other.setValue("x", 0, 1.0f);
+  expectError<UsageError>([&] { table.ensureRow(foreign, 3); }, what, where);
+  expectError<UsageError>([&] { table.ensureRow(other.data<float>("x"), 8); }, what, where);
+  EXPECT_EQ(table.numRows(), 5);
+  EXPECT_EQ(other.numRows(), 1);
 }
 
 TEST(DataSetColumns, UnknownNamesThrowNameErrorAndAddNothing) {

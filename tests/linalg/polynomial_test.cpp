@@ -237,6 +237,25 @@ TYPED_TEST(Polynomials, ShapeChangesZeroTheCoefficients) {
   EXPECT_EQ(p.numTerms(), 10);
 }
 
+TYPED_TEST(Polynomials, CreateRebuildsAndDestroyEmpties) {
+  using T = TypeParam;
+  Polynomial<T> p(2, 2);
+  p.setCoeff("1,1", T(5));
+  p.setCoeff("0,0", T(-3));
+  p.create();
+  EXPECT_EQ(p.numTerms(), 6);
+  EXPECT_EQ(p.getCoeff("1,1"), T(0));
+  EXPECT_EQ(p.getCoeff("0,0"), T(0));
+  EXPECT_EQ(p.locate("0,1"), 4);
+  p.destroy();
+  EXPECT_EQ(p.getDegree(), 0);
+  EXPECT_EQ(p.getDimension(), 0);
+  EXPECT_EQ(p.numTerms(), 0);
+  p.reset(1, 2);
+  p.setCoeff("1,0", T(3));
+  EXPECT_EQ(p.eval(pointOf<T>({2, 7})), T(6));
+}
+
 TYPED_TEST(Polynomials, InnerProductSumsOverPoints) {
   using T = TypeParam;
   Polynomial<T> x(1, 1), one(0, 1);
