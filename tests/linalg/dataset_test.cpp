@@ -392,6 +392,7 @@ TEST(DataSetText, EmptyTablesWriteNothingOrTheHeader) {
   table.data<std::string>("b");
   EXPECT_EQ(written(table), "a\tb\n");
   EXPECT_EQ(readFrom("a\tb\n").size()[1], 0);
+  EXPECT_EQ(readFrom("a\tb\n").numRows(), 0);
 }
 
 TEST(DataSetText, NumbersIgnoreTheStreamLocale) {
