@@ -1,5 +1,5 @@
 // Integers as decimal text, optionally left-filled to a width, and splitting a text at
-// delimiter characters. A scope for static functions only.
+// delimiter characters. Holds no state; used through its static functions.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // Questions about the machine and the process (memory, host, user, process id, date and time,
-// build date) and two path helpers. A scope for static functions only.
+// build date) and two path helpers. Holds no state; used through its static functions.
 #pragma once
 
 #include <cstdint>
