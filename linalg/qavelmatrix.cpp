@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <memory>
+#include <new>
 #include <vector>
 
 #include "core/sizeerror.h"
@@ -141,7 +141,7 @@ Matrix<T>::~Matrix() {
 
 template <class T>
 void Matrix<T>::clear() {
-  if (owner && size1 > 0 && size2 > 0) delete[] rows[0].data();
+  if (owner && size1 > 0) delete[] rows[0].data();
   delete[] rows;
   size1 = 0;
   size2 = 0;
@@ -153,19 +153,20 @@ template <class T>
 void Matrix<T>::setSize(int n, int p, bool contiguous) {
   if (n == size1 && p == size2) return;
   clear();
-  if (n > 0) {
-    std::unique_ptr<Vector<T>[]> fresh(new Vector<T>[n]);
-    if (contiguous && p > 0) {
-      T* block = new T[std::size_t(n) * std::size_t(p)];
-      for (int i = 0; i < n; ++i) fresh[i].setSize(p, block + std::size_t(i) * std::size_t(p));
-    } else {
-      for (int i = 0; i < n; ++i) fresh[i].setSize(p);
-    }
-    rows = fresh.release();
-  }
+  if (n > 0) rows = new Vector<T>[n];
   size1 = n;
   size2 = p;
   owner = contiguous;
+  if (n <= 0) return;
+  if (contiguous) {
+    // A block of a negative length cannot be allocated; the empty rows stay for the next resize
+    // or the destructor to release.
+    if (p < 0) throw std::bad_array_new_length();
+    T* block = new T[std::size_t(n) * std::size_t(p)];
+    for (int i = 0; i < n; ++i) rows[i].setSize(p, block + std::size_t(i) * std::size_t(p));
+  } else {
+    for (int i = 0; i < n; ++i) rows[i].setSize(p);
+  }
 }
 
 template <class T>
@@ -327,11 +328,13 @@ void Matrix<T>::apply(T (*f)(T)) {
 
 // Element-wise arithmetic and comparison.
 
+// The sum, the difference and the negation are formed row by row with the vector operations,
+// so a row resized on its own through operator[] meets the vector's own size check.
 template <class T>
 Matrix<T> Matrix<T>::operator+(const Matrix& m) const {
   checkSameSizes(*this, m, "Matrix<T> Matrix<T>::operator+(const Matrix&) const");
   Matrix r(size1, size2, owner);
-  combineInto(r, *this, m, [](T a, T b) { return ElementArithmetic<T>::add(a, b); });
+  for (int i = 0; i < size1; ++i) r.rows[i] = rows[i] + m.rows[i];
   return r;
 }
 
@@ -339,7 +342,7 @@ template <class T>
 Matrix<T> Matrix<T>::operator-(const Matrix& m) const {
   checkSameSizes(*this, m, "Matrix<T> Matrix<T>::operator-(const Matrix&) const");
   Matrix r(size1, size2, owner);
-  combineInto(r, *this, m, [](T a, T b) { return ElementArithmetic<T>::sub(a, b); });
+  for (int i = 0; i < size1; ++i) r.rows[i] = rows[i] - m.rows[i];
   return r;
 }
 
@@ -366,7 +369,7 @@ Matrix<T> Matrix<T>::pointwiseProduct(const Matrix& m) const {
 template <class T>
 Matrix<T> Matrix<T>::operator-() const {
   Matrix r(size1, size2, owner);
-  combineInto(r, *this, *this, [](T a, T) { return ElementArithmetic<T>::neg(a); });
+  for (int i = 0; i < size1; ++i) r.rows[i] = -rows[i];
   return r;
 }
 

@@ -2,9 +2,11 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 
 #include "core/sizeerror.h"
+#include "core/usageerror.h"
 #include "linalg/qavelsquarematrix.h"
 #include "tests/common/testing.h"
 #include "tests/linalg/matrix_testing.h"
@@ -97,6 +99,42 @@ TYPED_TEST(MatrixArithmetic, ElementWiseSizeMismatchNamesTheOperation) {
     for (const Case& c : cases) expectError<SizeError>(c.call, dimensionsDiffer, c.where);
     EXPECT_EQ(m, before);
   }
+}
+
+// A row resized on its own through operator[] no longer matches the other operand's row: the
+// row operations report it, after the matrix-level check has passed.
+TYPED_TEST(MatrixArithmetic, ARowResizedOnItsOwnMeetsTheRowCheck) {
+  using T = TypeParam;
+  Matrix<T> a = matrixOf<T>(2, 3, {1, 0, 1, 1, 1, 0});
+  const Matrix<T> b = matrixOf<T>(2, 3, {0, 1, 1, 0, 0, 1});
+  a[1].setSize(4);
+  const char* what = "The two vectors have different sizes";
+  struct Case {
+    std::function<void()> call;
+    const char* where;
+  };
+  const Case cases[] = {
+      {[&] { a + b; }, "Vector Vector<T>::operator+(const Vector&) const"},
+      {[&] { a - b; }, "Vector<T> Vector<T>::operator-(const Vector&) const"},
+      {[&] { a += b; }, "void Vector<T>::operator+=(const Vector&)"},
+      {[&] { a -= b; }, "void Vector<T>::operator-=(const Vector&)"},
+  };
+  for (const Case& c : cases) expectError<SizeError>(c.call, what, c.where);
+}
+
+// A row result of another length cannot be stored into a row view of a contiguous result.
+TYPED_TEST(MatrixArithmetic, ALongerRowResultDoesNotFitAContiguousResult) {
+  using T = TypeParam;
+  Matrix<T> a = matrixOf<T>(2, 3, {1, 0, 1, 1, 1, 0}, true);
+  T foreign[4] = {as<T>(1), as<T>(1), as<T>(0), as<T>(1)};
+  a[1].setSize(4, foreign);
+  Matrix<T> b = matrixOf<T>(2, 3, {0, 1, 1, 0, 0, 1});
+  b[1] = Vector<T>(a[1]);
+  const char* what = "This is a shallow vector, cannot be resized without data";
+  const char* where = "void Vector<T>::setSize(const int,T*)";
+  for (const std::function<void()>& call : std::initializer_list<std::function<void()>>{
+           [&] { a + b; }, [&] { a - b; }, [&] { -a; }})
+    expectError<UsageError>(call, what, where);
 }
 
 // Every element-wise result against the element operation applied one element at a time.

@@ -1,4 +1,6 @@
 // Matrix and square matrix storage: the two storage modes, resizing, copies, assignment, swap.
+#include <new>
+
 #include "core/sizeerror.h"
 #include "linalg/qavelsquarematrix.h"
 #include "tests/common/testing.h"
@@ -177,13 +179,41 @@ TYPED_TEST(MatrixStorage, NegativeSizesHoldNoElementsAndStayUsable) {
   for (bool contiguous : storageModes) {
     Matrix<T> rowsNegative(-2, 3, contiguous);
     EXPECT_EQ(rowsNegative.getSize1(), -2);
-    Matrix<T> columnsNegative(2, -1, contiguous);
-    EXPECT_EQ(columnsNegative.getSize2(), -1);
-    columnsNegative = matrixOf<T>(1, 1, {1});
-    EXPECT_EQ(columnsNegative, matrixOf<T>(1, 1, {1}));
     rowsNegative.setSize(1, 1, contiguous);
     EXPECT_EQ(rowsNegative.getSize(), vectorOf<int>({1, 1}));
   }
+  Matrix<T> columnsNegative(2, -1, false);
+  EXPECT_EQ(columnsNegative.getSize2(), -1);
+  columnsNegative = matrixOf<T>(1, 1, {1});
+  EXPECT_EQ(columnsNegative, matrixOf<T>(1, 1, {1}));
+}
+
+// The block of n x p elements cannot be allocated for p < 0: the sizes, the empty rows and the
+// flag are set by then, and the matrix can still be assigned, resized and destroyed.
+TYPED_TEST(MatrixStorage, ContiguousStorageOfNegativeColumnsFailsToAllocate) {
+  using T = TypeParam;
+  EXPECT_THROW(Matrix<T>(2, -1, true), std::bad_array_new_length);
+  Matrix<T> m = matrixOf<T>(1, 2, {1, 0});
+  EXPECT_THROW(m.setSize(2, -1, true), std::bad_array_new_length);
+  EXPECT_EQ(m.getSize(), vectorOf<int>({2, -1}));
+  EXPECT_TRUE(m.isOwner());
+  EXPECT_EQ(m[0].getSize(), 0);
+  EXPECT_EQ(m[1].getSize(), 0);
+  m = matrixOf<T>(2, 2, {1, 0, 0, 1}, true);
+  EXPECT_EQ(m, matrixOf<T>(2, 2, {1, 0, 0, 1}));
+  EXPECT_THROW(m.setSize(1, -3, true), std::bad_array_new_length);
+  m.setSize(3, 1, false);
+  EXPECT_TRUE(hasStorage(m, false));
+}
+
+// Without columns a contiguous matrix still holds its (empty) block, every row a view on it.
+TYPED_TEST(MatrixStorage, ContiguousMatrixWithoutColumnsHasViewRows) {
+  using T = TypeParam;
+  Matrix<T> m(3, 0, true);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(m[i].isShallow());
+  EXPECT_TRUE(m == Matrix<T>(3, 0, false));
+  m.setSize(2, 2, true);
+  EXPECT_TRUE(hasStorage(m, true));
 }
 
 // Square matrices.
