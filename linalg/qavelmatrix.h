@@ -35,7 +35,9 @@ class Matrix {
   // Releases the storage and leaves the empty 0 x 0 matrix with per-row storage.
   void clear();
   // Nothing when the sizes are unchanged (the storage mode stays); otherwise rebuilds the
-  // storage n x p in the mode that the flag names, elements not initialised.
+  // storage n x p in the mode that the flag names, elements not initialised. Contiguous storage
+  // of rows with a negative number of columns throws std::bad_array_new_length, leaving the
+  // new sizes and empty rows.
   virtual void setSize(int n, int p, bool contiguous = false);
   // setSize(size[0], size[1], false).
   void setSize(const Vector<int>& size);

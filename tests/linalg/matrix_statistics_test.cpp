@@ -68,6 +68,12 @@ TYPED_TEST(MatrixStatistics, SnormSumsTheSquares) {
   EXPECT_EQ(Matrix<T>(3, 0).snorm(), T(0));
 }
 
+TEST(MatrixStatisticsByType, BoolSnormIsTrueExactlyWhenAnElementIs) {
+  EXPECT_FALSE(matrixOf<bool>(2, 2, {0, 0, 0, 0}).snorm());
+  EXPECT_TRUE(matrixOf<bool>(2, 2, {0, 0, 0, 1}).snorm());
+  EXPECT_TRUE(matrixOf<bool>(2, 2, {1, 1, 1, 1}).snorm());
+}
+
 // The histogram of a matrix is the sum of the histograms of its rows.
 TYPED_TEST(MatrixStatistics, HistogramAddsUpTheRowHistograms) {
   using T = TypeParam;

@@ -280,9 +280,12 @@ TYPED_TEST(SquareMatrixStorage, AssignmentOfASquareMatrixResizes) {
   using T = TypeParam;
   SquareMatrix<T> m(2);
   Matrix<T>& asMatrix = m;
-  const Matrix<T> five(5, 5, true);
+  Matrix<T> five(5, 5, true);
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) five(i, j) = T(5 * i + j);
   asMatrix = five;
   EXPECT_EQ(m.getSize(), 5);
+  EXPECT_EQ(m, five);
   EXPECT_TRUE(hasStorage(m, true));
   const SquareMatrix<T> copy = m;
   EXPECT_EQ(copy.getSize(), 5);
