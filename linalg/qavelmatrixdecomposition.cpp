@@ -95,20 +95,38 @@ void rotateColumns(Matrix<T>& m, int rowCount, T c, T s, int i, int k) {
   }
 }
 
+// The transpose of the p x p matrix m into t, sized already.
+template <class T>
+void transposeInto(Matrix<T>& t, const Matrix<T>& m, int p) {
+  for (int i = 0; i < p; ++i) {
+    const T* row = m[i].data();
+    for (int j = 0; j < p; ++j) t[j][i] = row[j];
+  }
+}
+
 // The singular value iteration on the leading p x p block B of m, an upper bidiagonal matrix
 // with zeros below it: implicit-shift QR sweeps over the unreduced blocks, with the rows and
 // columns of negligible diagonal entries chased out first. Left rotations go to U, right ones
-// to V. The passes are bounded, so the iteration always ends.
+// to V, which is held transposed meanwhile so that its rotations run along rows. The passes
+// are bounded, so the iteration always ends.
 template <class T>
 class BidiagonalIteration {
  public:
   BidiagonalIteration(Matrix<T>& m, int p, Matrix<T>* U, Matrix<T>* V)
       : B(m), p(p), U(U), V(V), eps(Vector<T>::epsilon()) {
+    if (V) {
+      Vt.setSize(p, p, true);
+      transposeInto(Vt, *V, p);
+    }
     T dd = T(0);
     T ee = T(0);
     for (int i = 0; i < p; ++i) dd += d(i) * d(i);
     for (int i = 0; i + 1 < p; ++i) ee += e(i) * e(i);
     delta = eps * std::sqrt(dd + ee);
+  }
+
+  ~BidiagonalIteration() {
+    if (V) transposeInto(*V, Vt, p);
   }
 
   void run(const char* where) {
@@ -165,7 +183,7 @@ class BidiagonalIteration {
         B(k - 1, q) = s * B(k - 1, k);
         B(k - 1, k) = c * B(k - 1, k);
       }
-      if (V) rotateColumns(*V, p, c, s, k, q);
+      if (V) rotateRows(Vt, c, s, k, q);
     }
   }
 
@@ -197,7 +215,7 @@ class BidiagonalIteration {
     for (int k = l; k < q; ++k) {
       Matrix<T>::givens(c, s, x, y);
       rotateColumns(B, p, c, s, k, k + 1);
-      if (V) rotateColumns(*V, p, c, s, k, k + 1);
+      if (V) rotateRows(Vt, c, s, k, k + 1);
       Matrix<T>::givens(c, s, B(k, k), B(k + 1, k));
       rotateRows(B, c, s, k, k + 1);
       if (U) rotateRows(*U, c, s, k, k + 1);
@@ -212,6 +230,7 @@ class BidiagonalIteration {
   const int p;
   Matrix<T>* const U;
   Matrix<T>* const V;
+  Matrix<T> Vt;
   const T eps;
   T delta;
 };
