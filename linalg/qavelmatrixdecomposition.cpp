@@ -107,14 +107,14 @@ void transposeInto(Matrix<T>& t, const Matrix<T>& m, int p) {
 // The singular value iteration on the leading p x p block B of m, an upper bidiagonal matrix
 // with zeros below it: implicit-shift QR sweeps over the unreduced blocks, with the rows and
 // columns of negligible diagonal entries chased out first. Left rotations go to U, right ones
-// to V, which is held transposed meanwhile so that its rotations run along rows. The passes
-// are bounded, so the iteration always ends.
+// to V; a large V is held transposed meanwhile, so that its rotations run along rows. The
+// passes are bounded, so the iteration always ends.
 template <class T>
 class BidiagonalIteration {
  public:
   BidiagonalIteration(Matrix<T>& m, int p, Matrix<T>* U, Matrix<T>* V)
       : B(m), p(p), U(U), V(V), eps(Vector<T>::epsilon()) {
-    if (V) {
+    if (transposed) {
       Vt.setSize(p, p, true);
       transposeInto(Vt, *V, p);
     }
@@ -126,7 +126,7 @@ class BidiagonalIteration {
   }
 
   ~BidiagonalIteration() {
-    if (V) transposeInto(*V, Vt, p);
+    if (transposed) transposeInto(*V, Vt, p);
   }
 
   void run(const char* where) {
@@ -157,6 +157,14 @@ class BidiagonalIteration {
   T& d(int i) { return B(i, i); }
   T& e(int i) { return B(i, i + 1); }
 
+  // Columns i and k of V.
+  void rotateV(T c, T s, int i, int k) {
+    if (transposed)
+      rotateRows(Vt, c, s, i, k);
+    else if (V)
+      rotateColumns(*V, p, c, s, i, k);
+  }
+
   // Row i's superdiagonal is rotated into the rows below, from the left.
   void chaseRow(int i) {
     T c, s;
@@ -183,7 +191,7 @@ class BidiagonalIteration {
         B(k - 1, q) = s * B(k - 1, k);
         B(k - 1, k) = c * B(k - 1, k);
       }
-      if (V) rotateRows(Vt, c, s, k, q);
+      rotateV(c, s, k, q);
     }
   }
 
@@ -215,7 +223,7 @@ class BidiagonalIteration {
     for (int k = l; k < q; ++k) {
       Matrix<T>::givens(c, s, x, y);
       rotateColumns(B, p, c, s, k, k + 1);
-      if (V) rotateRows(Vt, c, s, k, k + 1);
+      rotateV(c, s, k, k + 1);
       Matrix<T>::givens(c, s, B(k, k), B(k + 1, k));
       rotateRows(B, c, s, k, k + 1);
       if (U) rotateRows(*U, c, s, k, k + 1);
@@ -230,6 +238,9 @@ class BidiagonalIteration {
   const int p;
   Matrix<T>* const U;
   Matrix<T>* const V;
+  // Below this order the strided rotations of V cost less than its transposition.
+  static constexpr int transposeFrom = 16;
+  const bool transposed = V && p >= transposeFrom;
   Matrix<T> Vt;
   const T eps;
   T delta;
