@@ -42,6 +42,13 @@ DataSet readFrom(const std::string& text, char separator = '\t') {
   return table;
 }
 
+// Decimal comma and grouped thousands, as a host application may set them.
+struct Comma : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
 // A leaf measures table: text, int and float columns, written row by row.
 DataSet leafTable() {
   DataSet table;
@@ -396,11 +403,6 @@ TEST(DataSetText, EmptyTablesWriteNothingOrTheHeader) {
 }
 
 TEST(DataSetText, NumbersIgnoreTheStreamLocale) {
-  struct Comma : std::numpunct<char> {
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-  };
   DataSet table;
   table.setValue("x", 0, 1234567);
   table.setValue("y", 0, 0.5);
@@ -529,6 +531,27 @@ TEST_F(DataSetFiles, SavesAndLoadsWithTheSeparator) {
   EXPECT_EQ(back.columnTypes(), "%s%d%f");
   EXPECT_EQ(back.getValue<std::string>("Name", 2), "tip");
   EXPECT_EQ(back.getValue<int>("Count", 0), -1);
+}
+
+TEST_F(DataSetFiles, SavesAndLoadsWhateverTheProcessLocale) {
+  struct GlobalLocale {
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
+    ~GlobalLocale() { std::locale::global(previous); }
+  };
+  const std::string file = path("leaf.txt");
+  DataSet table = leafTable();
+  table.setValue("Count", 2, 1234567);
+  std::string text;
+  DataSet back;
+  {
+    const GlobalLocale comma;
+    table.save(file, false);
+    text = contents(file);
+    back.load(file);
+  }
+  EXPECT_EQ(text, "Name\tCount\tSize\nleaf\t-1\t1.50000\nstem\t1\t2.50000\ntip\t1234567\t3.50000\n");
+  EXPECT_EQ(back.getValue<int>("Count", 2), 1234567);
+  EXPECT_EQ(back.getValue<float>("Size", 1), 2.5f);
 }
 
 TEST_F(DataSetFiles, SaveKeepsAnExistingFileUnlessOverwriting) {
