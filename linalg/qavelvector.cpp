@@ -1,8 +1,16 @@
 #include "linalg/qavelvector.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
 
+#include "core/maths.h"
+#include "core/rangeerror.h"
 #include "core/typename.h"
+#include "linalg/randomgenerator.h"
 
 namespace {
 
@@ -17,6 +25,11 @@ const char* const differentSizes = "The two vectors have different sizes";
 template <class T>
 void requireSameSize(const Vector<T>& a, const Vector<T>& b, const char* where) {
   if (a.getSize() != b.getSize()) throwError<SizeError>(where, differentSizes);
+}
+
+template <class T>
+void requireElements(const Vector<T>& v, const char* where) {
+  if (v.getSize() <= 0) throwError<SizeError>(where, "This vector is empty.");
 }
 
 // The square root in T's precision; bool and char take it in double and truncate. A negative
@@ -515,7 +528,7 @@ void Vector<T>::householderVector(T& beta) {
   if constexpr (!VectorSupport<T>::distance) {
     refuseType<T>(where);
   } else {
-    if (size < 1) throwError<SizeError>(where, "This vector is empty.");
+    requireElements(*this, where);
     T x0 = elements[0];
     T sigma = T(0);
     for (int i = 1; i < size; ++i)
@@ -538,6 +551,537 @@ template <class T>
 void Vector<T>::householderVector(Vector& v, T& beta) const {
   if (&v != this) v = *this;
   v.householderVector(beta);
+}
+
+// --- Statistics, histograms, ordering, correlation and shuffling ---
+
+namespace {
+
+
+// The position of the first element that no later one beats (a NaN beats nothing).
+template <class T, class Beats>
+int firstExtreme(const T* x, int n, Beats beats) {
+  int best = 0;
+  for (int i = 1; i < n; ++i)
+    if (beats(x[i], x[best])) best = i;
+  return best;
+}
+
+template <class T>
+bool isNan(T x) {
+  if constexpr (isFloating<T>) return std::isnan(x);
+  else return false;
+}
+
+// Moves the NaNs behind the other elements and returns the end of the ordered part.
+template <class T>
+T* partitionNans(T* first, T* last) {
+  if constexpr (isFloating<T>) return std::partition(first, last, [](T x) { return !std::isnan(x); });
+  else return last;
+}
+
+// The element that position k of the ascending order (NaNs last) holds; reorders the range.
+template <class T>
+T selectInPlace(T* first, int n, int k) {
+  T* ordered = partitionNans(first, first + n);
+  if (first + k >= ordered) return first[k];
+  std::nth_element(first, first + k, ordered);
+  return first[k];
+}
+
+// The mean of the two middle values of a median: integers are summed in 64 bits, so the sum
+// cannot wrap, and halved toward zero.
+template <class T>
+T pairMean(T a, T b) {
+  if constexpr (isFloating<T>) return (a + b) * T(0.5);
+  else if constexpr (std::is_same_v<T, bool>) return a && b;
+  else return T((std::int64_t(a) + std::int64_t(b)) / 2);
+}
+
+// The median of one or two values.
+template <class T>
+T medianOfFew(const T* values, int n) {
+  return n == 1 ? values[0] : pairMean(values[0], values[1]);
+}
+
+// The median of n > 0 values in place; the range is reordered.
+template <class T>
+T medianInPlace(T* values, int n) {
+  if (n <= 2) return medianOfFew(values, n);
+  const int half = n / 2;
+  const T upper = selectInPlace(values, n, half);
+  if (n % 2 == 1) return upper;
+  // After the selection the lower middle is the largest of the elements before position half;
+  // those hold a NaN only when the upper middle is a NaN, and the mean is then a NaN anyway.
+  return pairMean(*std::max_element(values, values + half), upper);
+}
+
+// A value over the element count in T: an integer quotient for the integer types and bool.
+template <class T>
+T perCount(T value, int n) {
+  if constexpr (isFloating<T>) return value / T(n);
+  else return T(int(value) / n);
+}
+
+// |x - m| in T. The integers form it in 64 bits and saturate at T's largest value, so a
+// deviation too large for T stays the largest one instead of wrapping negative.
+template <class T>
+T absoluteDeviation(T x, T m) {
+  if constexpr (isFloating<T>) return std::abs(x - m);
+  else if constexpr (std::is_same_v<T, bool>) return x != m;
+  else {
+    const std::int64_t d = std::int64_t(x) - std::int64_t(m);
+    return T(std::min<std::int64_t>(d < 0 ? -d : d, std::numeric_limits<T>::max()));
+  }
+}
+
+// Bin search of the histograms. The bin of x is the largest b whose lower edge origin + b step
+// is at most x, found by bisection. When the edges are known to increase, a direct guess is
+// tried first and kept when its two edges enclose x, which is then the bisection's answer.
+template <class T>
+class BinSearch {
+ public:
+  BinSearch(T origin, T step, int nbins) : origin(origin), step(step), nbins(nbins) {
+    if constexpr (isFloating<T>)
+      guessing = std::isfinite(origin) && std::isfinite(step) && step > 0;
+    else if constexpr (!std::is_same_v<T, bool>)
+      guessing = step > 0 && std::int64_t(origin) + std::int64_t(nbins - 1) * std::int64_t(step) <=
+                                 std::int64_t(std::numeric_limits<T>::max());
+    if (guessing) inverse = Guess(1) / Guess(step);
+  }
+
+  bool guesses() const { return guessing; }
+
+  // Only when guesses() is true.
+  int guessedBin(T x) const {
+    const Guess g = (Guess(x) - Guess(origin)) * inverse;
+    const int b = !(g >= 0) ? 0 : g >= Guess(nbins - 1) ? nbins - 1 : int(g);
+    return (b == 0 || !(edge(b) > x)) && (b + 1 == nbins || edge(b + 1) > x) ? b : bisect(x);
+  }
+
+  int bisect(T x) const {
+    int lo = 0, hi = nbins;
+    while (hi > lo + 1) {
+      const int mid = (lo + hi) / 2;
+      if (edge(mid) > x) hi = mid;
+      else lo = mid;
+    }
+    return lo;
+  }
+
+ private:
+  using Guess = std::conditional_t<std::is_same_v<T, float>, float, double>;
+
+  T edge(int b) const {
+    if constexpr (isFloating<T>) return T(b) * step + origin;
+    else return T(unsigned(origin) + unsigned(b) * unsigned(step));
+  }
+
+  T origin, step;
+  int nbins;
+  Guess inverse = 0;
+  bool guessing = false;
+};
+
+// Without bins there is nowhere to count: refused as soon as one element is selected, an
+// empty result otherwise.
+template <class T, class Selected>
+Vectorui countBins(const Vector<T>& v, T origin, T step, int nbins, Selected selected) {
+  const T* x = v.data();
+  const int n = v.getSize();
+  if (nbins < 1) {
+    for (int i = 0; i < n; ++i)
+      if (selected(i))
+        throwError<SizeError>("Vectorui Vector<T>::histogram(...)", "At least one bin is needed");
+    return Vectorui(nbins);
+  }
+  Vectorui result(nbins);
+  result.fill(0u);
+  unsigned* counts = result.data();
+  const BinSearch<T> search(origin, step, nbins);
+  if (search.guesses()) {
+    for (int i = 0; i < n; ++i)
+      if (selected(i)) ++counts[search.guessedBin(x[i])];
+  } else {
+    for (int i = 0; i < n; ++i)
+      if (selected(i)) ++counts[search.bisect(x[i])];
+  }
+  return result;
+}
+
+// x[i] is the negation of x[j]: exact for the floating types, modulo 2^32 for the integers,
+// which is exact for the narrow types and bool (both zero for the unsigned ones).
+template <class T>
+bool isNegationOf(T a, T b) {
+  if constexpr (isFloating<T>) return a == -b;
+  else return unsigned(a) + unsigned(b) == 0u;
+}
+
+template <class T>
+void requireOddKernel(const Vector<T>& kernel, const char* where) {
+  if (kernel.getSize() % 2 != 1)
+    throwError<SizeError>(where, "The kernel must have an odd number of elements");
+}
+
+// Output j of the plain correlation, leaving out taps beyond either end.
+template <class T>
+T correlateAt(const T* x, int n, const T* k, int h, int j) {
+  using O = Ops<T>;
+  T s = O::mul(k[h], x[j]);
+  for (int t = 1; t <= h; ++t) {
+    const int l = j - t, r = j + t;
+    const bool hasLeft = l >= 0, hasRight = r < n;
+    if (hasLeft && hasRight) s = O::add(s, O::add(O::mul(x[r], k[h + t]), O::mul(k[h - t], x[l])));
+    else if (hasRight) s = O::add(s, O::mul(x[r], k[h + t]));
+    else if (hasLeft) s = O::add(s, O::mul(x[l], k[h - t]));
+  }
+  return s;
+}
+
+// Output j of the masked correlation at a selected position.
+template <class T>
+T correlateMaskedAt(const T* x, const T* mask, int n, const T* k, int h, int j) {
+  using O = Ops<T>;
+  T s = O::mul(x[j], k[h]);
+  for (int d = 1; d <= h; ++d) {
+    const int l = j - d, r = j + d;
+    const bool hasLeft = l >= 0, hasRight = r < n;
+    const bool left = hasLeft && mask[l] != T(0), right = hasRight && mask[r] != T(0);
+    if (left && right) {
+      s = O::add(s, O::mul(x[l], k[h - d]));
+      s = O::add(s, O::mul(x[r], k[h + d]));
+    } else if (left && hasRight) {
+      s = O::add(s, O::mul(x[l], k[h - d]));
+      s = O::add(s, O::mul(x[l], k[h + d]));
+    } else if (left) {
+      s = O::add(O::mul(O::add(k[h + d], k[h - d]), x[l]), s);
+    } else if (right && hasLeft) {
+      s = O::add(s, O::mul(x[r], k[h - d]));
+      s = O::add(s, O::mul(x[r], k[h + d]));
+    } else if (right) {
+      s = O::add(O::mul(O::add(k[h - d], k[h + d]), x[r]), s);
+    }
+  }
+  return s;
+}
+
+template <class T>
+void requirePermutation(const Vector<T>& v, const Vector<int>& p, const char* where) {
+  const int n = v.getSize() > 0 ? v.getSize() : 0;
+  if (p.getSize() != v.getSize())
+    throwError<SizeError>(where, "Permutation size differs from number of elements");
+  for (int i = 0; i < n; ++i)
+    if (p[i] < 0 || p[i] >= n) throwError<RangeError>(where, "Permutation entry outside the vector");
+}
+
+}  // namespace
+
+// --- Extremes, totals and central values ---
+
+template <class T>
+T Vector<T>::min() const {
+  requireElements(*this, "T Vector<T>::min() const");
+  return elements[firstExtreme(elements, size, std::less<T>())];
+}
+
+template <class T>
+T Vector<T>::max() const {
+  requireElements(*this, "T Vector<T>::max() const");
+  return elements[firstExtreme(elements, size, std::greater<T>())];
+}
+
+template <class T>
+Vector<T> Vector<T>::range() const {
+  requireElements(*this, "Vector<T> Vector<T>::range() const");
+  Vector r(2);
+  r[0] = r[1] = elements[0];
+  for (int i = 1; i < size; ++i) {
+    if (elements[i] > r[1]) r[1] = elements[i];
+    else if (elements[i] < r[0]) r[0] = elements[i];
+  }
+  return r;
+}
+
+template <class T>
+int Vector<T>::minPos() const {
+  requireElements(*this, "int Vector<T>::minPos() const");
+  return firstExtreme(elements, size, std::less<T>());
+}
+
+template <class T>
+int Vector<T>::maxPos() const {
+  requireElements(*this, "int Vector<T>::maxPos() const");
+  return firstExtreme(elements, size, std::greater<T>());
+}
+
+template <class T>
+T Vector<T>::sum() const {
+  requireElements(*this, "T Vector<T>::sum() const");
+  T s = elements[0];
+  for (int i = 1; i < size; ++i) s = Ops<T>::add(s, elements[i]);
+  return s;
+}
+
+template <class T>
+T Vector<T>::prod() const {
+  requireElements(*this, "T Vector<T>::prod() const");
+  T p = elements[0];
+  for (int i = 1; i < size; ++i) p = Ops<T>::mul(p, elements[i]);
+  return p;
+}
+
+template <class T>
+T Vector<T>::mean() const {
+  if constexpr (!VectorSupport<T>::norm) refuseType<T>("T Vector<T>::mean()");
+  else {
+    requireElements(*this, "T Vector<T>::mean() const");
+    return perCount(sum(), size);
+  }
+}
+
+template <class T>
+T Vector<T>::median() const {
+  requireElements(*this, "T Vector<T>::median() const");
+  if (size <= 2) return medianOfFew(elements, size);
+  const std::unique_ptr<T[]> copy(new T[size]);
+  std::copy_n(elements, size, copy.get());
+  return medianInPlace(copy.get(), size);
+}
+
+template <class T>
+T Vector<T>::percentile(const float p) const {
+  if (!isIncreasing())
+    throwError<UsageError>("T Vector::percentile(const float) const",
+                           "This vector is not sorted in increasing order");
+  if (!(p >= 0.0f && p <= 100.0f))
+    throwError<RangeError>("T Vector::percentile(const float) const",
+                           "The percentage is outside [0, 100]");
+  const double q = (double(size) - 1.0) * double(p) / 100.0;
+  return elements[Maths::fround(q)];
+}
+
+template <class T>
+Numbers<T> Vector<T>::numbers() const {
+  Numbers<T> record;
+  record.setCount(unsigned(size));
+  record.setMinimum(min());
+  record.setMaximum(max());
+  record.setMedian(median());
+  record.setSum(sum());
+  record.setMean(mean());
+  return record;
+}
+
+// --- Dispersion ---
+
+template <class T>
+T Vector<T>::sse() const {
+  if constexpr (!VectorSupport<T>::distance) refuseType<T>("T Vector<T>::sse() const");
+  else {
+    requireElements(*this, "T Vector<T>::sse() const");
+    const T m = mean();
+    T s = T(0);
+    for (int i = 0; i < size; ++i) {
+      const T d = Ops<T>::sub(elements[i], m);
+      s = Ops<T>::add(s, Ops<T>::mul(d, d));
+    }
+    return s;
+  }
+}
+
+template <class T>
+T Vector<T>::var() const {
+  if constexpr (!VectorSupport<T>::distance) refuseType<T>("T Vector<T>::var() const");
+  else {
+    requireElements(*this, "T Vector<T>::var() const");
+    return perCount(sse(), size);
+  }
+}
+
+template <class T>
+T Vector<T>::std() const {
+  if constexpr (!VectorSupport<T>::distance) refuseType<T>("T Vector<T>::std() const");
+  else return squareRoot(var());
+}
+
+template <class T>
+T Vector<T>::sem(const bool unbiased) const {
+  if constexpr (!VectorSupport<T>::distance) refuseType<T>("T Vector<T>::sem(const bool) const");
+  else {
+    const char* const where = "T Vector<T>::sem(const bool) const";
+    requireElements(*this, where);
+    if (unbiased && size == 1) throwError<SizeError>(where, "This vector contains a single value.");
+    using Real = std::conditional_t<isFloating<T>, T, double>;
+    const Real spread = Real(squareRoot(sse()));
+    if (!unbiased) return T(spread / Real(size));
+    using Quotient = std::conditional_t<std::is_same_v<T, long double>, long double, double>;
+    const double counts = std::sqrt(double(size)) * std::sqrt(double(size - 1));
+    return T(Quotient(spread) / Quotient(counts));
+  }
+}
+
+template <class T>
+T Vector<T>::mad() const {
+  if constexpr (!VectorSupport<T>::mad) refuseType<T>("T Vector<T>::mad() const");
+  else {
+    const T m = median();
+    const std::unique_ptr<T[]> deviations(new T[size]);
+    for (int i = 0; i < size; ++i) deviations[i] = absoluteDeviation(elements[i], m);
+    return medianInPlace(deviations.get(), size);
+  }
+}
+
+// --- Histograms ---
+
+template <class T>
+Vector<unsigned int> Vector<T>::histogram(T origin, T step, int nbins) const {
+  return countBins(*this, origin, step, nbins, [](int) { return true; });
+}
+
+template <class T>
+Vector<unsigned int> Vector<T>::histogram(T origin, T step, int nbins, const Vector& mask) const {
+  if (mask.size != size) throwError<SizeError>("Vectorui Vector<T>::histogram(...)", "Incompatible mask size");
+  return countBins(*this, origin, step, nbins, [&mask](int i) { return mask[i] != T(0); });
+}
+
+// --- Order and symmetry ---
+
+template <class T>
+bool Vector<T>::isConstant() const {
+  for (int i = 1; i < size; ++i)
+    if (!(elements[i] == elements[0])) return false;
+  return true;
+}
+
+template <class T>
+bool Vector<T>::isIncreasing() const {
+  requireElements(*this, "bool Vector<T>::isIncreasing() const");
+  for (int i = 0; i + 1 < size; ++i)
+    if (elements[i] > elements[i + 1]) return false;
+  return true;
+}
+
+template <class T>
+bool Vector<T>::isDecreasing() const {
+  requireElements(*this, "bool Vector<T>::isDecreasing() const");
+  if (size == 1) return false;
+  for (int i = 0; i + 1 < size; ++i)
+    if (elements[i + 1] > elements[i]) return false;
+  return true;
+}
+
+template <class T>
+bool Vector<T>::isSymmetrical() const {
+  for (int i = 0, j = size - 1; i < j; ++i, --j)
+    if (!(elements[i] == elements[j])) return false;
+  return true;
+}
+
+template <class T>
+bool Vector<T>::isAntiSymmetrical() const {
+  if (size <= 1) return false;
+  for (int i = 0, j = size - 1; i < j; ++i, --j)
+    if (!isNegationOf(elements[i], elements[j])) return false;
+  return true;
+}
+
+// --- Sorting and searching ---
+
+template <class T>
+void Vector<T>::sort() {
+  if (size <= 1) return;
+  std::sort(elements, partitionNans(elements, elements + size));
+}
+
+template <class T>
+int Vector<T>::__compare(const void* a, const void* b) {
+  const T x = *static_cast<const T*>(a), y = *static_cast<const T*>(b);
+  if (isNan(x) || isNan(y)) return int(isNan(x)) - int(isNan(y));
+  return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+template <class T>
+int Vector<T>::find(const T& value) const {
+  for (int i = 0; i < size; ++i)
+    if (elements[i] == value) return i;
+  return -1;
+}
+
+// --- Correlation and convolution ---
+
+template <class T>
+Vector<T> Vector<T>::corr(const Vector& kernel) const {
+  requireOddKernel(kernel, "Vector<T> Vector<T>::corr(const Vector&) const");
+  const int n = positive(), h = kernel.size / 2;
+  const T* x = elements;
+  const T* k = kernel.elements;
+  Vector y(size);
+  T* out = y.elements;
+  // The inner zone has every tap inside the vector; it runs tap by tap over all its positions,
+  // which keeps each output's order of additions.
+  const int first = std::min(h, n), last = std::max(first, n - h);
+  for (int j = first; j < last; ++j) out[j] = Ops<T>::mul(k[h], x[j]);
+  for (int t = 1; t <= h; ++t)
+    for (int j = first; j < last; ++j)
+      out[j] = Ops<T>::add(out[j], Ops<T>::add(Ops<T>::mul(x[j + t], k[h + t]),
+                                               Ops<T>::mul(k[h - t], x[j - t])));
+  for (int j = 0; j < first; ++j) out[j] = correlateAt(x, n, k, h, j);
+  for (int j = last; j < n; ++j) out[j] = correlateAt(x, n, k, h, j);
+  return y;
+}
+
+template <class T>
+Vector<T> Vector<T>::corr(const Vector& kernel, const Vector& mask) const {
+  const char* const where = "Vector<T> Vector<T>::corr(const Vector&, const Vector&) const";
+  if (mask.size != size) throwError<SizeError>(where, "The mask is not the same length as this vector");
+  requireOddKernel(kernel, where);
+  const int n = positive(), h = kernel.size / 2;
+  Vector y(size);
+  for (int j = 0; j < n; ++j)
+    y[j] = mask[j] != T(0) ? correlateMaskedAt(elements, mask.elements, n, kernel.elements, h, j)
+                           : elements[j];
+  return y;
+}
+
+template <class T>
+Vector<T> Vector<T>::conv(const Vector& kernel) const {
+  Vector reversed(kernel);
+  reversed.reverse();
+  return corr(reversed);
+}
+
+template <class T>
+Vector<T> Vector<T>::conv(const Vector& kernel, const Vector& mask) const {
+  Vector reversed(kernel);
+  reversed.reverse();
+  return corr(reversed, mask);
+}
+
+// --- Shuffling and permutation ---
+
+template <class T>
+void Vector<T>::shuffle(RandomGenerator& generator) {
+  for (int step = 0; step < size; ++step) {
+    const long i = generator.uniformL(size);
+    const long j = generator.uniformL(size);
+    std::swap(elements[i], elements[j]);
+  }
+}
+
+template <class T>
+void Vector<T>::shuffle(const Vector<int>& p) {
+  requirePermutation(*this, p, "void Vector<T>::shuffle(const Vector<int>&)");
+  if (size <= 0) return;
+  const Vector copy(*this);
+  for (int i = 0; i < size; ++i) elements[i] = copy.elements[p[i]];
+}
+
+template <class T>
+void Vector<T>::unshuffle(const Vector<int>& p) {
+  requirePermutation(*this, p, "void Vector<T>::unshuffle(const Vector<int>&)");
+  if (size <= 0) return;
+  const Vector copy(*this);
+  for (int i = 0; i < size; ++i) elements[p[i]] = copy.elements[i];
 }
 
 #define VELLORA_VECTOR(T) template class Vector<T>;
