@@ -3,25 +3,17 @@
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Core>
-#include <random>
 #include <vector>
 
+#include "bench/linalg/randominputs.h"
 #include "linalg/qavelvector.h"
 
 namespace {
 
-std::vector<double> randomValues(int n, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<double> uniform(-1, 1);
-  std::vector<double> values(n);
-  for (double& x : values) x = uniform(random);
-  return values;
-}
-
 struct Inputs {
   explicit Inputs(int n)
-      : a(randomValues(n, 1)),
-        b(randomValues(n, 2)),
+      : a(randomValues<double>(n, 1)),
+        b(randomValues<double>(n, 2)),
         ours(a),
         oursOther(b),
         eigen(Eigen::Map<const Eigen::VectorXd>(a.data(), n)),

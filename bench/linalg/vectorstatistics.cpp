@@ -5,31 +5,23 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <random>
 #include <vector>
 
+#include "bench/linalg/randominputs.h"
 #include "linalg/qavelvector.h"
 
 namespace {
-
-std::vector<float> randomValues(int n, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<float> uniform(-1, 1);
-  std::vector<float> values(n);
-  for (float& x : values) x = uniform(random);
-  return values;
-}
 
 const float origin = -1.0f, step = 2.0f / 256;
 const int bins = 256, taps = 15;
 
 void medianOurs(benchmark::State& state) {
-  const Vector<float> v(randomValues(int(state.range(0)), 1));
+  const Vector<float> v(randomValues<float>(int(state.range(0)), 1));
   for (auto _ : state) benchmark::DoNotOptimize(v.median());
 }
 
 void medianNthElement(benchmark::State& state) {
-  const std::vector<float> values = randomValues(int(state.range(0)), 1);
+  const std::vector<float> values = randomValues<float>(int(state.range(0)), 1);
   for (auto _ : state) {
     std::vector<float> copy(values);
     const auto half = copy.begin() + copy.size() / 2;
@@ -41,12 +33,12 @@ void medianNthElement(benchmark::State& state) {
 }
 
 void histogramOurs(benchmark::State& state) {
-  const Vector<float> v(randomValues(int(state.range(0)), 2));
+  const Vector<float> v(randomValues<float>(int(state.range(0)), 2));
   for (auto _ : state) benchmark::DoNotOptimize(v.histogram(origin, step, bins));
 }
 
 void histogramLoop(benchmark::State& state) {
-  const std::vector<float> values = randomValues(int(state.range(0)), 2);
+  const std::vector<float> values = randomValues<float>(int(state.range(0)), 2);
   for (auto _ : state) {
     std::vector<unsigned> counts(bins);
     for (float x : values) {
@@ -58,12 +50,12 @@ void histogramLoop(benchmark::State& state) {
 }
 
 void corrOurs(benchmark::State& state) {
-  const Vector<float> row(randomValues(int(state.range(0)), 3)), kernel(randomValues(taps, 4));
+  const Vector<float> row(randomValues<float>(int(state.range(0)), 3)), kernel(randomValues<float>(taps, 4));
   for (auto _ : state) benchmark::DoNotOptimize(row.corr(kernel));
 }
 
 void corrLoop(benchmark::State& state) {
-  const std::vector<float> row = randomValues(int(state.range(0)), 3), kernel = randomValues(taps, 4);
+  const std::vector<float> row = randomValues<float>(int(state.range(0)), 3), kernel = randomValues<float>(taps, 4);
   const int n = int(row.size()), h = taps / 2;
   for (auto _ : state) {
     std::vector<float> out(n);
