@@ -14,6 +14,14 @@ template <class Kind>
   throw error;
 }
 
+// The same with the message that the kind is created with.
+template <class Kind>
+[[noreturn]] void throwError(const std::string& where) {
+  Kind error;
+  error.setWhere(where);
+  throw error;
+}
+
 template <class Kind>
 [[noreturn]] void throwFileError(const std::string& where, const std::string& what,
                                  const std::string& filename) {

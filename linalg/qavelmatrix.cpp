@@ -682,14 +682,6 @@ template <class T>
 constexpr bool hasGivens =
     isReal<T> || std::is_same_v<T, char> || std::is_same_v<T, unsigned char>;
 
-// Throws Kind with the message that the kind is created with.
-template <class Kind>
-[[noreturn]] void throwAt(const char* where) {
-  Kind error;
-  error.setWhere(where);
-  throw error;
-}
-
 // The block of rows i1..i2 and columns j1..j2 of m becomes H * block, H = I - beta v v^T.
 // Each column sum runs over the rows in increasing order; the columns are taken a chunk at a
 // time so that the rows are read along their storage.
@@ -944,14 +936,14 @@ bool isUsed(T sigma, T tolerance) {
 template <class T>
 void Matrix<T>::leftHouseholderTransform(const Vector<T>& v, T beta) {
   if (v.getSize() != size1)
-    throwAt<SizeError>("Matrix<T> Matrix<T>::leftHouseholderTransform(...)");
+    throwError<SizeError>("Matrix<T> Matrix<T>::leftHouseholderTransform(...)");
   reflectFromLeft(*this, v.data(), beta, 0, size1 - 1, 0, size2 - 1);
 }
 
 template <class T>
 void Matrix<T>::rightHouseholderTransform(const Vector<T>& v, T beta) {
   if (v.getSize() != size2)
-    throwAt<SizeError>("Matrix<T> Matrix<T>::rightHouseholderTransform(...)");
+    throwError<SizeError>("Matrix<T> Matrix<T>::rightHouseholderTransform(...)");
   reflectFromRight(*this, v.data(), beta, 0, size1 - 1, 0, size2 - 1, true);
 }
 
@@ -959,7 +951,7 @@ template <class T>
 void Matrix<T>::leftHouseholderTransform(const Vector<T>& v, T beta, int i1, int i2, int j1,
                                          int j2) {
   if (i2 - i1 + 1 != v.getSize())
-    throwAt<SizeError>("Matrix<T> Matrix<T>::leftHouseholderTransform(...)");
+    throwError<SizeError>("Matrix<T> Matrix<T>::leftHouseholderTransform(...)");
   reflectFromLeft(*this, v.data(), beta, i1, i2, j1, j2);
 }
 

@@ -15,11 +15,6 @@
 
 namespace {
 
-// Throws the SizeError of a where-text that sets no message of its own.
-[[noreturn]] void throwSizeError(const char* where) {
-  throwError<SizeError>(where, SizeError().getWhat());
-}
-
 void checkDiagonalSize(int size, int required, const char* where) {
   if (size != required) throwError<SizeError>(where, "Incompatible matrix and vector dimensions");
 }
@@ -38,7 +33,7 @@ SquareMatrix<T>::SquareMatrix(int n) : Matrix<T>() {
 
 template <class T>
 SquareMatrix<T>::SquareMatrix(const Matrix<T>& m) : Matrix<T>() {
-  if (m.getSize1() != m.getSize2()) throwSizeError("SquareMatrix<T>::SquareMatrix(const Matrix<T>&)");
+  if (m.getSize1() != m.getSize2()) throwError<SizeError>("SquareMatrix<T>::SquareMatrix(const Matrix<T>&)");
   Matrix<T>::setSize(m.getSize1(), m.getSize1(), m.isOwner());
   for (int i = 0; i < this->size1; ++i) this->rows[i] = m[i];
 }
@@ -158,7 +153,7 @@ void SquareMatrix<T>::setDiagonal(T value) {
 
 template <class T>
 void SquareMatrix<T>::setDiagonal(const Vector<T>& d) {
-  if (d.getSize() != this->size1) throwSizeError("void SquareMatrix<T>::setDiagonal(const Vector<T>&)");
+  if (d.getSize() != this->size1) throwError<SizeError>("void SquareMatrix<T>::setDiagonal(const Vector<T>&)");
   Matrix<T>::setZeros();
   writeDiagonal(*this, 0, d);
 }
@@ -167,7 +162,7 @@ template <class T>
 void SquareMatrix<T>::setUpperBidiagonal(const Vector<T>& d, const Vector<T>& e) {
   const int n = this->size1;
   if (d.getSize() != n || e.getSize() != n - 1)
-    throwSizeError("void SquareMatrix<T>::setUpperBidiagonal(const Vector<T>&, const Vector<T>&)");
+    throwError<SizeError>("void SquareMatrix<T>::setUpperBidiagonal(const Vector<T>&, const Vector<T>&)");
   Matrix<T>::setZeros();
   writeDiagonal(*this, 0, d);
   writeDiagonal(*this, 1, e);
@@ -177,7 +172,7 @@ template <class T>
 void SquareMatrix<T>::setLowerBidiagonal(const Vector<T>& d, const Vector<T>& e) {
   const int n = this->size1;
   if (d.getSize() != n || e.getSize() != n - 1)
-    throwSizeError("void SquareMatrix<T>::setLowerBidiagonal(const Vector<T>&, const Vector<T>&)");
+    throwError<SizeError>("void SquareMatrix<T>::setLowerBidiagonal(const Vector<T>&, const Vector<T>&)");
   Matrix<T>::setZeros();
   writeDiagonal(*this, 0, d);
   writeDiagonal(*this, -1, e);
@@ -187,7 +182,7 @@ template <class T>
 void SquareMatrix<T>::setTridiagonal(const Vector<T>& d, const Vector<T>& u, const Vector<T>& l) {
   const int n = this->size1;
   if (d.getSize() != n || u.getSize() != n - 1 || l.getSize() != u.getSize())
-    throwSizeError("void SquareMatrix<T>::setTridiagonal(...)");
+    throwError<SizeError>("void SquareMatrix<T>::setTridiagonal(...)");
   Matrix<T>::setZeros();
   writeDiagonal(*this, 0, d);
   writeDiagonal(*this, 1, u);

@@ -195,13 +195,21 @@ TEST(ProgressMonitor, AnErrorInACallbackReachesTheNotifierAndClearsTheSubject) {
   EXPECT_FALSE(a.hasSubject());
 }
 
-TEST(ProgressProxy, PassesOnAllButWarningsAndErrors) {
+// A subject watched by a proxy that relays to the recorder a.
+class ProgressProxyChain : public ::testing::Test {
+ protected:
+  ProgressProxyChain() {
+    subject.addMonitor(proxy);
+    proxy.addMonitor(a);
+  }
+
   Log log;
   ProgressSubject subject;
   ProgressProxy proxy;
-  Recorder a("A", log);
-  subject.addMonitor(proxy);
-  proxy.addMonitor(a);
+  Recorder a{"A", log};
+};
+
+TEST_F(ProgressProxyChain, PassesOnAllButWarningsAndErrors) {
   notifyEveryKind(subject);
   EXPECT_EQ(log, (Log{"A:started go", "A:progressed 1/3", "A:progressed half", "A:canceled stop",
                       "A:finished done"}));
@@ -211,14 +219,7 @@ TEST(ProgressProxy, PassesOnAllButWarningsAndErrors) {
   EXPECT_EQ(log, Log{"A:warning own"});
 }
 
-TEST(ProgressProxy, CancelReachesTheWatchedSubjectOnlyDuringItsNotification) {
-  Log log;
-  ProgressSubject subject;
-  ProgressProxy proxy;
-  Recorder a("A", log);
-  subject.addMonitor(proxy);
-  proxy.addMonitor(a);
-
+TEST_F(ProgressProxyChain, CancelReachesTheWatchedSubjectOnlyDuringItsNotification) {
   proxy.cancel();
   EXPECT_TRUE(proxy.isCanceled());
   EXPECT_FALSE(subject.isCanceled());
@@ -231,13 +232,7 @@ TEST(ProgressProxy, CancelReachesTheWatchedSubjectOnlyDuringItsNotification) {
   EXPECT_FALSE(proxy.hasSubject());
 }
 
-TEST(ProgressProxy, CopiesKeepTheCurrentSubjectButNoMonitors) {
-  Log log;
-  ProgressSubject subject;
-  ProgressProxy proxy;
-  Recorder a("A", log);
-  subject.addMonitor(proxy);
-  proxy.addMonitor(a);
+TEST_F(ProgressProxyChain, CopiesKeepTheCurrentSubjectButNoMonitors) {
   proxy.cancel();
   bool copyWatches = false;
   a.action = [&](Recorder&) {
