@@ -88,6 +88,8 @@ void Image::init(int width, int height, int depth) {
 }
 
 void Image::allocatePixels() {
+  if (!isValidSize(getWidth(), getHeight()))
+    throwError<SizeError>("void Image::allocatePixels()", "Invalid image size");
   const int height = getHeight();
   data.reset(new unsigned char[dataLength()]);
   rows.reset(new unsigned char*[height]);

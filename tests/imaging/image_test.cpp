@@ -89,6 +89,14 @@ TEST(Image, InitRefusesBadDepthsAndSizesBeforeAllocating) {
     EXPECT_EQ(big.getData(), nullptr);
     EXPECT_EQ(big.getWidth(), 0);
   }
+  Image headed;
+  ImageHeader header;
+  header.setWidth(-3);
+  header.setHeight(2);
+  header.setDepth(8);
+  headed.setHeader(header);
+  expectError<SizeError>([&] { headed.allocatePixels(); }, "Invalid image size", "void Image::allocatePixels()");
+  EXPECT_EQ(headed.getData(), nullptr);
   EXPECT_TRUE(Image::isValidSize(1 << 20, 1 << 10));
   EXPECT_TRUE(Image::isValidSize(1 << 15, 1 << 15));
   EXPECT_FALSE(Image::isValidSize((1 << 15) + 1, 1 << 15));
