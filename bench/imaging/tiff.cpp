@@ -26,7 +26,8 @@ std::string scratchFile(const char* name) {
 const Image& photograph() {
   static const Image image = [] {
     Image made(width, height, 24);
-    for (size_t i = 0; i < made.dataLength(); ++i) made.getData()[i] = static_cast<unsigned char>(i * 31 + (i >> 12));
+    for (size_t i = 0; i < made.dataLength(); ++i)
+      made.getData()[i] = static_cast<unsigned char>(i * 31 + (i >> 12));
     return made;
   }();
   return image;
@@ -62,7 +63,9 @@ std::unique_ptr<unsigned char[]> plainRead(const std::string& path) {
   return pixels;
 }
 
-void setBytes(benchmark::State& state) { state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 3); }
+void setBytes(benchmark::State& state) {
+  state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 3);
+}
 
 void BM_TiffWrite_ours(benchmark::State& state) {
   const std::string path = scratchFile("ours-write.tif");

@@ -41,11 +41,13 @@ TEST(ImageReaderCorpus, EveryMalformedFileEndsInAnError) {
     Image image;
     try {
       ImageReader().read(image, path);
-      ADD_FAILURE() << path << " was read as a " << image.getWidth() << " x " << image.getHeight() << " image";
+      ADD_FAILURE() << path << " was read as a " << image.getWidth() << " x " << image.getHeight()
+                    << " image";
     } catch (const FileError& error) {
       EXPECT_EQ(error.getFilename(), path) << error;
     } catch (const Exception& error) {
-      EXPECT_NE(error.callStack().find("void ImageReader::read(...)"), std::string::npos) << path << "\n" << error;
+      EXPECT_NE(error.callStack().find("void ImageReader::read(...)"), std::string::npos) << path << "\n"
+                                                                                          << error;
     }
     readPages(path);
   }
