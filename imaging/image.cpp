@@ -110,6 +110,14 @@ Vector<int> Image::getSize() const {
   return size;
 }
 
+BoundingBox<int> Image::boundingBox() const {
+  Vector<int> first(2), last(2);
+  first.fill(0);
+  last[0] = getWidth() - 1;
+  last[1] = getHeight() - 1;
+  return BoundingBox<int>(first, last);
+}
+
 void Image::setHeader(const ImageHeader& other) {
   if (header != other) header = other;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "geometry/boundingbox.h"
 #include "imaging/imageheader.h"
 #include "linalg/qavelvector.h"
 
@@ -48,6 +49,8 @@ class Image {
   int getDepth() const { return header.getDepth(); }
   // [height, width].
   Vector<int> getSize() const;
+  // From (0, 0) to (width - 1, height - 1), x first.
+  BoundingBox<int> boundingBox() const;
 
   const ImageHeader& getHeader() const { return header; }
   // Assigns the header unless it already compares equal (palette and microscope fields are not

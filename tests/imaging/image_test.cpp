@@ -60,6 +60,9 @@ TEST(Image, SizesAndLayout) {
   EXPECT_EQ(image.getSize()[0], 3);
   EXPECT_EQ(image.getSize()[1], 4);
   for (int r = 0; r < 3; ++r) EXPECT_EQ(image.getPixels()[r], image.getData() + 12 * r);
+  const BoundingBox<int> box = image.boundingBox();
+  EXPECT_EQ(box.getVertex1(), Vector<int>(std::vector<int>{0, 0}));
+  EXPECT_EQ(box.getVertex2(), Vector<int>(std::vector<int>{3, 2}));
   const Image empty;
   EXPECT_EQ(empty.getData(), nullptr);
   EXPECT_EQ(empty.getPixels(), nullptr);
