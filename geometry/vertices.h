@@ -15,7 +15,7 @@ template <class T>
 class Vertices : public Shape<T> {
  public:
   // Walks the set in list order, reading the list and pool as they are at each step.
-  class ConcreteIterator : public ConcreteVertexIterator<T> {
+  class ConcreteIterator final : public ConcreteVertexIterator<T> {
    public:
     explicit ConcreteIterator(const Vertices& set);
     ConcreteIterator* clone() const override { return new ConcreteIterator(*this); }
@@ -51,6 +51,7 @@ class Vertices : public Shape<T> {
   // Vertex locator[0].
   Vector<T>& operator[](const Vector<unsigned int>& locator) override;
   const Vector<T>& operator[](const Vector<unsigned int>& locator) const override;
+  // The shape-file body: not built yet, both throw UsageError.
   int read(std::istream& in) override;
   void write(std::ostream& out) const override;
   void print(const std::string& title, std::ostream& out) const override;
