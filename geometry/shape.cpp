@@ -1,17 +1,27 @@
 #include "geometry/shape.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <ostream>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "core/fileformaterror.h"
+#include "core/fileinfo.h"
+#include "core/filereaderror.h"
+#include "core/filewriteerror.h"
 #include "core/matherror.h"
+#include "core/numberformat.h"
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
 #include "core/usageerror.h"
 #include "geometry/constvertexiterator.h"
 #include "geometry/vertexiterator.h"
+#include "geometry/vertexstack.h"
+#include "geometry/vertices.h"
 
 namespace {
 
@@ -91,7 +101,166 @@ const char* const typeNames[] = {"ClosedCurve",    "OpenCurve",      "ClosedCurv
                                  "OpenCurveStack", "ClosedQuadMesh", "OpenQuadMesh",
                                  "Vertices",       "VertexStack",    "TriMesh"};
 
+// The suffix that save gives each kind, by type code.
+const char* const suffixes[] = {"cv", "cv", "cs", "cs", "qm", "qm", "vx", "vs", "tm"};
+
+const char* const loadFileWhere = "Shape<T>* Shape<T>::loadFile(const string&)";
+
+// The one place where a type code becomes a kind: the kind's file constructor reads the whole
+// file.
+template <class T>
+Shape<T>* newShapeFromFile(int code, const std::string& file) {
+  switch (code) {
+    case VerticesShape:
+      return new Vertices<T>(file);
+    case VertexStackShape:
+      return new VertexStack<T>(file);
+    default:
+      throwFileError<FileFormatError>(
+          loadFileWhere, std::string("Shape kind '") + typeNames[code] + "' cannot be loaded yet",
+          file);
+  }
+}
+
+// A header token: one marker character and an integer, with or without blanks between them.
+// False when either is missing or the integer is malformed.
+bool readMarkedInteger(std::istream& in, std::string& word, char& marker, int& value,
+                       bool& inRange) {
+  if (!(in >> word)) return false;
+  marker = word[0];
+  word.erase(0, 1);
+  if (word.empty() && !(in >> word)) return false;
+  return parseNumber(word.c_str(), value, inRange) == word.size();
+}
+
+// Buffered text is handed to the stream in pieces of about this size.
+constexpr std::size_t writePiece = 1 << 16;
+
 }  // namespace
+
+template <class T>
+Shape<T>::FileWriter::FileWriter(std::ostream& out, const char* where)
+    : out(out), where(where), mask(out.exceptions()) {
+  try {
+    out.exceptions(std::ios_base::badbit | std::ios_base::failbit | std::ios_base::eofbit);
+  } catch (const std::ios_base::failure&) {
+    out.clear(out.rdstate() & ~(std::ios_base::badbit | std::ios_base::failbit));
+    out.exceptions(mask);
+    out.setstate(std::ios_base::failbit);
+    FileWriteError error;
+    if (where) error.setWhere(where);
+    throw error;
+  }
+  text.reserve(writePiece + 256);
+}
+
+template <class T>
+Shape<T>::FileWriter::~FileWriter() {
+  try {
+    out.exceptions(mask);
+  } catch (const std::ios_base::failure&) {
+    // The stream stays failed; its former mask asked for an exception we cannot throw here.
+  }
+}
+
+template <class T>
+void Shape<T>::FileWriter::header(long long value) {
+  text += "# ";
+  appendNumber(text, value);
+  endLine();
+}
+
+template <class T>
+void Shape<T>::FileWriter::emptyLine() {
+  endLine();
+}
+
+template <class T>
+void Shape<T>::FileWriter::vertex(const Vector<T>& v, int space) {
+  if (v.getSize() < space) {
+    FileWriteError error;
+    if (where) error.setWhere(where);
+    error.setWhat("A vertex has fewer coordinates than the space dimension");
+    throw error;
+  }
+  for (int k = 0; k < space; ++k) {
+    if (k > 0) text += ' ';
+    if constexpr (std::is_integral_v<T>)
+      appendNumber(text, (long long)v[k]);
+    else if constexpr (std::is_same_v<T, float>)
+      appendNumber(text, double(v[k]), 6);
+    else
+      appendNumber(text, v[k], 6);
+  }
+  endLine();
+}
+
+template <class T>
+void Shape<T>::FileWriter::endLine() {
+  text += '\n';
+  if (text.size() >= writePiece) send();
+}
+
+template <class T>
+void Shape<T>::FileWriter::finish() {
+  send();
+  try {
+    out.flush();
+  } catch (const std::ios_base::failure&) {
+    FileWriteError error;
+    if (where) error.setWhere(where);
+    throw error;
+  }
+}
+
+template <class T>
+void Shape<T>::FileWriter::send() {
+  try {
+    out.write(text.data(), std::streamsize(text.size()));
+  } catch (const std::ios_base::failure&) {
+    FileWriteError error;
+    if (where) error.setWhere(where);
+    throw error;
+  }
+  text.clear();
+}
+
+template <class T>
+void Shape<T>::FileReader::fail(const char* what) const {
+  throwError<FileFormatError>(where, what);
+}
+
+template <class T>
+int Shape<T>::FileReader::header() {
+  char marker;
+  int value = 0;
+  bool inRange = false;
+  if (!readMarkedInteger(in, word, marker, value, inRange) || !inRange)
+    fail("Invalid shape file header");
+  return value;
+}
+
+template <class T>
+int Shape<T>::FileReader::count() {
+  const int value = header();
+  if (value < 0) fail("Negative number in shape file header");
+  return value;
+}
+
+template <class T>
+void Shape<T>::FileReader::vertices(int count, int space, std::vector<T>& into) {
+  if (count > 0 && space <= 0) fail("Vertices without coordinates in shape file");
+  for (long long k = 0, n = (long long)count * space; k < n; ++k) {
+    T value;
+    bool inRange = false;
+    const bool read = bool(in >> word);
+    const std::size_t used = read ? parseNumber(word.c_str(), value, inRange) : 0;
+    // Reals out of range read as the C library gives them (infinities, subnormals).
+    if (used == 0 || used != word.size() || (std::is_integral_v<T> && !inRange))
+      fail("Missing or invalid vertex coordinate in shape file");
+    into.push_back(value);
+  }
+}
 
 template <class T>
 Shape<T>::Shape(int space, int size, int capacity, int growth)
@@ -263,6 +432,64 @@ BoundingBox<T> Shape<T>::boundingBox() const {
   box.setVertex1(low);
   box.setVertex2(high);
   return box;
+}
+
+template <class T>
+std::string Shape<T>::fileNameWithSuffix(const std::string& file) const {
+  const int code = getShapeType();
+  if (code < 0 || code > 8 || FileInfo::suffixName(file) == suffixes[code]) return file;
+  return file + "." + suffixes[code];
+}
+
+template <class T>
+void Shape<T>::save(const std::string& file, bool overwrite) const {
+  const char* where = "void Shape::save(const string&,const bool) const";
+  const std::string name = fileNameWithSuffix(file);
+  if (!overwrite && FileInfo::fileExists(name))
+    throwFileError<FileWriteError>(where, "File already exists", name);
+  std::ofstream out(name, std::ios_base::out | std::ios_base::trunc);
+  if (!out) throwFileError<FileWriteError>(where, "Cannot open file for writing", name);
+  try {
+    write(out);
+    out.close();
+    if (!out) throwError<FileWriteError>(where, "Cannot write file");
+  } catch (FileWriteError& error) {
+    if (error.getFilename().empty()) error.setFilename(name);
+    throw;
+  }
+}
+
+template <class T>
+void Shape<T>::load(const std::string& file) {
+  std::ifstream in(file);
+  if (!in)
+    throwFileError<FileReadError>("Shape<T>::load(const string&)", "Cannot open file for reading",
+                                  file);
+  try {
+    read(in);
+  } catch (FileFormatError& error) {
+    if (error.getFilename().empty()) error.setFilename(file);
+    throw;
+  }
+}
+
+template <class T>
+Shape<T>* Shape<T>::loadFile(const std::string& file) {
+  int code = 0;
+  {
+    std::ifstream in(file);
+    if (!in) throwFileError<FileReadError>(loadFileWhere, "Cannot open file for reading", file);
+    std::string word;
+    char marker = 0;
+    bool inRange = false;
+    if (!readMarkedInteger(in, word, marker, code, inRange) || marker != '#')
+      throwFileError<FileFormatError>(loadFileWhere, "Invalid shape description format", file);
+    if (!inRange || unsigned(code) > 8u)
+      throwFileError<FileFormatError>(loadFileWhere, "Unknown shape type", file);
+  }
+  std::unique_ptr<Shape> shape(newShapeFromFile<T>(code, file));
+  shape->setName(FileInfo::baseName(file));
+  return shape.release();
 }
 
 #define VELLORA_SHAPE(T) template class Shape<T>;

@@ -7,8 +7,10 @@
 // through the iterators that their vertexIterator() factories make.
 #pragma once
 
+#include <ios>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "geometry/boundingbox.h"
 #include "geometry/concreteedgeiterator.h"
@@ -98,6 +100,70 @@ class Shape : public VertexClient<T> {
   // Per-axis extremes of the vertices; a shape without vertices gives corners of space-dimension
   // zeros.
   BoundingBox<T> boundingBox() const;
+
+  // Shape files. save writes to fileNameWithSuffix(file) and refuses an existing file unless
+  // overwrite is set; every failure is a FileWriteError naming that file. load fills this shape
+  // through its virtual read (FileReadError, or FileFormatError naming the file). loadFile builds
+  // the kind that the file's type code names, named after the file less its suffix; the caller
+  // owns it.
+  void save(const std::string& file, bool overwrite) const;
+  // The file name with the kind's suffix (".cv", ".vx", ...) appended unless it ends the file
+  // part already (case counts); unchanged for a code outside 0 to 8.
+  std::string fileNameWithSuffix(const std::string& file) const;
+  void load(const std::string& file);
+  static Shape* loadFile(const std::string& file);
+
+ protected:
+  // Shape-file text for the kinds' writers: lines gathered into large pieces and handed to the
+  // stream with its exception mask set; a stream failure (also one present at construction)
+  // becomes FileWriteError at `where` (unset when null). The mask is restored on destruction.
+  class FileWriter {
+   public:
+    FileWriter(std::ostream& out, const char* where);
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+    ~FileWriter();
+    // "# value"
+    void header(long long value);
+    void emptyLine();
+    // The first `space` coordinates, one blank between them: integers in decimal, reals at six
+    // significant digits in the "C" format (float widened to double).
+    void vertex(const Vector<T>& v, int space);
+    // Hands the rest to the stream and flushes it.
+    void finish();
+
+   private:
+    void endLine();
+    void send();
+
+    std::ostream& out;
+    const char* where;
+    std::ios_base::iostate mask;
+    std::string text;
+  };
+
+  // Shape-file tokens for the kinds' readers: blank-separated words, numbers in the "C" format
+  // whatever the stream's locale. A missing or malformed token, or a count that cannot be,
+  // throws FileFormatError at `where` without a file name (load adds it). Nothing past the last
+  // token asked for is read.
+  class FileReader {
+   public:
+    FileReader(std::istream& in, const char* where) : in(in), where(where) {}
+    // A one-character marker and an integer, with or without blanks between them.
+    int header();
+    // header(), refused when negative (counts and the space dimension).
+    int count();
+    // count vertices of `space` coordinates each, appended to `into`; the space dimension must
+    // be positive when there are vertices.
+    void vertices(int count, int space, std::vector<T>& into);
+
+   private:
+    [[noreturn]] void fail(const char* what) const;
+
+    std::istream& in;
+    const char* where;
+    std::string word;
+  };
 
  private:
   // Checks type code, space and size before the vertex-by-vertex arithmetic.
