@@ -348,7 +348,7 @@ int Vertices<T>::findMatch(const Vertices& other) const {
   // Score of shift s: the sum over t of vertex (s + t) mod n here . other's vertex t, each dot
   // product and the sum accumulated in order as Vector::scalarProduct does. A block of
   // consecutive shifts is scored at once over the list held twice.
-  constexpr int block = 8;
+  constexpr int block = 16;
   const char* where = "T Vector<T>::scalarProduct(const Vector&) const";
   const int d = (*this)[0].getSize();
   const int length = 2 * n + block;

@@ -15,7 +15,7 @@ template <class T>
 class Vertices : public Shape<T> {
  public:
   // Walks the set in list order, reading the list and pool as they are at each step.
-  class ConcreteIterator : public ConcreteVertexIterator<T> {
+  class ConcreteIterator final : public ConcreteVertexIterator<T> {
    public:
     explicit ConcreteIterator(const Vertices& set);
     ConcreteIterator* clone() const override { return new ConcreteIterator(*this); }
