@@ -11,6 +11,8 @@
 #include "core/throwerror.h"
 #include "imaging/colormaperror.h"
 #include "imaging/deptherror.h"
+#include "imaging/imagereader.h"
+#include "imaging/imagewriter.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ int Image::bytesPerPixel(int depth) {
 Image::Image() = default;
 
 Image::Image(int width, int height, int depth) { init(width, height, depth); }
+
+Image::Image(const std::string& name, const std::string& directory) { readFile(name, directory); }
 
 Image::Image(const Image& other) { *this = other; }
 
@@ -302,6 +306,19 @@ Image Image::channel(ImageChannel ch) const {
     std::memset(out, 0, n);
   }
   return result;
+}
+
+void Image::readFile(const std::string& name, const std::string& directory) {
+  ImageReader().read(*this, joinPath(directory, name));
+}
+
+void Image::writeFile(const std::string& name, const std::string& directory, bool overwrite) const {
+  ImageWriter().write(*this, joinPath(directory, name), overwrite);
+}
+
+std::string Image::joinPath(const std::string& directory, const std::string& name) {
+  if (directory.empty() || directory.back() == '/') return directory + name;
+  return directory + "/" + name;
 }
 
 void Image::print(const std::string& title, bool hideData) const {

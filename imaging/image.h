@@ -29,6 +29,8 @@ class Image {
 
   Image();
   Image(int width, int height, int depth);
+  // readFile(name, directory).
+  Image(const std::string& name, const std::string& directory);
   Image(const Image& other);
   Image& operator=(const Image& other);
   virtual ~Image();
@@ -108,6 +110,14 @@ class Image {
   Image channel(ImageChannel ch) const;
   // Writes the matrix into one channel; defined with the pixel matrix conversions.
   void setChannel(ImageChannel ch, const PixelMatrix<unsigned char>& matrix);
+
+  // The file joinPath(directory, name), read with a new ImageReader or written with a new
+  // ImageWriter; their errors pass on.
+  void readFile(const std::string& name, const std::string& directory);
+  void writeFile(const std::string& name, const std::string& directory, bool overwrite) const;
+  // The one rule that joins a directory and a file name: a "/" between them unless the
+  // directory is empty or already ends with one.
+  static std::string joinPath(const std::string& directory, const std::string& name);
 
   // Header lines and, unless hideData, the pixels on standard output.
   void print(const std::string& title, bool hideData) const;

@@ -1,5 +1,5 @@
 // Helpers of the image tests: a scratch directory removed at the end, the standard output of a
-// call, and images filled from a list of bytes.
+// call, images filled from a list of bytes, and a recorder of progress notifications.
 #pragma once
 
 #include <cstdlib>
@@ -9,8 +9,12 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "core/progressmonitor.h"
+#include "core/progresssubject.h"
 #include "imaging/image.h"
+#include "tests/common/testing.h"
 
 class TempDir {
  public:
@@ -48,4 +52,54 @@ inline Image imageOf(int width, int height, int depth, std::initializer_list<int
   int i = 0;
   for (int b : bytes) image.getData()[i++] = static_cast<unsigned char>(b);
   return image;
+}
+
+// Records the notifications of a subject as "started", "1/3", "finished", "canceled"; cancels
+// the subject when the given step is reported.
+class ProgressLog : public ProgressMonitor {
+ public:
+  explicit ProgressLog(ProgressSubject& subject, int cancelAt = 0) : subject(subject), cancelAt(cancelAt) {
+    subject.addMonitor(*this);
+  }
+  ~ProgressLog() override { subject.removeMonitor(*this); }
+
+  void subjectStarted(const std::string& text) override { add("started", text); }
+  void subjectFinished(const std::string& text) override { add("finished", text); }
+  void subjectCanceled(const std::string& text) override { add("canceled", text); }
+  void subjectProgressed(int step, int total) override {
+    events.push_back(std::to_string(step) + "/" + std::to_string(total));
+    if (step == cancelAt) subject.cancel();
+  }
+
+  std::vector<std::string> events;
+  // Texts other than the empty one that came with a notification.
+  std::vector<std::string> texts;
+
+ private:
+  void add(const char* event, const std::string& text) {
+    events.push_back(event);
+    if (!text.empty()) texts.push_back(text);
+  }
+
+  ProgressSubject& subject;
+  int cancelAt;
+};
+
+// As expectError, for a file error kind whose file name must also match; the error is
+// returned for further checks.
+template <class Kind, class Call>
+Kind expectFileError(Call&& call, const std::string& what, const std::string& where, const std::string& filename) {
+  Kind caught;
+  expectError<Kind>(
+      [&] {
+        try {
+          call();
+        } catch (const Kind& error) {
+          caught = error;
+          throw;
+        }
+      },
+      what, where);
+  EXPECT_EQ(caught.getFilename(), filename);
+  return caught;
 }
