@@ -8,6 +8,7 @@
 #include "core/rangeerror.h"
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
+#include "imaging/imagewriter.h"
 #include "linalg/randomgenerator.h"
 
 namespace {
@@ -92,15 +93,15 @@ void writeLevels(const PixelMatrix<T>& m, Image& image) {
     const T* in = m[i].data();
     unsigned char* out = imageRow(image, i);
     if (depth == 8) {
-      for (int j = 0; j < columns; ++j) out[j] = convertElement<unsigned char>(in[j]);
+      for (int j = 0; j < columns; ++j) out[j] = levelOf<unsigned char>(in[j]);
     } else if (depth == 16) {
-      for (int j = 0; j < columns; ++j) words[j] = convertElement<std::uint16_t>(in[j]);
+      for (int j = 0; j < columns; ++j) words[j] = levelOf<std::uint16_t>(in[j]);
       std::memcpy(out, words.data(), words.size() * sizeof(std::uint16_t));
     } else {
       const int step = depth / 8;
       for (int j = 0; j < columns; ++j) {
         unsigned char* p = out + step * j;
-        p[0] = p[1] = p[2] = convertElement<unsigned char>(in[j]);
+        p[0] = p[1] = p[2] = levelOf<unsigned char>(in[j]);
         if (step == 4) p[3] = 0;
       }
     }
@@ -278,6 +279,13 @@ void PixelMatrix<T>::fillBorder(int width, T value) {
       std::fill_n(row + columns - band, band, value);
     }
   }
+}
+
+template <class T>
+void PixelMatrix<T>::saveAsImage(const std::string& name, bool overwrite) const {
+  Image image;
+  convertToImage(image, 8);
+  ImageWriter().write(image, name, overwrite);
 }
 
 // Declared with Image; written here beside the conversions it mirrors.

@@ -22,10 +22,29 @@ class RandomGenerator;
 template <class U, class T>
 inline U convertElement(T value) {
   if constexpr (std::is_floating_point_v<T> && std::is_integral_v<U> && !std::is_same_v<U, bool>) {
-    if (value > T(-2147483648.0) && value < T(2147483648.0)) return U(int(value));
-    return value != value ? U(0) : value > 0 ? U(INT_MAX) : U(INT_MIN);
+    // Clamped by selects rather than branches, so that loops of conversions vectorise; top is
+    // the largest value of T below 2^31.
+    const T top = std::is_same_v<T, float> ? T(2147483520.0) : T(2147483647.0);
+    T clamped = value < T(-2147483648.0) ? T(-2147483648.0) : value;
+    clamped = clamped > top ? top : clamped;
+    clamped = clamped == clamped ? clamped : T(0);
+    return U(value >= T(2147483648.0) ? INT_MAX : int(clamped));
   } else {
     return static_cast<U>(value);
+  }
+}
+
+// The 8- or 16-bit level of an element: the low bits of an integer (0 or 1 for bool); a floating
+// value truncated toward zero and clamped to the levels (NaN gives 0).
+template <class Level, class T>
+inline Level levelOf(T value) {
+  if constexpr (std::is_floating_point_v<T>) {
+    const T top = T(Level(~Level(0)));
+    T clamped = value > T(0) ? value : T(0);
+    clamped = clamped < top ? clamped : top;
+    return Level(int(clamped));
+  } else {
+    return Level(value);
   }
 }
 
@@ -65,8 +84,8 @@ class PixelMatrix : public Matrix<T> {
   void convertFromImage(const Image& image, ImageChannel channel);
 
   // The image becomes columns x rows at the depth with this matrix's calibration; each element
-  // gives its level by convertElement, written as it is at depths 8 and 16 and into the three
-  // colour bytes at 24 and 32 (the fourth byte 0).
+  // gives its level by levelOf, written as it is at depths 8 and 16 and into the three colour
+  // bytes at 24 and 32 (the fourth byte 0).
   void convertToImage(Image& image, int depth) const;
   // An 8-bit image of the matrix range mapped linearly onto [low, high]: level low +
   // trunc((v - min) (high - low) / (max - min)) modulo 256, in double precision (long double
@@ -94,6 +113,10 @@ class PixelMatrix : public Matrix<T> {
   // the matrix covers it whole.
   void fillBorder(T value);
   void fillBorder(int width, T value);
+
+  // The plain 8-bit conversion written as a grey TIFF file under the name, whatever its suffix;
+  // the writer's FileWriteError when the file exists and overwrite is off or cannot be written.
+  void saveAsImage(const std::string& name, bool overwrite) const;
 
  private:
   PixelCalibration calibration;

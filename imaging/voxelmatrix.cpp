@@ -39,7 +39,7 @@ VoxelMatrix<T>::VoxelMatrix(const VoxelMatrix& m) {
 }
 
 template <class T>
-VoxelMatrix<T>::VoxelMatrix(VoxelMatrix&& m) noexcept {
+VoxelMatrix<T>::VoxelMatrix(VoxelMatrix&& m) {
   swap(m);
 }
 

@@ -18,7 +18,7 @@ class VoxelMatrix {
   VoxelMatrix() = default;
   VoxelMatrix(int size1, int size2, int size3);
   VoxelMatrix(const VoxelMatrix& m);
-  VoxelMatrix(VoxelMatrix&& m) noexcept;
+  VoxelMatrix(VoxelMatrix&& m);
   ~VoxelMatrix();
 
   int getSize1() const { return size1; }

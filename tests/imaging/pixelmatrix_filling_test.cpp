@@ -1,6 +1,9 @@
 // PixelMatrix masked histograms, random filling and border filling.
 #include <climits>
+#include <cstdio>
+#include <string>
 
+#include "core/filewriteerror.h"
 #include "core/sizeerror.h"
 #include "linalg/randomgenerator.h"
 #include "tests/common/testing.h"
@@ -100,6 +103,30 @@ TEST(PixelMatrixBorder, WidthOneFramesTheMatrix) {
   m.setZeros();
   m.fillBorder(2.5f);
   EXPECT_EQ(elementsOf(m), (std::vector<long double>{2.5L, 2.5L, 2.5L, 2.5L, 0, 2.5L, 2.5L, 2.5L, 2.5L}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PixelMatrixSave, WritesTheLowBytesAsAGreyTiffAndKeepsAnExistingFile) {
+  const std::string name = ::testing::TempDir() + "pixelmatrix_save.dat";
+  std::remove(name.c_str());
+  PixelMatrix<int> m = pixelsOf<int>(2, 3, {0, 1, 300, -1, 128, 255});
+  m.setPixelCalibration(micrometres(2, 2));
+  m.saveAsImage(name, false);
+  Image read;
+  read.readFile(name, "");
+  EXPECT_EQ(read.getDepth(), 8);
+  EXPECT_EQ(read.getWidth(), 3);
+  EXPECT_EQ(valuesOf(read), (std::vector<int>{0, 1, 44, 255, 128, 255}));
+  EXPECT_FLOAT_EQ(read.getHeader().getPixelCalibration().getPixelWidth(), 2);
+  pixelsOf<int>(1, 1, {7}).saveAsImage(name, true);
+  expectError<FileWriteError>([&] { m.saveAsImage(name, false); }, "File already exists",
+                              "void ImageWriter::write(...)");
+  read.readFile(name, "");
+  EXPECT_EQ(valuesOf(read), (std::vector<int>{7}));
+  std::remove(name.c_str());
 }
 
 }  // namespace

@@ -209,7 +209,7 @@ TEST(PixelMatrix, ConvertingIntoAMatrixOfTheImageSizeKeepsItsRows) {
   EXPECT_EQ(elementsOf(m), (std::vector<long double>{3, 4}));
 }
 
-TEST(PixelMatrix, PlainConversionKeepsTheLowBitsAndTruncatesFloatingValues) {
+TEST(PixelMatrix, PlainConversionKeepsIntegerLowBitsAndClampsTruncatedFloatingValues) {
   const PixelMatrix<int> ints = pixelsOf<int>(4, 3, {300, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 255});
   Image image;
   ints.convertToImage(image, 8);
@@ -222,9 +222,9 @@ TEST(PixelMatrix, PlainConversionKeepsTheLowBitsAndTruncatesFloatingValues) {
   PixelMatrix<float> withNan = reals;
   withNan(0, 5) = nan;
   withNan.convertToImage(image, 16);
-  EXPECT_EQ(valuesOf(image), (std::vector<int>{3, 65535, 65535, 70000 - 65536, 65535, 0}));
+  EXPECT_EQ(valuesOf(image), (std::vector<int>{3, 0, 65535, 65535, 65535, 0}));
   withNan.convertToImage(image, 8);
-  EXPECT_EQ(valuesOf(image), (std::vector<int>{3, 255, 255, 70000 % 256, 255, 0}));
+  EXPECT_EQ(valuesOf(image), (std::vector<int>{3, 0, 255, 255, 255, 0}));
 }
 
 TEST(PixelMatrix, PlainConversionToColourWritesGreyPixels) {

@@ -1,6 +1,8 @@
 // Small images and matrices for the pixel and voxel matrix tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
