@@ -179,7 +179,7 @@ ImageColorContent Stack::colorContent() const {
 }
 
 bool Stack::isRegular() const {
-  if (slices.empty()) return false;
+  if (slices.size() <= 1) return !slices.empty();
   const unsigned int width = slices.front()->width(), height = slices.front()->height();
   for (std::size_t i = 0; i < slices.size(); ++i) {
     const StackSlice& slice = *slices[i];

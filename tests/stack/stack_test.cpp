@@ -220,8 +220,9 @@ TEST(Stack, ColourContent) {
 
 TEST(Stack, Regularity) {
   EXPECT_FALSE(Stack().isRegular());
-  Document one(1);
-  EXPECT_TRUE(one.stack.isRegular());
+  Stack one;
+  one.addSlice(new StackSlice);
+  EXPECT_TRUE(one.isRegular());
   Document d(3);
   d[1].setRelativePosition(1.5f);
   d[2].setRelativePosition(1.5f);
