@@ -51,6 +51,7 @@ class Vertices : public Shape<T> {
   // Vertex locator[0].
   Vector<T>& operator[](const Vector<unsigned int>& locator) override;
   const Vector<T>& operator[](const Vector<unsigned int>& locator) const override;
+  // The shape-file body: not built yet, both throw UsageError.
   int read(std::istream& in) override;
   void write(std::ostream& out) const override;
   void print(const std::string& title, std::ostream& out) const override;
