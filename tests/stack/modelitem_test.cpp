@@ -41,6 +41,8 @@ TEST(ModelItem, NewItem) {
   EXPECT_EQ(item.getTriangulationTag(), NoContourTag);
   expectError<ProgramError>([&] { item.getSize(); }, "This item has no model",
                             "MPrimitive ModelItem::getGeometry() const");
+  expectError<ProgramError>([&] { item.boundingBox(); }, "This item has no model",
+                            "BoundingBox<int> ModelItem::rectifyBox(const BoundingBox<int>&) const");
 }
 
 TEST(ModelItem, GeometryQueriesFollowTheModel) {
