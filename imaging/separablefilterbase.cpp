@@ -102,6 +102,7 @@ void SeparableFilterBase<T>::scale(T* x, int n, const T* mask) const {
 
 template <class T>
 void SeparableFilterBase<T>::filterPlane(PixelMatrix<T>& m) const {
+  if (m.getSize1() <= 0 || m.getSize2() <= 0) return;
   for (int i = 0; i < m.getSize1(); ++i) {
     Vector<T> row = m[i].conv(kernel2);
     m[i].swap(row);
@@ -111,6 +112,7 @@ void SeparableFilterBase<T>::filterPlane(PixelMatrix<T>& m) const {
 
 template <class T>
 void SeparableFilterBase<T>::filterMaskedPlane(PixelMatrix<T>& m, const PixelMatrix<T>& mask) const {
+  if (m.getSize1() <= 0 || m.getSize2() <= 0) return;
   for (int i = 0; i < m.getSize1(); ++i) {
     Vector<T> row = m[i].conv(kernel2, mask[i]);
     m[i].swap(row);
@@ -168,7 +170,7 @@ void SeparableFilterBase<T>::apply(VoxelMatrix<T>& v) {
   std::vector<T*> lines(std::size_t(std::max(planes, 0)));
   for (int i = 0; i < rows; ++i) {
     for (int k = 0; k < planes; ++k) lines[k] = v[k][i].data();
-    if (planes > 0) convolveAcross(lines.data(), planes, columns, kernel3);
+    if (planes > 0 && columns > 0) convolveAcross(lines.data(), planes, columns, kernel3);
     step += columns;
     this->notifyProgressed(step, total);
   }
@@ -188,7 +190,7 @@ void SeparableFilterBase<T>::maskedApply(VoxelMatrix<T>& v) {
   if (rows > 0 && columns > 0) requireKernel(kernel3, planes, where);
   for (int k = 0; k < planes; ++k) filterMaskedPlane(v[k], mask[k]);
   Vector<T> line(planes), maskLine(planes);
-  for (int i = 0; i < rows; ++i)
+  for (int i = 0; i < rows && planes > 0; ++i)
     for (int j = 0; j < columns; ++j) {
       for (int k = 0; k < planes; ++k) {
         line[k] = v(i, j, k);
