@@ -6,6 +6,7 @@
 #include "core/programerror.h"
 #include "core/throwerror.h"
 #include "imaging/imagereader.h"
+#include "imaging/resizexform.h"
 
 namespace {
 
@@ -77,4 +78,7 @@ void Slice::sizeForSize(unsigned int& w, unsigned int& h) const {
 void Slice::load(Image& image) const {
   ImageReader reader;
   reader.read(image, getImageSource());
+  ResizeXForm resize(NearestInterpolation);
+  resize.setSize(int(width()), int(height()));
+  resize.apply(image);
 }

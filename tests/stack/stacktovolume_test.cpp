@@ -46,6 +46,21 @@ TEST(StackToVolume, GreySlicesBecomePlanes) {
   EXPECT_EQ(volume.getVoxelCalibration().getVoxelDepth(), 9.0f);
 }
 
+TEST(StackToVolume, SlicesAreLoadedAtTheirCorrectedSize) {
+  Slices s;
+  PixelCalibration tall;
+  tall.setAspectRatio(0.5f);
+  for (int i = 0; i < 2; ++i) s.add(greyImage(20, 10, i))->setPixelCalibration(tall);
+  VoxelMatrix<float> volume;
+  stackToVolume(s.stack, volume, GrayContent);
+  ASSERT_EQ(volume.getSize1(), 5);
+  ASSERT_EQ(volume.getSize2(), 20);
+  // Row y of a plane is row 2 y of its image.
+  for (int k = 0; k < 2; ++k)
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 20; ++x) EXPECT_EQ(volume(y, x, k), float(x + 6 * y + k));
+}
+
 TEST(StackToVolume, ChannelsOfAColourSlice) {
   Slices s;
   s.add(colourImage(4, 3, 10, 21, 200));
