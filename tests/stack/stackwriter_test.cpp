@@ -372,6 +372,12 @@ TEST(StackWriter, RefusesWhatTheHostWouldMisreadAndLeavesTheOldFile) {
          s.addSlice(slice);
        }},
       {"no image source", false, [](Stack& s) { s.addSlice(new StackSlice); }},
+      {"kind of another class", false,
+       [](Stack& s) {
+         StackSlice* slice = new StackSlice;
+         slice->setImageSource(ForeignSource(0));
+         s.addSlice(slice);
+       }},
       {"directory gone", false,
        [&](Stack& s) {
          addSlice(s, "v", vanished);
