@@ -71,8 +71,10 @@ BoundingBox<int> Slice::boundingBox() const {
 
 void Slice::sizeForSize(unsigned int& w, unsigned int& h) const {
   const unsigned int W = width(), H = height();
-  if (W * h > H * w) h = roundedSize(float(H * w) / float(W));
-  else if (W * h < H * w) w = roundedSize(float(W * h) / float(H));
+  if (W * h > H * w)
+    h = roundedSize(float(H * w) / float(W));
+  else if (W * h < H * w)
+    w = roundedSize(float(W * h) / float(H));
 }
 
 void Slice::load(Image& image) const {

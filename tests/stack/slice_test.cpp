@@ -53,8 +53,8 @@ TEST(Slice, CorrectedSizeShrinksTheLongerPixelSide) {
     float aspect;
     unsigned int width, height;
   };
-  const Case cases[] = {{2, 100, 100}, {0.5f, 200, 50}, {1, 200, 100}, {3, 67, 100},
-                        {std::nanf(""), 0, 100}, {-1, 200, 0}};
+  const Case cases[] = {{2, 100, 100}, {0.5f, 200, 50},         {1, 200, 100},
+                        {3, 67, 100},  {std::nanf(""), 0, 100}, {-1, 200, 0}};
   for (const Case& c : cases) {
     s[0].setPixelCalibration(aspect(c.aspect));
     EXPECT_EQ(s[0].width(), c.width) << c.aspect;

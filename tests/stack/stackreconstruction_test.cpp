@@ -1,9 +1,10 @@
+#include "stack/stackreconstruction.h"
+
 #include <cmath>
 #include <memory>
 
 #include "geometry/curve.h"
 #include "geometry/curvestack.h"
-#include "stack/stackreconstruction.h"
 #include "tests/common/testing.h"
 #include "tests/stack/stack_testing.h"
 

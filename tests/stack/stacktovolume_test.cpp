@@ -1,9 +1,10 @@
+#include "stack/stacktovolume.h"
+
 #include "imaging/voxelcalibration.h"
 #include "stack/model.h"
 #include "stack/modelitem.h"
 #include "stack/stack.h"
 #include "stack/stackslice.h"
-#include "stack/stacktovolume.h"
 #include "tests/common/testing.h"
 #include "tests/stack/stack_testing.h"
 
@@ -106,9 +107,10 @@ TEST(StackToVolume, SlicesOfAnotherSizeAreRefusedBeforeAnyPlaneIsFilled) {
   s.add(greyImage(5, 4));
   s.add(greyImage(6, 4));
   VoxelMatrix<float> volume(1, 1, 1);
-  expectError<SizeError>([&] { stackToVolume(s.stack, volume, GrayContent); },
-                         "Slice \"s2\" differs in size from the first slice",
-                         "void stackToVolume(const Stack&,VoxelMatrix<T>&,const ImageColorContent&)");
+  expectError<SizeError>(
+      [&] { stackToVolume(s.stack, volume, GrayContent); },
+      "Slice \"s2\" differs in size from the first slice",
+      "void stackToVolume(const Stack&,VoxelMatrix<T>&,const ImageColorContent&)");
   EXPECT_EQ(volume.getSize1(), 1);
 }
 
