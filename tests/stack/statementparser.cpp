@@ -1,5 +1,6 @@
 #include "tests/stack/statementparser.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -117,4 +118,58 @@ std::string readFile(const std::string& path) {
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
+}
+
+Description describe(const std::vector<Statement>& statements, std::string& error) {
+  Description d;
+  DescribedBlock* block = &d.header;
+  std::string imagesPath;
+  error.clear();
+  for (const Statement& s : statements) {
+    switch (s.keyword) {
+      case StackIO::ImagesPathKeyword:
+        imagesPath = s.arguments.empty() ? "" : s.arguments[0];
+        continue;
+      case StackIO::SliceKeyword:
+      case StackIO::StackSliceKeyword:
+        d.slices.emplace_back();
+        block = &d.slices.back();
+        block->imagesPath = imagesPath;
+        break;
+      case StackIO::ModelKeyword:
+        d.models.emplace_back();
+        block = &d.models.back().block;
+        break;
+      case StackIO::ModelItemKeyword:
+        if (d.models.empty()) {
+          error = "an item before any model";
+          return d;
+        }
+        d.models.back().items.emplace_back();
+        block = &d.models.back().items.back();
+        break;
+      case StackIO::PoseKeyword:
+        d.poses.emplace_back();
+        block = &d.poses.back();
+        break;
+      default:
+        break;
+    }
+    block->statements[s.keyword] = s;
+  }
+  return d;
+}
+
+float realArgument(const std::string& text) {
+  float value = 0;
+  bool inRange = true;
+  const std::size_t read = parseNumber(text.c_str(), value, inRange);
+  return read == text.size() && !text.empty() ? value : std::nanf("");
+}
+
+int integerArgument(const std::string& text) {
+  int value = 0;
+  bool inRange = true;
+  const std::size_t read = parseNumber(text.c_str(), value, inRange);
+  return read == text.size() && inRange ? value : -999999;
 }
