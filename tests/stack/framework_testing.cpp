@@ -52,3 +52,6 @@ ObservableStack::ObservableStack() : stack(std::make_unique<ZRNStack>()) {
     addItem(contour, added, vertexSet({{1, 1}, {5, 1}, {5, 4}}));
   }
 }
+
+// Fontconfig keeps its caches until the process ends; Qt never frees them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
