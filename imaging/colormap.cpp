@@ -88,7 +88,8 @@ bool Colormap::everyEntry(Predicate pred) const {
 }
 
 bool Colormap::isIdentity() const {
-  return getSize() <= 256 && everyEntry([](int r, int g, int b, int i) { return r == i && g == i && b == i; });
+  return getSize() <= 256 &&
+         everyEntry([](int r, int g, int b, int i) { return r == i && g == i && b == i; });
 }
 
 bool Colormap::isGrayscale() const {
@@ -135,7 +136,7 @@ void Colormap::print(const std::string& title) const {
 
 Colormap Colormap::flag() {
   static const unsigned char levels[16][3] = {
-      {0, 0, 0},       {255, 255, 255}, {255, 0, 0},   {85, 0, 255},  {0, 170, 0},     {255, 170, 0},
+      {0, 0, 0},       {255, 255, 255}, {255, 0, 0},   {85, 0, 255},    {0, 170, 0},   {255, 170, 0},
       {170, 255, 127}, {170, 170, 0},   {0, 170, 255}, {255, 170, 255}, {170, 0, 255}, {170, 170, 255},
       {255, 255, 0},   {170, 85, 0},    {0, 255, 255}, {255, 0, 255}};
   Colormap map(16);
@@ -145,7 +146,8 @@ Colormap Colormap::flag() {
 
 Colormap Colormap::cold2Hot(int n) {
   if (n % 4 != 0)
-    throwError<SizeError>("Colormap Colormap::cold2Hot(const int)", "Colormap dimension is not a multiple of 4");
+    throwError<SizeError>("Colormap Colormap::cold2Hot(const int)",
+                          "Colormap dimension is not a multiple of 4");
   const int q = n / 4;
   Colormap map(n);
   const float k1 = 255.0f / std::log(static_cast<float>(q));
@@ -162,15 +164,12 @@ Colormap Colormap::cold2Hot(int n) {
 }
 
 Colormap Colormap::fire() {
-  static const int r[32] = {0,   0,   1,   25,  49,  73,  98,  122, 146, 162, 173,
-                            184, 195, 207, 217, 229, 240, 252, 255, 255, 255, 255,
-                            255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-  static const int g[32] = {0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
-                            0,   0,   14,  35,  57,  79,  101, 117, 133, 147, 161,
-                            175, 190, 205, 219, 234, 248, 255, 255, 255, 255};
-  static const int b[32] = {0,  61, 96, 130, 165, 192, 220, 227, 210, 181, 151,
-                            122, 93, 64, 35,  5,   0,   0,   0,   0,   0,   0,
-                            0,  0,  0,  0,   0,   35,  98,  160, 223, 255};
+  static const int r[32] = {0,   0,   1,   25,  49,  73,  98,  122, 146, 162, 173, 184, 195, 207, 217, 229,
+                            240, 252, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  static const int g[32] = {0,  0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   14,  35,  57,
+                            79, 101, 117, 133, 147, 161, 175, 190, 205, 219, 234, 248, 255, 255, 255, 255};
+  static const int b[32] = {0, 61, 96, 130, 165, 192, 220, 227, 210, 181, 151, 122, 93, 64,  35,  5,
+                            0, 0,  0,  0,   0,   0,   0,   0,   0,   0,   0,   35,  98, 160, 223, 255};
   Colormap map(256);
   fireChannel(r, map.getRed());
   fireChannel(g, map.getGreen());
@@ -179,15 +178,14 @@ Colormap Colormap::fire() {
 }
 
 Colormap Colormap::thermal() {
-  static const Knot r[] = {{0, 70},    {38, 70},   {48, 57},   {64, 14},   {70, 0},    {82, 0},
-                           {96, 76},   {112, 206}, {128, 251}, {144, 178}, {160, 57},  {176, 37},
+  static const Knot r[] = {{0, 70},    {38, 70},   {48, 57},   {64, 14},   {70, 0},   {82, 0},
+                           {96, 76},   {112, 206}, {128, 251}, {144, 178}, {160, 57}, {176, 37},
                            {192, 162}, {208, 242}, {213, 255}, {255, 255}};
-  static const Knot g[] = {{0, 0},     {41, 0},    {48, 27},   {64, 136},  {80, 245},  {83, 255},
-                           {192, 255}, {208, 241}, {224, 175}, {240, 70},  {255, 2}};
-  static const Knot b[] = {{0, 115},   {16, 151},  {32, 217},  {42, 255},  {48, 255},  {64, 251},
-                           {80, 235},  {96, 247},  {112, 255}, {128, 243}, {144, 163}, {160, 51},
-                           {171, 1},   {182, 1},   {192, 21},  {208, 43},  {224, 37},  {240, 16},
-                           {255, 2}};
+  static const Knot g[] = {{0, 0},     {41, 0},    {48, 27},   {64, 136}, {80, 245}, {83, 255},
+                           {192, 255}, {208, 241}, {224, 175}, {240, 70}, {255, 2}};
+  static const Knot b[] = {{0, 115},  {16, 151},  {32, 217},  {42, 255},  {48, 255}, {64, 251}, {80, 235},
+                           {96, 247}, {112, 255}, {128, 243}, {144, 163}, {160, 51}, {171, 1},  {182, 1},
+                           {192, 21}, {208, 43},  {224, 37},  {240, 16},  {255, 2}};
   Colormap map(256);
   interpolate(r, map.getRed());
   interpolate(g, map.getGreen());

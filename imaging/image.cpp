@@ -45,11 +45,16 @@ bool Image::isValidSize(long long width, long long height) {
 
 int Image::bytesPerPixel(int depth) {
   switch (depth) {
-    case 8: return 1;
-    case 16: return 2;
-    case 24: return 3;
-    case 32: return 4;
-    default: return 0;
+    case 8:
+      return 1;
+    case 16:
+      return 2;
+    case 24:
+      return 3;
+    case 32:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -88,6 +93,8 @@ void Image::init(int width, int height, int depth) {
 }
 
 void Image::allocatePixels() {
+  if (!isValidSize(getWidth(), getHeight()))
+    throwError<SizeError>("void Image::allocatePixels()", "Invalid image size");
   const int height = getHeight();
   data.reset(new unsigned char[dataLength()]);
   rows.reset(new unsigned char*[height]);
@@ -177,7 +184,8 @@ ImageColorContent Image::colorContent() const {
   if (getDepth() != 24 && getDepth() != 32) return GrayContent;
   if (!data || dataLength() == 0) return GrayContent;
   const ImageColorContent first = pixelContent(data[0], data[1], data[2]);
-  const bool uniform = everyColorPixel([first](int r, int g, int b) { return pixelContent(r, g, b) == first; });
+  const bool uniform =
+      everyColorPixel([first](int r, int g, int b) { return pixelContent(r, g, b) == first; });
   return uniform ? first : FullColorContent;
 }
 
@@ -237,19 +245,22 @@ void Image::make8bitsGrayscale() {
       std::copy_n(in, n, out);
     } else {
       const double scale = 255.0 / largest;
-      for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(Maths::fround<double>(in[i] * scale));
+      for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<unsigned char>(Maths::fround<double>(in[i] * scale));
     }
   } else {
     const int step = bytesPerPixel();
     const unsigned char* in = data.get();
-    for (std::size_t i = 0; i < n; ++i, in += step) out[i] = static_cast<unsigned char>((in[0] + in[1] + in[2]) / 3);
+    for (std::size_t i = 0; i < n; ++i, in += step)
+      out[i] = static_cast<unsigned char>((in[0] + in[1] + in[2]) / 3);
   }
   adoptPixels(grey);
 }
 
 void Image::make24bits() {
   const int depth = getDepth();
-  if (depth == 16 || depth == 32) throwError<DepthError>("void Image::make24bits()", "Cannot convert non-8 bits images");
+  if (depth == 16 || depth == 32)
+    throwError<DepthError>("void Image::make24bits()", "Cannot convert non-8 bits images");
   if (depth != 8) return;
   checkIndexes("void Image::make24bits()");
   Image colour(getWidth(), getHeight(), 24);
@@ -297,7 +308,9 @@ Image Image::channel(ImageChannel ch) const {
   const int step = bytesPerPixel();
   if (depth == 8 && ch != FourthChannel) {
     const Colormap& palette = *getColormap();
-    const unsigned char* table = ch == RedChannel ? palette.getRed() : ch == GreenChannel ? palette.getGreen() : palette.getBlue();
+    const unsigned char* table = ch == RedChannel     ? palette.getRed()
+                                 : ch == GreenChannel ? palette.getGreen()
+                                                      : palette.getBlue();
     for (std::size_t i = 0; i < n; ++i) out[i] = table[data[i]];
   } else if ((depth == 24 || depth == 32) && ch < step) {
     const unsigned char* in = data.get() + ch;

@@ -39,7 +39,8 @@ class Image {
   // header and allocates a new block. DepthError for a depth other than 8, 16, 24 or 32 and
   // SizeError for a size beyond the limits, both leaving the image empty.
   void init(int width, int height, int depth);
-  // A new block and row array for the header's sizes and depth, which must be valid.
+  // A new block and row array for the header's sizes and depth; SizeError for sizes beyond
+  // the limits.
   void allocatePixels();
   // Frees pixels and rows, then reset().
   void destroy();
@@ -58,6 +59,9 @@ class Image {
   // Assigns the header unless it already compares equal (palette and microscope fields are not
   // compared); the pixel block is not touched, so the caller keeps sizes and depth consistent.
   void setHeader(const ImageHeader& other);
+  void setPixelCalibration(const PixelCalibration& calibration) {
+    header.setPixelCalibration(calibration);
+  }
 
   unsigned char* getData() { return data.get(); }
   const unsigned char* getData() const { return data.get(); }

@@ -87,17 +87,15 @@ void checkLayout(const TiffLayout& layout, TIFF* tif, const char* where) {
 }
 
 // Whether the private tag of an LSM file is present, and its first 32-bit word when it holds
-// one (0 otherwise).
+// one (0 otherwise). libtiff gives an unknown tag with a count of 16 or 32 bits.
 bool lsmWord(TIFF* tif, uint32_t& word) {
   word = 0;
   const TIFFField* field = TIFFFindField(tif, lsmTag, TIFF_ANY);
-  if (!field) return false;
+  if (!field || !TIFFFieldPassCount(field)) return false;
   void* block = nullptr;
   uint64_t count = 0;
-  bool present = false;
-  if (!TIFFFieldPassCount(field)) {
-    return false;
-  } else if (TIFFFieldSetGetCountSize(field) == 2) {
+  bool present;
+  if (TIFFFieldSetGetCountSize(field) == 2) {
     uint16_t n = 0;
     present = TIFFGetField(tif, lsmTag, &n, &block);
     count = n;
@@ -115,7 +113,7 @@ void readDescription(const std::string& description, LengthUnit& unit, ImageHead
   static const struct {
     const char* key;
     int scale;
-  } units[] = {{"unit=cm", -2},    {"unit=mm", -3}, {"unit=micron", -6},
+  } units[] = {{"unit=cm", -2},        {"unit=mm", -3}, {"unit=micron", -6},
                {"unit=\xC2\xB5m", -6}, {"unit=um", -6}, {"unit=nm", -9}};
   for (const auto& u : units)
     if (description.find(u.key) != std::string::npos) unit.setScale(u.scale);
@@ -155,7 +153,8 @@ void ImageReader::read(ImageHeader& header, const std::string& name) {
     header.setDepth(8);
     return;
   }
-  const bool tiff = (b[0] == 'I' && b[1] == 'I' && b[2] == '*') || (b[0] == 'M' && b[1] == 'M' && b[3] == '*');
+  const bool tiff =
+      (b[0] == 'I' && b[1] == 'I' && b[2] == '*') || (b[0] == 'M' && b[1] == 'M' && b[3] == '*');
   if (!tiff) throwFileError<FileFormatError>(formatWhere, "Unrecognized image file format", name);
   const TiffInput input(name);
   if (!input.handle()) throwFileError<FileFormatError>(formatWhere, "Cannot read TIFF file", name);
@@ -167,7 +166,7 @@ void ImageReader::read(ImageHeader& header, const std::string& name) {
   }
   if (word != lsmMagic[0] && word != lsmMagic[1])
     throwFileError<FileFormatError>(formatWhere, "Unrecognized image file format", name);
-  // The LSM header is read here once the LSM reader exists.
+  // LSM headers have a reader of their own, which this build lacks.
   header.setImageFormat(LsmFormat);
   throwFileError<FileFormatError>(formatWhere, "Cannot read LSM files", name);
 }
@@ -193,7 +192,8 @@ void ImageReader::readTiffCalibration(ImageHeader& header, TIFF* tif) {
     if (resolutionUnit == RESUNIT_INCH) factor = 2.54f;
   }
   char* description = nullptr;
-  if (resolutionUnit == RESUNIT_NONE && TIFFGetField(tif, TIFFTAG_IMAGEDESCRIPTION, &description) && description)
+  if (resolutionUnit == RESUNIT_NONE && TIFFGetField(tif, TIFFTAG_IMAGEDESCRIPTION, &description) &&
+      description)
     readDescription(description, unit, header);
   float resolution = 0;
   if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &resolution) && resolution > 0 && std::isfinite(resolution))
@@ -240,7 +240,8 @@ void ImageReader::readTiffPixels(Image& image, TIFF* tif) {
   for (int r = 0; r < height && !isCanceled(); ++r) {
     unsigned char* target = buffer.empty() ? rows[r] : buffer.data();
     if (TIFFReadScanline(tif, target, uint32_t(r), 0) < 0)
-      throwFileError<FileReadError>(tiffPixelsWhere, "Cannot read TIFF scanline " + std::to_string(r), TIFFFileName(tif));
+      throwFileError<FileReadError>(tiffPixelsWhere, "Cannot read TIFF scanline " + std::to_string(r),
+                                    TIFFFileName(tif));
     if (!buffer.empty()) std::memcpy(rows[r], target, size_t(line));
     notifyProgressed(r + 1, height);
   }
@@ -295,12 +296,14 @@ void ImageReader::read(Image& image, const ImageSourceTiffStackPlane& source) {
   notifyStarted("");
   image.init(source.getSize2(), source.getSize1(), source.getDepth());
   const int page = source.getPlane();
-  if (page < 0 || page >= source.getNumImages()) throwError<RangeError>(pageWhere, "TIFF page index out of range");
+  if (page < 0 || page >= source.getNumImages())
+    throwError<RangeError>(pageWhere, "TIFF page index out of range");
   const std::string& name = source.getTiffStackFilename();
   const TiffInput input(name);
   TIFF* tif = input.handle();
   if (!tif) throwFileError<FileReadError>(pageWhere, "Cannot open file for reading", name);
-  if (!TIFFSetDirectory(tif, tdir_t(page))) refuseTiff(tif, pageWhere, "Cannot select TIFF page " + std::to_string(page));
+  if (!TIFFSetDirectory(tif, tdir_t(page)))
+    refuseTiff(tif, pageWhere, "Cannot select TIFF page " + std::to_string(page));
   const TiffLayout layout(tif);
   checkLayout(layout, tif, pageWhere);
   if (int(layout.width) != image.getWidth() || int(layout.length) != image.getHeight() ||

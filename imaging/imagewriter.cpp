@@ -76,8 +76,9 @@ void ImageWriter::writeTIFF(TIFF* tif, const Image& image) {
 void ImageWriter::writeTIFFHeader(TIFF* tif, const ImageHeader& header) {
   const int depth = header.getDepth();
   const bool colour = depth == 24 || depth == 32;
-  const uint16_t photometric =
-      colour ? PHOTOMETRIC_RGB : header.hasColormap() && depth == 8 ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_MINISBLACK;
+  const uint16_t photometric = colour                               ? PHOTOMETRIC_RGB
+                               : header.hasColormap() && depth == 8 ? PHOTOMETRIC_PALETTE
+                                                                    : PHOTOMETRIC_MINISBLACK;
   setField(tif, TIFFTAG_PHOTOMETRIC, photometric);
   setField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(colour ? depth / 8 : 1));
   setField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(depth == 16 ? 16 : 8));

@@ -82,11 +82,13 @@ void ModelItem::detach() {
   detachFromSlice();
 }
 
+const Model& ModelItem::requireModel(const char* where) const {
+  if (!model) throwError<ProgramError>(where, "This item has no model");
+  return *model;
+}
+
 MPrimitive ModelItem::getGeometry() const {
-  if (!model)
-    throwError<ProgramError>("MPrimitive ModelItem::getGeometry() const",
-                             "This item has no model");
-  return model->getProperties().getGeometry();
+  return requireModel("MPrimitive ModelItem::getGeometry() const").getProperties().getGeometry();
 }
 
 bool ModelItem::isConnected() const { return getGeometry() != PrimitivePolypoint; }
@@ -110,7 +112,9 @@ void ModelItem::setClockwise(bool clockwise) {
 BoundingBox<int> ModelItem::boundingBox() const { return rectifyBox(vertices.boundingBox()); }
 
 BoundingBox<int> ModelItem::rectifyBox(const BoundingBox<int>& box) const {
-  const ModelItemProperties& defaults = model->getItemProperties();
+  const ModelItemProperties& defaults =
+      requireModel("BoundingBox<int> ModelItem::rectifyBox(const BoundingBox<int>&) const")
+          .getItemProperties();
   const float pointSize = (properties.definesPointSize() ? properties : defaults).getPointSize();
   const float lineWidth = (properties.definesLineWidth() ? properties : defaults).getLineWidth();
   const int s = std::max(int(pointSize), int(lineWidth));

@@ -125,6 +125,8 @@ class ModelItem {
   CurveStackTriangulationContourTag getTriangulationTag() const { return triangulationTag; }
 
  private:
+  // ProgramError "This item has no model" at where without one.
+  const Model& requireModel(const char* where) const;
   // The vertices whose flag equals selected, on a pool of their own.
   Vertices<int> verticesSelected(bool selected) const;
 

@@ -48,13 +48,10 @@ TEST(PixelCalibration, ComputeDerivesTheMissingValueFromTheGivenOnes) {
     Given given;
     float width, height, ratio;
   } cases[] = {
-      {{2, none, none}, 2, 2, 1},      // square pixels, the ratio keeps its stored value
-      {{none, 3, none}, 3, 3, 1},
-      {{2, none, 1.5f}, 2, 3, 1.5f},
-      {{none, 3, 1.5f}, 2, 3, 1.5f},
-      {{2, 3, none}, 2, 3, 1.5f},
-      {{2, 3, 5}, 2, 3, 5},            // all given: kept even when they disagree
-      {{none, none, 4}, 1, 4, 4},      // the stored width 1
+      {{2, none, none}, 2, 2, 1},  // square pixels, the ratio keeps its stored value
+      {{none, 3, none}, 3, 3, 1}, {{2, none, 1.5f}, 2, 3, 1.5f}, {{none, 3, 1.5f}, 2, 3, 1.5f},
+      {{2, 3, none}, 2, 3, 1.5f}, {{2, 3, 5}, 2, 3, 5},  // all given: kept even when they disagree
+      {{none, none, 4}, 1, 4, 4},                        // the stored width 1
   };
   for (const auto& c : cases) {
     const PixelCalibration p = calibrated(c.given);

@@ -165,14 +165,16 @@ TEST(Colormap, ThermalRunsThroughItsRows) {
   const struct {
     int entry;
     Rgb level;
-  } rows[] = {{0, {70, 0, 115}},     {16, {70, 0, 151}},    {32, {70, 0, 217}},    {48, {57, 27, 255}},
-              {64, {14, 136, 251}},  {80, {0, 245, 235}},   {96, {76, 255, 247}},  {112, {206, 255, 255}},
-              {128, {251, 255, 243}}, {144, {178, 255, 163}}, {160, {57, 255, 51}}, {176, {37, 255, 1}},
-              {192, {162, 255, 21}}, {208, {242, 241, 43}}, {224, {255, 175, 37}}, {240, {255, 70, 16}},
+  } rows[] = {{0, {70, 0, 115}},      {16, {70, 0, 151}},     {32, {70, 0, 217}},    {48, {57, 27, 255}},
+              {64, {14, 136, 251}},   {80, {0, 245, 235}},    {96, {76, 255, 247}},  {112, {206, 255, 255}},
+              {128, {251, 255, 243}}, {144, {178, 255, 163}}, {160, {57, 255, 51}},  {176, {37, 255, 1}},
+              {192, {162, 255, 21}},  {208, {242, 241, 43}},  {224, {255, 175, 37}}, {240, {255, 70, 16}},
               {255, {255, 2, 2}}};
   for (const auto& row : rows) expectEntry(map, row.entry, row.level);
   const unsigned char *r = map.getRed(), *g = map.getGreen(), *b = map.getBlue();
-  auto first = [](const unsigned char* levels, int level) { return int(std::find(levels, levels + 256, level) - levels); };
+  auto first = [](const unsigned char* levels, int level) {
+    return int(std::find(levels, levels + 256, level) - levels);
+  };
   for (int i = 0; i <= 38; ++i) EXPECT_EQ(r[i], 70) << i;
   for (int i = 39; i < 70; ++i) EXPECT_GT(r[i], 0) << i;
   for (int i = 70; i <= 82; ++i) EXPECT_EQ(r[i], 0) << i;

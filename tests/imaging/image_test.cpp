@@ -80,7 +80,12 @@ TEST(Image, InitRefusesBadDepthsAndSizesBeforeAllocating) {
   EXPECT_EQ(image.getDepth(), 0);
   const struct {
     int width, height;
-  } refused[] = {{-1, 5}, {5, -1}, {(1 << 20) + 1, 1}, {1, (1 << 20) + 1}, {1 << 20, (1 << 10) + 1}, {65536, 65536},
+  } refused[] = {{-1, 5},
+                 {5, -1},
+                 {(1 << 20) + 1, 1},
+                 {1, (1 << 20) + 1},
+                 {1 << 20, (1 << 10) + 1},
+                 {65536, 65536},
                  {2147483647, 2147483647}};
   for (const auto& size : refused) {
     Image big(1, 1, 8);
@@ -89,6 +94,15 @@ TEST(Image, InitRefusesBadDepthsAndSizesBeforeAllocating) {
     EXPECT_EQ(big.getData(), nullptr);
     EXPECT_EQ(big.getWidth(), 0);
   }
+  Image headed;
+  ImageHeader header;
+  header.setWidth(-3);
+  header.setHeight(2);
+  header.setDepth(8);
+  headed.setHeader(header);
+  expectError<SizeError>([&] { headed.allocatePixels(); }, "Invalid image size",
+                         "void Image::allocatePixels()");
+  EXPECT_EQ(headed.getData(), nullptr);
   EXPECT_TRUE(Image::isValidSize(1 << 20, 1 << 10));
   EXPECT_TRUE(Image::isValidSize(1 << 15, 1 << 15));
   EXPECT_FALSE(Image::isValidSize((1 << 15) + 1, 1 << 15));
@@ -191,7 +205,8 @@ TEST(Image, PasteChecksDepthPalettePositionAndSize) {
   expectError<ColormapError>([&] { indexed.paste(tile, 0, 0); }, "Incompatible image colormaps", where);
   Image otherPalette = tile;
   otherPalette.setColormap(greyRamp(16));
-  expectError<ColormapError>([&] { indexed.paste(otherPalette, 0, 0); }, "Incompatible image colormaps", where);
+  expectError<ColormapError>([&] { indexed.paste(otherPalette, 0, 0); }, "Incompatible image colormaps",
+                             where);
   Image samePalette = tile;
   samePalette.setColormap(greyRamp(8));
   indexed.paste(samePalette, 0, 0);
@@ -234,9 +249,8 @@ TEST(Image, ColorContentOfIndexedImagesComesFromThePalette) {
   const struct {
     Colormap palette;
     ImageColorContent content;
-  } cases[] = {{greyRamp(2), GrayContent},
-               {Colormap::cold2Hot(4), FullColorContent},
-               {Colormap(), GrayContent}};
+  } cases[] = {
+      {greyRamp(2), GrayContent}, {Colormap::cold2Hot(4), FullColorContent}, {Colormap(), GrayContent}};
   for (const auto& c : cases) {
     image.setColormap(c.palette);
     EXPECT_EQ(image.colorContent(), c.content);
@@ -314,7 +328,8 @@ TEST(Image, PaletteLookupsRefuseIndexesBeyondThePalette) {
   expectError<RangeError>([&] { image.channel(RedChannel); }, "Pixel value beyond the colormap size",
                           "Image Image::channel(ImageChannel) const");
   expectError<RangeError>([&] { capturedOutput([&] { image.print("", false); }); },
-                          "Pixel value beyond the colormap size", "void Image::print(const string&,bool) const");
+                          "Pixel value beyond the colormap size",
+                          "void Image::print(const string&,bool) const");
   image.setGrayscale(3);
   image.make24bits();
   EXPECT_EQ(bytesOf(image), (std::vector<int>{127, 127, 127, 255, 255, 255}));
@@ -341,7 +356,8 @@ TEST(Image, Channels) {
   EXPECT_EQ(bytesOf(grey.channel(BlueChannel)), (std::vector<int>{9, 8}));
   expectFileHeaderKept(grey.channel(BlueChannel));
   EXPECT_EQ(bytesOf(grey.channel(FourthChannel)), (std::vector<int>{0, 0}));
-  expectError<DepthError>([] { Image(1, 1, 16).channel(RedChannel); }, "Cannot extract a channel of a 16 bits image",
+  expectError<DepthError>([] { Image(1, 1, 16).channel(RedChannel); },
+                          "Cannot extract a channel of a 16 bits image",
                           "Image Image::channel(ImageChannel) const");
 }
 
@@ -353,7 +369,8 @@ TEST(Image, PrintsHeaderAndPixels) {
   EXPECT_EQ(capturedOutput([&] { grey.print("T", false); }), "T\n" + header8 + "   7 200\n");
   EXPECT_EQ(capturedOutput([&] { grey.print("", true); }), header8 + "Data: (not shown).\n");
   EXPECT_EQ(capturedOutput([] { Image().print("", false); }).substr(0, 11), "Rows:     0");
-  EXPECT_NE(capturedOutput([] { Image().print("", false); }).find("[No data allocated yet.]\n"), std::string::npos);
+  EXPECT_NE(capturedOutput([] { Image().print("", false); }).find("[No data allocated yet.]\n"),
+            std::string::npos);
 
   Image indexed = imageOf(2, 1, 8, {2, 3});
   indexed.setColormap(Colormap::flag());

@@ -88,7 +88,8 @@ class ProgressLog : public ProgressMonitor {
 // As expectError, for a file error kind whose file name must also match; the error is
 // returned for further checks.
 template <class Kind, class Call>
-Kind expectFileError(Call&& call, const std::string& what, const std::string& where, const std::string& filename) {
+Kind expectFileError(Call&& call, const std::string& what, const std::string& where,
+                     const std::string& filename) {
   Kind caught;
   expectError<Kind>(
       [&] {

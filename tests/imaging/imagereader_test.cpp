@@ -30,8 +30,9 @@ std::string greyTiffBytes(uint32_t width, uint32_t height, uint32_t stripBytes, 
   auto put32 = [&](uint32_t v) { put16(v & 0xffff), put16(v >> 16); };
   const uint32_t entries = 9, data = 8 + 2 + entries * 12 + 4;
   put16(entries);
-  const uint32_t fields[][3] = {{256, 4, width}, {257, 4, height},   {258, 3, 8},      {259, 3, 1},         {262, 3, 1},
-                                {273, 4, data},  {277, 3, 1},        {278, 4, height}, {279, 4, stripBytes}};
+  const uint32_t fields[][3] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},
+                                {259, 3, 1},     {262, 3, 1},      {273, 4, data},
+                                {277, 3, 1},     {278, 4, height}, {279, 4, stripBytes}};
   for (const auto& f : fields) {
     put16(f[0]), put16(f[1]), put32(1);
     f[1] == 3 ? (put16(f[2]), put16(0)) : put32(f[2]);
@@ -80,8 +81,8 @@ TEST(ImageReaderFormats, ImgFilesNeedTheirSuffix) {
   }
   for (const char* name : {"c.Img", "d.raw", "img"}) {
     writeBytes(dir.file(name), bytes);
-    expectFileError<FileFormatError>([&] { readImage(dir.file(name)); }, "Unrecognized image file format", formatWhere,
-                                     dir.file(name));
+    expectFileError<FileFormatError>([&] { readImage(dir.file(name)); }, "Unrecognized image file format",
+                                     formatWhere, dir.file(name));
   }
 }
 
@@ -89,8 +90,9 @@ TEST(ImageReaderFormats, ShortImgFilesAreReadErrors) {
   TempDir dir;
   const std::string path = dir.file("short.img");
   writeBytes(path, imgFile('\x22').substr(0, 12 + 1000));
-  const FileReadError error = expectFileError<FileReadError>([&] { readImage(path); }, "Truncated IMG file",
-                                                             "void ImageReader::readImgPixels(Image&, const string&)", path);
+  const FileReadError error =
+      expectFileError<FileReadError>([&] { readImage(path); }, "Truncated IMG file",
+                                     "void ImageReader::readImgPixels(Image&, const string&)", path);
   EXPECT_NE(error.callStack().find(readCall), std::string::npos);
   writeBytes(path, "0000");
   EXPECT_EQ(readHeader(path).getWidth(), 512);
@@ -113,8 +115,8 @@ TEST(ImageReaderFormats, LeadingBytesDecideTheFormat) {
     expectFileError<FileFormatError>([&] { readHeader(path); }, c.what, formatWhere, path);
   }
   const std::string missing = dir.file("missing.tif");
-  const FileReadError error = expectFileError<FileReadError>([&] { readImage(missing); }, "Cannot open file for reading",
-                                                             headerWhere, missing);
+  const FileReadError error = expectFileError<FileReadError>(
+      [&] { readImage(missing); }, "Cannot open file for reading", headerWhere, missing);
   EXPECT_EQ(error.callStack(), std::string("[0] ") + headerWhere + "\n" + readCall);
 }
 
@@ -127,15 +129,18 @@ TEST(ImageReaderFormats, TheLsmTagTellsMicroscopeFiles) {
   std::memcpy(page.lsmBlock.data(), &magic, 4);
   writeTiff(path, page);
   ImageHeader header;
-  expectFileError<FileFormatError>([&] { ImageReader().read(header, path); }, "Cannot read LSM files", formatWhere, path);
+  expectFileError<FileFormatError>([&] { ImageReader().read(header, path); }, "Cannot read LSM files",
+                                   formatWhere, path);
   EXPECT_EQ(header.getImageFormat(), LsmFormat);
   magic = 0x0500494C;
   std::memcpy(page.lsmBlock.data(), &magic, 4);
   writeTiff(path, page);
-  expectFileError<FileFormatError>([&] { readHeader(path); }, "Unrecognized image file format", formatWhere, path);
+  expectFileError<FileFormatError>([&] { readHeader(path); }, "Unrecognized image file format", formatWhere,
+                                   path);
   page.lsmBlock.assign(2, 0x4C);  // too short to hold the magic word
   writeTiff(path, page);
-  expectFileError<FileFormatError>([&] { readHeader(path); }, "Unrecognized image file format", formatWhere, path);
+  expectFileError<FileFormatError>([&] { readHeader(path); }, "Unrecognized image file format", formatWhere,
+                                   path);
 }
 
 TEST(ImageReaderTiff, ReadsGreyPaletteColourAndSixteenBitsAsStored) {
@@ -198,14 +203,16 @@ TEST(ImageReaderTiff, RefusesLayoutsItCannotHold) {
   twelve.bits = 12;
   greyAlpha.samples = 2;
   writeTiff(path, twelve);
-  expectFileError<FileFormatError>([&] { readHeader(path); }, "Cannot read TIFF with 12 bits per sample", tiffHeaderWhere, path);
+  expectFileError<FileFormatError>([&] { readHeader(path); }, "Cannot read TIFF with 12 bits per sample",
+                                   tiffHeaderWhere, path);
   writeTiff(path, greyAlpha);
-  expectFileError<FileFormatError>([&] { readHeader(path); }, "Cannot read TIFF with 2 samples per pixel", tiffHeaderWhere, path);
+  expectFileError<FileFormatError>([&] { readHeader(path); }, "Cannot read TIFF with 2 samples per pixel",
+                                   tiffHeaderWhere, path);
   for (const uint32_t width : {(1u << 20) + 1, 1u << 20}) {
     const uint32_t height = width == 1u << 20 ? 1025 : 1;
     writeBytes(path, greyTiffBytes(width, height, 16, 16));
-    const FileFormatError error =
-        expectFileError<FileFormatError>([&] { readImage(path); }, "Invalid image size", tiffHeaderWhere, path);
+    const FileFormatError error = expectFileError<FileFormatError>(
+        [&] { readImage(path); }, "Invalid image size", tiffHeaderWhere, path);
     EXPECT_NE(error.callStack().find(readCall), std::string::npos);
   }
   writeBytes(path, greyTiffBytes(4294967295u, 4294967295u, 16, 16));
@@ -340,7 +347,7 @@ TEST(ImageReaderTiff, SpacingOfStacksWithACheckedConversion) {
   } cases[] = {{"unit=micron\nspacing=2.5\n", 2, 2.5f},
                {"unit=micron\nspacing=2.5\n", 1, 1},
                {"unit=micron\nspacing= 0.75", 3, 0.75f},
-               {"unit=micron\n", 2, 1},           // no key: nothing from unrelated text
+               {"unit=micron\n", 2, 1},  // no key: nothing from unrelated text
                {"spacing 3\nloop=false", 2, 1},
                {"spacing=abc", 2, 1},
                {"spacing=1e99", 2, 1},

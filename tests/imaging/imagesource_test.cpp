@@ -87,9 +87,9 @@ TEST(ImageSourceFile, AFailedNameStaysSetWithoutSizes) {
   TempDir dir;
   ImageSourceFile source;
   const std::string missing = dir.file("missing.tif");
-  const FileReadError error = expectFileError<FileReadError>(
-      [&] { source.setFilename(missing); }, "Cannot open file for reading",
-      "void ImageReader::readHeader(ImageHeader&,const string&)", missing);
+  const FileReadError error =
+      expectFileError<FileReadError>([&] { source.setFilename(missing); }, "Cannot open file for reading",
+                                     "void ImageReader::readHeader(ImageHeader&,const string&)", missing);
   EXPECT_EQ(error.callStack().substr(error.callStack().find('\n') + 1), setCall);
   EXPECT_TRUE(source.isDefined());
   EXPECT_EQ(source.getFilename(), missing);
@@ -111,7 +111,8 @@ TEST(ImageSourceFile, CopiesKeepTheirOwnHeader) {
   ImageSourceFile copy;
   copy = source;
   source.setFilename(dir.file("small.tif"));
-  for (const ImageSource* s : {static_cast<const ImageSource*>(clone.get()), static_cast<const ImageSource*>(&copy)}) {
+  for (const ImageSource* s :
+       {static_cast<const ImageSource*>(clone.get()), static_cast<const ImageSource*>(&copy)}) {
     EXPECT_EQ(s->getSize2(), 3);
     EXPECT_EQ(s->getDepth(), 8);
     ASSERT_NE(s->getColormap(), nullptr);
@@ -197,20 +198,22 @@ TEST(ImageSourceTiffStackPlane, PagesMustExistAndMatchTheFirst) {
   Image image;
   for (const int page : {-1, 4, 70000}) {
     source.setPlane(page);
-    expectError<RangeError>([&] { ImageReader().read(image, source); }, "TIFF page index out of range", pageWhere);
+    expectError<RangeError>([&] { ImageReader().read(image, source); }, "TIFF page index out of range",
+                            pageWhere);
   }
   source.setPlane(2);
-  expectFileError<FileFormatError>([&] { ImageReader().read(image, source); }, "TIFF page 2 differs from the first page",
-                                   pageWhere, path);
+  expectFileError<FileFormatError>([&] { ImageReader().read(image, source); },
+                                   "TIFF page 2 differs from the first page", pageWhere, path);
   source.setPlane(3);
-  expectFileError<FileFormatError>([&] { ImageReader().read(image, source); }, "TIFF page 3 differs from the first page",
-                                   pageWhere, path);
+  expectFileError<FileFormatError>([&] { ImageReader().read(image, source); },
+                                   "TIFF page 3 differs from the first page", pageWhere, path);
   source.setPlane(1);
   ImageReader().read(image, source);
   EXPECT_EQ(bytesOf(image), pages[1].pixels);
   ImageSourceTiffStackPlane unnamed;
   unnamed.setPlane(0);
-  expectError<DepthError>([&] { ImageReader().read(image, unnamed); }, "Invalid depth value", "void Image::init(...)");
+  expectError<DepthError>([&] { ImageReader().read(image, unnamed); }, "Invalid depth value",
+                          "void Image::init(...)");
 }
 
 TEST(ImageSourceTiffStackPlane, ACanceledReadEndsCanceled) {
@@ -225,13 +228,15 @@ TEST(ImageSourceTiffStackPlane, ACanceledReadEndsCanceled) {
   ProgressLog log(reader, 2);
   Image image;
   reader.read(image, source);
-  EXPECT_EQ(log.events, (std::vector<std::string>{"started", "started", "1/5", "2/5", "canceled", "canceled"}));
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"started", "started", "1/5", "2/5", "canceled", "canceled"}));
 }
 
 TEST(ImageSource, DispatchRefusesKindsWithoutAReader) {
   Image image(2, 2, 8);
   image.clear();
-  expectError<UsageError>([&] { ImageReader().read(image, OtherSource()); }, "Cannot read image sources of kind 2",
+  expectError<UsageError>([&] { ImageReader().read(image, OtherSource()); },
+                          "Cannot read image sources of kind 2",
                           "void ImageReader::read(Image&, const ImageSource&)");
   EXPECT_EQ(image.getWidth(), 2);
 }

@@ -101,7 +101,8 @@ TEST(ImageWriter, PaletteIsWrittenWith256Entries) {
   EXPECT_EQ(padded.colormap[0], 0);
   EXPECT_EQ(padded.colormap[512], 255 * 256);
   EXPECT_EQ(padded.colormap[256 + 1], 255 * 256);
-  for (int i = 4; i < 256; ++i) EXPECT_EQ(padded.colormap[i] + padded.colormap[256 + i] + padded.colormap[512 + i], 0);
+  for (int i = 4; i < 256; ++i)
+    EXPECT_EQ(padded.colormap[i] + padded.colormap[256 + i] + padded.colormap[512 + i], 0);
 }
 
 TEST(ImageWriter, CalibrationAsResolutionAndUnit) {
@@ -184,12 +185,13 @@ TEST(ImageWriter, OtherProgramsReadWhatItWrites) {
     const char* photometric;
     const char* bits;
     int depth;
-  } cases[] = {{patterned(5, 3, 8), "grey.tif", "Photometric Interpretation: min-is-black", "Bits/Sample: 8", 8},
-               {indexed, "palette.tif", "Photometric Interpretation: palette color (RGB from colormap)",
-                "Bits/Sample: 8", 8},
-               {patterned(5, 3, 24), "rgb.tif", "Photometric Interpretation: RGB color", "Samples/Pixel: 3", 8},
-               {patterned(5, 3, 32), "rgba.tif", "Photometric Interpretation: RGB color", "Samples/Pixel: 4", 8},
-               {patterned(5, 3, 16), "deep.tif", "Photometric Interpretation: min-is-black", "Bits/Sample: 16", 16}};
+  } cases[] = {
+      {patterned(5, 3, 8), "grey.tif", "Photometric Interpretation: min-is-black", "Bits/Sample: 8", 8},
+      {indexed, "palette.tif", "Photometric Interpretation: palette color (RGB from colormap)",
+       "Bits/Sample: 8", 8},
+      {patterned(5, 3, 24), "rgb.tif", "Photometric Interpretation: RGB color", "Samples/Pixel: 3", 8},
+      {patterned(5, 3, 32), "rgba.tif", "Photometric Interpretation: RGB color", "Samples/Pixel: 4", 8},
+      {patterned(5, 3, 16), "deep.tif", "Photometric Interpretation: min-is-black", "Bits/Sample: 16", 16}};
   for (const auto& c : cases) {
     const std::string path = dir.file(c.name);
     ImageWriter().write(c.image, path, false);
@@ -207,8 +209,8 @@ TEST(ImageWriter, OverwriteFlagAndOpenFailure) {
   TempDir dir;
   const std::string path = dir.file("kept.tif");
   std::ofstream(path) << "old content";
-  expectFileError<FileWriteError>([&] { ImageWriter().write(patterned(2, 2, 8), path, false); }, "File already exists",
-                                  where, path);
+  expectFileError<FileWriteError>([&] { ImageWriter().write(patterned(2, 2, 8), path, false); },
+                                  "File already exists", where, path);
   EXPECT_EQ(contentOf(path), "old content");
   ImageWriter().write(patterned(2, 2, 8), path, true);
   EXPECT_EQ(TiffTags(path).width, 2u);

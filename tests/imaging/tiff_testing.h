@@ -58,18 +58,21 @@ inline void writeTiff(const std::string& path, const std::vector<TiffPage>& page
     if (pages.size() > 1) TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
     if (!page.colormap.empty()) {
       const size_t n = page.colormap.size() / 3;
-      TIFFSetField(tif, TIFFTAG_COLORMAP, page.colormap.data(), page.colormap.data() + n, page.colormap.data() + 2 * n);
+      TIFFSetField(tif, TIFFTAG_COLORMAP, page.colormap.data(), page.colormap.data() + n,
+                   page.colormap.data() + 2 * n);
     }
     if (page.resolutionUnit) TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, *page.resolutionUnit);
     if (page.xResolution) TIFFSetField(tif, TIFFTAG_XRESOLUTION, double(*page.xResolution));
     if (page.yResolution) TIFFSetField(tif, TIFFTAG_YRESOLUTION, double(*page.yResolution));
     if (page.description) TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, page.description->c_str());
-    if (!page.lsmBlock.empty()) TIFFSetField(tif, 34412, uint32_t(page.lsmBlock.size()), page.lsmBlock.data());
+    if (!page.lsmBlock.empty())
+      TIFFSetField(tif, 34412, uint32_t(page.lsmBlock.size()), page.lsmBlock.data());
     if (page.unknownTag) TIFFSetField(tif, 40001, uint32_t(7));
     const std::vector<uint8_t> pixels = page.pixels.empty() ? patternOf(page) : page.pixels;
     std::vector<uint8_t> line(page.scanline());
     const int planes = page.planar == PLANARCONFIG_SEPARATE ? page.samples : 1;
-    const size_t planeLine = page.planar == PLANARCONFIG_SEPARATE ? page.scanline() / page.samples : page.scanline();
+    const size_t planeLine =
+        page.planar == PLANARCONFIG_SEPARATE ? page.scanline() / page.samples : page.scanline();
     for (int s = 0; s < planes; ++s)
       for (uint32_t r = 0; r < page.height; ++r) {
         std::copy_n(pixels.data() + r * page.scanline() + s * planeLine, planeLine, line.data());
@@ -80,7 +83,9 @@ inline void writeTiff(const std::string& path, const std::vector<TiffPage>& page
   TIFFClose(tif);
 }
 
-inline void writeTiff(const std::string& path, const TiffPage& page) { writeTiff(path, std::vector<TiffPage>{page}); }
+inline void writeTiff(const std::string& path, const TiffPage& page) {
+  writeTiff(path, std::vector<TiffPage>{page});
+}
 
 // The tags of the first page of a file, as libtiff reads them.
 struct TiffTags {
