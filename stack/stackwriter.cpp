@@ -7,11 +7,21 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <memory>
+
 #include "core/exception.h"
 #include "core/fileinfo.h"
+#include "core/filewriteerror.h"
 #include "core/numberformat.h"
+#include "core/sizeerror.h"
+#include "core/system.h"
+#include "core/throwerror.h"
+#include "core/valueerror.h"
+#include "imaging/image.h"
 #include "imaging/imagesourcefile.h"
 #include "imaging/imagesourcetiffstackplane.h"
+#include "imaging/imagewriter.h"
+#include "imaging/voxelmatrix.h"
 #include "stack/model.h"
 #include "stack/modelitem.h"
 #include "stack/pose.h"
@@ -393,6 +403,78 @@ bool replaceFile(const std::string& filename, const std::string& text) {
   return ok;
 }
 
+// The plane's label: k in decimal with at least three digits.
+std::string planeLabel(int k) {
+  std::string label = std::to_string(k);
+  if (label.size() < 3) label.insert(0, 3 - label.size(), '0');
+  return label;
+}
+
+// The plane as an 8-bit image with its calibration: each value truncated toward zero to an
+// integer and kept to its low 8 bits, as the element conversion does.
+template <class T>
+void planeToImage(const PixelMatrix<T>& plane, Image& image) {
+  const int rows = plane.getSize1(), columns = plane.getSize2();
+  image.init(columns, rows, 8);
+  image.setPixelCalibration(plane.getPixelCalibration());
+  for (int i = 0; i < rows; ++i) {
+    const T* in = plane[i].data();
+    unsigned char* out = image.getPixels()[i];
+    for (int j = 0; j < columns; ++j) out[j] = convertElement<unsigned char>(in[j]);
+  }
+}
+
+// What the export refuses before it writes anything.
+template <class T>
+void checkExport(const VoxelMatrix<T>& volume, const std::string& name, const char* where) {
+  if (name == "." || name == ".." || name.find_first_of(std::string("/\0", 2)) != std::string::npos)
+    throwError<ValueError>(where, "The stack name holds a path separator or is \".\" or \"..\"");
+  if (volume.getSize3() <= 0) return;
+  if (volume.getSize1() <= 0 || volume.getSize2() <= 0)
+    throwError<SizeError>(where, "Cannot write an image without pixels");
+  // A one-voxel copy refuses a matrix without voxel data or with planes of other sizes.
+  try {
+    (void)volume.copy(0, 0, 0, 0, 0, 0);
+  } catch (Exception& error) {
+    error.addCall(where);
+    throw;
+  }
+}
+
+template <class T>
+void exportVolume(const VoxelMatrix<T>& volume, const std::string& name,
+                  const std::string& imagesPath, const std::string& descriptionDirectory,
+                  const PixelCalibration& calibration, float spacing, const char* where) {
+  checkExport(volume, name, where);
+  std::string folder = imagesPath;
+  System::ensureDirSeparator(folder);
+  Stack stack;
+  Image image;
+  ImageWriter imageWriter;
+  for (int k = 0; k < volume.getSize3(); ++k) {
+    const std::string label = planeLabel(k);
+    const std::string filename = folder + name + "_" + label + ".tif";
+    planeToImage(volume[k], image);
+    imageWriter.write(image, filename, true);
+    auto slice = std::make_unique<StackSlice>();
+    slice->setName(label);
+    slice->setStack(&stack);
+    ImageSourceFile source;
+    source.setFilename(filename);
+    slice->setImageSource(source);
+    slice->setPixelCalibration(calibration);
+    slice->setRelativePosition(spacing);
+    stack.addSlice(slice.release());
+  }
+  stack.setName(name);
+  stack.setDefaultPixelCalibration(calibration);
+  stack.setDefaultSliceSpacing(spacing);
+  stack.setImagesPath(folder);
+  const std::string description = descriptionDirectory + name + ".sdf";
+  if (!StackWriter().write(stack, description))
+    throwFileError<FileWriteError>(where, "Cannot write the stack description file", description);
+}
+
 }  // namespace
 
 bool StackWriter::write(const Stack& stack, const std::string& filename) {
@@ -419,3 +501,37 @@ bool StackWriter::writeModels(const Stack& stack, std::ostream& out) const {
 bool StackWriter::writePoses(const Stack& stack, std::ostream& out) const {
   return putBlock(out, [&](Statements& s) { writePoseBlocks(stack, s); });
 }
+
+template <class T>
+void StackWriter::saveAsStack(const VoxelMatrix<T>& volume, const std::string& name,
+                              const std::string& imagesPath,
+                              const std::string& descriptionDirectory,
+                              const PixelCalibration& calibration, float spacing) const {
+  exportVolume(volume, name, imagesPath, descriptionDirectory, calibration, spacing,
+               "void StackWriter::saveAsStack(...) const");
+}
+
+template <class T>
+void saveVolumeAsStack(const VoxelMatrix<T>& volume, const std::string& name,
+                       const std::string& imagesPath, const std::string& descriptionDirectory,
+                       const PixelCalibration& calibration, float spacing) {
+  exportVolume(volume, name, imagesPath, descriptionDirectory, calibration, spacing,
+               "void saveVolumeAsStack(...)");
+}
+
+#define VELLORA_SAVE_AS_STACK(T)                                                             \
+  template void StackWriter::saveAsStack<T>(const VoxelMatrix<T>&, const std::string&,       \
+                                            const std::string&, const std::string&,          \
+                                            const PixelCalibration&, float) const;
+VELLORA_SAVE_AS_STACK(int)
+VELLORA_SAVE_AS_STACK(float)
+VELLORA_SAVE_AS_STACK(double)
+VELLORA_SAVE_AS_STACK(long double)
+#undef VELLORA_SAVE_AS_STACK
+
+template void saveVolumeAsStack<float>(const VoxelMatrix<float>&, const std::string&,
+                                       const std::string&, const std::string&,
+                                       const PixelCalibration&, float);
+template void saveVolumeAsStack<double>(const VoxelMatrix<double>&, const std::string&,
+                                        const std::string&, const std::string&,
+                                        const PixelCalibration&, float);
