@@ -1,16 +1,34 @@
 #include "imaging/voxelmatrix.h"
 
+#include <tiffio.h>
+
 #include <algorithm>
+#include <cctype>
 #include <climits>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <utility>
 
+#include "core/exception.h"
+#include "core/fileformaterror.h"
+#include "core/fileinfo.h"
+#include "core/filereaderror.h"
+#include "core/filewriteerror.h"
 #include "core/matherror.h"
+#include "core/numberformat.h"
 #include "core/rangeerror.h"
 #include "core/sizeerror.h"
+#include "core/stringtools.h"
 #include "core/throwerror.h"
+#include "core/typeerror.h"
 #include "core/valueerror.h"
+#include "imaging/deptherror.h"
+#include "imaging/imagereader.h"
+#include "imaging/imagesourcetiffstackplane.h"
+#include "imaging/tifffile.h"
 
 namespace {
 
@@ -41,6 +59,19 @@ VoxelMatrix<T>::VoxelMatrix(const VoxelMatrix& m) {
 template <class T>
 VoxelMatrix<T>::VoxelMatrix(VoxelMatrix&& m) {
   swap(m);
+}
+
+template <class T>
+VoxelMatrix<T>::VoxelMatrix(const std::string& name) {
+  try {
+    load(name);
+  } catch (Exception& error) {
+    // No destructor runs for a constructor that throws.
+    delete[] planes;
+    planes = nullptr;
+    error.addCall("VoxelMatrix<T>::VoxelMatrix(const string&)");
+    throw;
+  }
 }
 
 template <class T>
@@ -377,6 +408,337 @@ Vectorui VoxelMatrix<T>::histogram(T origin, T width, unsigned int bins, const V
   counts.fill(0u);
   for (int k = 0; k < size3; ++k) counts += planes[k].histogram(origin, width, bins, mask.planes[k]);
   return counts;
+}
+
+// --- Files ---
+
+namespace {
+
+const char* const saveWhere = "void VoxelMatrix<T>::save(...) const";
+const char* const loadWhere = "void VoxelMatrix<T>::load(const string&)";
+const char* const streamWhere = "void VoxelMatrix<T>::load(ifstream&)";
+const char* const headerWhere = "void VoxelMatrix<T>::loadHeader(const string&)";
+const char* const planeWhere = "PixelMatrix<T> VoxelMatrix<T>::loadPlane(const string&, int)";
+const char* const tiffSaveWhere = "void VoxelMatrix<T>::saveAsTiff(...) const";
+const char* const tiffLoadWhere = "void VoxelMatrix<T>::loadTiffStackFile(const string&)";
+
+const int typedWords = 9;
+const std::int64_t untypedHeaderBytes = 12;
+const std::int64_t typedHeaderBytes = 48;
+
+// Whether the count words could be read; the bytes read are in words.
+bool readWords(std::istream& in, std::int32_t* words, int count) {
+  in.read(reinterpret_cast<char*>(words), std::streamsize(4) * count);
+  return in.gcount() == std::streamsize(4) * count;
+}
+
+// The bytes from the stream's position to its end; the position is kept.
+std::int64_t bytesLeft(std::istream& in) {
+  const std::streampos here = in.tellg();
+  in.seekg(0, std::ios::end);
+  const std::streampos end = in.tellg();
+  in.seekg(here);
+  return here < 0 || end < 0 ? -1 : std::int64_t(end - here);
+}
+
+bool isTiffStackName(const std::string& name) {
+  std::string suffix = FileInfo::suffixName(name);
+  for (char& c : suffix) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return suffix == "tif" || suffix == "tiff";
+}
+
+// "C"-format "%f", whatever the locale.
+std::string stackDescription(int planes, const LengthUnit& unit, float depth) {
+  const std::string count = StringTools::toString(planes);
+  return "ImageJ=1.47v\nimages=" + count + "\nslices=" + count +
+         "\nunit=" + (unit.getScale() == -6 ? std::string("micron") : unit.symbol()) +
+         "\nspacing=" + formatNumber(double(depth), 6, false, RealNotation::Fixed) + "\nloop=false";
+}
+
+template <class... Values>
+void setTiffField(TIFF* tif, uint32_t tag, Values... values) {
+  if (!TIFFSetField(tif, tag, values...))
+    throwFileError<FileWriteError>(tiffSaveWhere, "Cannot write TIFF tag", TIFFFileName(tif));
+}
+
+// The fields of a page that must match the first page of a stack.
+struct StackPage {
+  explicit StackPage(TIFF* tif) {
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  }
+  bool operator==(const StackPage& o) const {
+    return width == o.width && length == o.length && bits == o.bits && samples == o.samples &&
+           planar == o.planar;
+  }
+  uint32_t width = 0, length = 0;
+  uint16_t bits = 0, samples = 0, planar = PLANARCONFIG_CONTIG;
+};
+
+}  // namespace
+
+template <class T>
+struct VoxelMatrix<T>::FileLayout {
+  bool typed = false;
+  std::int32_t type = 0;
+  std::int32_t sizes[3] = {0, 0, 0};
+  std::int32_t scale = 0;
+  float voxel[3] = {1, 1, 1};
+};
+
+template <class T>
+int VoxelMatrix<T>::dataTypeId() const {
+  if constexpr (std::is_same_v<T, int>) return 2;
+  if constexpr (std::is_same_v<T, unsigned int>) return 3;
+  if constexpr (std::is_same_v<T, float>) return 5;
+  if constexpr (std::is_same_v<T, double>) return 6;
+  if constexpr (std::is_same_v<T, long double>) return 7;
+  return 0;
+}
+
+template <class T>
+void VoxelMatrix<T>::writeVoxels(std::ofstream& out, const char* where) const {
+  requireUniformPlanes(where);
+  const std::streamsize row = std::streamsize(size2) * std::streamsize(sizeof(T));
+  for (int k = 0; k < size3 && out; ++k)
+    for (int i = 0; i < size1 && out; ++i) out.write(reinterpret_cast<const char*>(planes[k][i].data()), row);
+}
+
+template <class T>
+void VoxelMatrix<T>::saveUnderFormat0(std::ofstream& out) const {
+  const char* where = "void VoxelMatrix<T>::saveUnderFormat0(ofstream&) const";
+  requireUniformPlanes(where);
+  const std::int32_t sizes[3] = {size1, size2, size3};
+  out.write(reinterpret_cast<const char*>(sizes), sizeof sizes);
+  writeVoxels(out, where);
+}
+
+template <class T>
+void VoxelMatrix<T>::saveUnderFormat1(std::ofstream& out) const {
+  const char* where = "void VoxelMatrix<T>::saveUnderFormat1(ofstream&) const";
+  requireUniformPlanes(where);
+  const std::int32_t words[typedWords] = {0, 0, 0, 1, dataTypeId(), size1, size2, size3,
+                                          voxelCalibration.getLengthUnit().getScale()};
+  char header[typedHeaderBytes];
+  std::memcpy(header, words, sizeof words);
+  std::memcpy(header + sizeof words, voxelCalibration.getVoxelSize().data(), 3 * sizeof(float));
+  out.write(header, sizeof header);
+  writeVoxels(out, where);
+}
+
+template <class T>
+void VoxelMatrix<T>::save(const std::string& name, bool overwrite) const {
+  const std::string file = FileInfo::suffixName(name) == "vm" ? name : name + ".vm";
+  if (!overwrite && FileInfo::fileExists(file))
+    throwFileError<FileWriteError>(saveWhere, "File already exists", file);
+  requireUniformPlanes(saveWhere);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) throwFileError<FileWriteError>(saveWhere, "Cannot open file for writing", file);
+  saveUnderFormat1(out);
+  out.close();
+  if (out.fail()) throwFileError<FileWriteError>(saveWhere, "Cannot write file", file);
+}
+
+template <class T>
+typename VoxelMatrix<T>::FileLayout VoxelMatrix<T>::readTypedHeader(std::istream& in, const std::string& name,
+                                                                    const char* where) {
+  std::int32_t words[typedWords] = {};
+  if (!readWords(in, words, typedWords))
+    throwFileError<FileFormatError>(where, "Truncated voxel matrix file header", name);
+  FileLayout layout;
+  layout.typed = true;
+  layout.type = words[1];
+  std::copy_n(words + 2, 3, layout.sizes);
+  layout.scale = words[5];
+  std::memcpy(layout.voxel, words + 6, sizeof layout.voxel);
+  if (layout.type != VoxelMatrix().dataTypeId())
+    throwError<TypeError>(streamWhere, "Type mismatch between template instantiation and file contents");
+  checkFileLayout(layout, in, name, where);
+  return layout;
+}
+
+template <class T>
+typename VoxelMatrix<T>::FileLayout VoxelMatrix<T>::readFileHeader(std::istream& in, const std::string& name,
+                                                                   const char* where) {
+  std::int32_t words[3] = {};
+  if (!readWords(in, words, 3))
+    throwFileError<FileFormatError>(where, "Truncated voxel matrix file header", name);
+  if (words[0] == 0 && words[1] == 0 && words[2] == 0) return readTypedHeader(in, name, where);
+  FileLayout layout;
+  std::copy_n(words, 3, layout.sizes);
+  checkFileLayout(layout, in, name, where);
+  return layout;
+}
+
+// The sizes stay within what an image can show (planes at most as many as an image has
+// rows), so a header alone never asks for more than the file can fill.
+template <class T>
+void VoxelMatrix<T>::checkFileLayout(const FileLayout& layout, std::istream& in, const std::string& name,
+                                     const char* where) {
+  const std::int32_t* s = layout.sizes;
+  if (s[0] < 0 || s[1] < 0 || s[2] < 0 || !Image::isValidSize(s[1], s[0]) || s[2] > Image::maxSide)
+    throwFileError<FileFormatError>(where, "Invalid voxel matrix sizes", name);
+  const std::int64_t voxels = std::int64_t(s[0]) * s[1] * s[2];
+  if (bytesLeft(in) != voxels * std::int64_t(sizeof(T)))
+    throwFileError<FileFormatError>(where, "The file length does not match the voxel matrix sizes", name);
+}
+
+template <class T>
+void VoxelMatrix<T>::adopt(const FileLayout& layout) {
+  setSize(layout.sizes[0], layout.sizes[1], layout.sizes[2]);
+  adoptCalibration(layout);
+}
+
+template <class T>
+void VoxelMatrix<T>::adoptCalibration(const FileLayout& layout) {
+  if (!layout.typed) return;
+  LengthUnit unit;
+  unit.setScale(layout.scale);
+  voxelCalibration.setLengthUnit(unit);
+  Vector<float> size(3);
+  std::copy_n(layout.voxel, 3, size.data());
+  voxelCalibration.setVoxelSize(size);
+}
+
+template <class T>
+void VoxelMatrix<T>::readRows(std::istream& in, PixelMatrix<T>& plane, const std::string& name,
+                              const char* where) {
+  const std::streamsize row = std::streamsize(plane.getSize2()) * std::streamsize(sizeof(T));
+  for (int i = 0; i < plane.getSize1(); ++i)
+    if (!in.read(reinterpret_cast<char*>(plane[i].data()), row))
+      throwFileError<FileReadError>(where, "Cannot read voxel matrix file", name);
+}
+
+template <class T>
+void VoxelMatrix<T>::load(std::ifstream& in) {
+  adopt(readTypedHeader(in, "", streamWhere));
+  for (int k = 0; k < size3; ++k) readRows(in, planes[k], "", streamWhere);
+}
+
+template <class T>
+void VoxelMatrix<T>::load(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) throwFileError<FileReadError>(loadWhere, "Cannot open file for reading", name);
+  if (isTiffStackName(name)) {
+    in.close();
+    return loadTiffStackFile(name);
+  }
+  adopt(readFileHeader(in, name, loadWhere));
+  for (int k = 0; k < size3; ++k) readRows(in, planes[k], name, loadWhere);
+}
+
+template <class T>
+void VoxelMatrix<T>::loadHeader(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) throwFileError<FileReadError>(headerWhere, "Cannot open file for reading", name);
+  const FileLayout layout = readFileHeader(in, name, headerWhere);
+  delete[] planes;
+  planes = nullptr;
+  size1 = layout.sizes[0];
+  size2 = layout.sizes[1];
+  size3 = layout.sizes[2];
+  adoptCalibration(layout);
+}
+
+template <class T>
+PixelMatrix<T> VoxelMatrix<T>::loadPlane(const std::string& name, int k) {
+  if (isTiffStackName(name)) {
+    const VoxelMatrix whole(name);
+    if (k < 0 || k >= whole.size3) throwError<RangeError>(planeWhere, "Plane index out of range");
+    return whole[k];
+  }
+  std::ifstream in(name, std::ios::binary);
+  if (!in) throwFileError<FileReadError>(planeWhere, "Cannot open file for reading", name);
+  const FileLayout layout = readFileHeader(in, name, planeWhere);
+  const std::int32_t* s = layout.sizes;
+  if (k < 0 || k >= s[2]) throwError<RangeError>(planeWhere, "Plane index out of range");
+  const std::int64_t planeBytes = std::int64_t(s[0]) * s[1] * std::int64_t(sizeof(T));
+  in.seekg((layout.typed ? typedHeaderBytes : untypedHeaderBytes) + k * planeBytes);
+  PixelMatrix<T> plane(s[0], s[1]);
+  readRows(in, plane, name, planeWhere);
+  return plane;
+}
+
+template <class T>
+void VoxelMatrix<T>::saveAsTiff(const std::string& name, bool compress, bool overwrite) const {
+  if (!overwrite && FileInfo::fileExists(name))
+    throwFileError<FileWriteError>(tiffSaveWhere, "File already exists", name);
+  requireUniformPlanes(tiffSaveWhere);
+  const std::string description =
+      stackDescription(size3, voxelCalibration.getLengthUnit(), voxelCalibration.getVoxelDepth());
+  TiffFile file(name, TiffFile::Write);
+  TIFF* tif = file.handle();
+  if (!tif) throwFileError<FileWriteError>(tiffSaveWhere, "Cannot open file for writing", name);
+  Image page;
+  for (int k = 0; k < size3; ++k) {
+    setTiffField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(size2));
+    setTiffField(tif, TIFFTAG_IMAGELENGTH, uint32_t(size1));
+    setTiffField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+    setTiffField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    setTiffField(tif, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
+    setTiffField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+    setTiffField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
+    setTiffField(tif, TIFFTAG_SUBFILETYPE, uint32_t(FILETYPE_REDUCEDIMAGE));
+    setTiffField(tif, TIFFTAG_PAGENUMBER, uint16_t(k), uint16_t(size3));
+    setTiffField(tif, TIFFTAG_IMAGEDESCRIPTION, description.c_str());
+    setTiffField(tif, TIFFTAG_XRESOLUTION, 1.0 / double(voxelCalibration.getVoxelWidth()));
+    setTiffField(tif, TIFFTAG_YRESOLUTION, 1.0 / double(voxelCalibration.getVoxelHeight()));
+    setTiffField(tif, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_NONE));
+    if (compress) {
+      setTiffField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_LZW));
+      setTiffField(tif, TIFFTAG_PREDICTOR, uint16_t(PREDICTOR_HORIZONTAL));
+    }
+    planes[k].convertToImage(page, 8);
+    unsigned char** rows = page.getPixels();
+    for (int r = 0; r < size1; ++r)
+      if (TIFFWriteScanline(tif, rows[r], uint32_t(r), 0) < 0)
+        throwFileError<FileWriteError>(tiffSaveWhere, "Cannot write TIFF scanline", name);
+    if (!TIFFWriteDirectory(tif))
+      throwFileError<FileWriteError>(tiffSaveWhere, "Cannot write TIFF directory", name);
+  }
+  if (!file.close()) throwFileError<FileWriteError>(tiffSaveWhere, "Cannot write file", name);
+}
+
+// Pages are read in one pass over the open file, after a first pass that checks them all.
+template <class T>
+void VoxelMatrix<T>::loadTiffStackFile(const std::string& name) {
+  ImageSourceTiffStackPlane source;
+  source.setTiffStackFilename(name);
+  const int pages = source.getNumImages();
+  if (Image::bytesPerPixel(source.getDepth()) == 0) throwError<DepthError>(tiffLoadWhere, "Invalid depth value");
+  const TiffFile file(name, TiffFile::Read);
+  TIFF* tif = file.handle();
+  if (!tif) throwFileError<FileReadError>(tiffLoadWhere, "Cannot open file for reading", name);
+  const StackPage first(tif);
+  if (first.samples > 1 && first.planar != PLANARCONFIG_CONTIG)
+    throwFileError<FileFormatError>(tiffLoadWhere, "Cannot read TIFF with separate planes", name);
+  for (int k = 1; k < pages; ++k)
+    if (!TIFFReadDirectory(tif) || !(StackPage(tif) == first))
+      throwFileError<FileFormatError>(tiffLoadWhere, "TIFF page " + std::to_string(k) + " differs from the first page",
+                                      name);
+  if (pages > 1 && !TIFFSetDirectory(tif, 0))
+    throwFileError<FileFormatError>(tiffLoadWhere, "Cannot select TIFF page 0", name);
+
+  setSize(source.getSize1(), source.getSize2(), pages);
+  const PixelCalibration& calibration = source.getPixelCalibration();
+  Vector<float> size(3);
+  size[0] = calibration.getPixelHeight();
+  size[1] = calibration.getPixelWidth();
+  size[2] = source.getVoxelSizeZ();
+  voxelCalibration.setVoxelSize(size);
+  voxelCalibration.setLengthUnit(calibration.getLengthUnit());
+
+  ImageReader reader;
+  Image image(source.getSize2(), source.getSize1(), source.getDepth());
+  for (int k = 0; k < pages; ++k) {
+    if (k > 0 && !TIFFReadDirectory(tif))
+      throwFileError<FileFormatError>(tiffLoadWhere, "Cannot select TIFF page " + std::to_string(k), name);
+    reader.readTiffPixels(image, tif);
+    planes[k].convertFromImage(image);
+  }
 }
 
 #define VELLORA_VOXEL_MATRIX(T) template class VoxelMatrix<T>;
