@@ -708,6 +708,7 @@ void VoxelMatrix<T>::loadTiffStackFile(const std::string& name) {
   ImageSourceTiffStackPlane source;
   source.setTiffStackFilename(name);
   const int pages = source.getNumImages();
+  if (pages < 1) throwFileError<FileFormatError>(tiffLoadWhere, "Cannot count the TIFF pages", name);
   if (Image::bytesPerPixel(source.getDepth()) == 0) throwError<DepthError>(tiffLoadWhere, "Invalid depth value");
   const TiffFile file(name, TiffFile::Read);
   TIFF* tif = file.handle();
