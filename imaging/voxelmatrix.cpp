@@ -1,9 +1,14 @@
 #include "imaging/voxelmatrix.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +16,7 @@
 #include <iostream>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "core/exception.h"
 #include "core/fileformaterror.h"
@@ -426,19 +432,88 @@ const int typedWords = 9;
 const std::int64_t untypedHeaderBytes = 12;
 const std::int64_t typedHeaderBytes = 48;
 
-// Whether the count words could be read; the bytes read are in words.
-bool readWords(std::istream& in, std::int32_t* words, int count) {
-  in.read(reinterpret_cast<char*>(words), std::streamsize(4) * count);
-  return in.gcount() == std::streamsize(4) * count;
-}
+// An open stream as a source of header bytes.
+class StreamBytes {
+ public:
+  explicit StreamBytes(std::istream& in) : in(in) {}
+  bool read(void* data, std::size_t count) {
+    in.read(static_cast<char*>(data), std::streamsize(count));
+    return in.gcount() == std::streamsize(count);
+  }
+  // The bytes from the position to the end; the position is kept.
+  std::int64_t left() {
+    const std::streampos here = in.tellg();
+    in.seekg(0, std::ios::end);
+    const std::streampos end = in.tellg();
+    in.seekg(here);
+    return here < 0 || end < 0 ? -1 : std::int64_t(end - here);
+  }
 
-// The bytes from the stream's position to its end; the position is kept.
-std::int64_t bytesLeft(std::istream& in) {
-  const std::streampos here = in.tellg();
-  in.seekg(0, std::ios::end);
-  const std::streampos end = in.tellg();
-  in.seekg(here);
-  return here < 0 || end < 0 ? -1 : std::int64_t(end - here);
+ private:
+  std::istream& in;
+};
+
+// A file descriptor, closed on destruction. Rows move by scatter and gather calls of up to
+// IOV_MAX rows each, straight between the file and the rows' storage.
+class RawFile {
+ public:
+  RawFile(const std::string& name, int flags) : fd(::open(name.c_str(), flags | O_CLOEXEC, 0666)) {}
+  ~RawFile() {
+    if (fd >= 0) ::close(fd);
+  }
+  RawFile(const RawFile&) = delete;
+  RawFile& operator=(const RawFile&) = delete;
+
+  bool isOpen() const { return fd >= 0; }
+  bool read(void* data, std::size_t count) {
+    iovec buffer{data, count};
+    return transfer(&buffer, 1, false);
+  }
+  std::int64_t left() const {
+    struct stat status;
+    const off_t here = ::lseek(fd, 0, SEEK_CUR);
+    return here < 0 || ::fstat(fd, &status) != 0 ? -1 : std::int64_t(status.st_size - here);
+  }
+  bool seek(std::int64_t offset) { return ::lseek(fd, off_t(offset), SEEK_SET) == off_t(offset); }
+  // Every byte of the buffers, resuming after partial transfers; false when the file ends
+  // first or a call fails. The buffers are consumed.
+  bool transfer(iovec* buffers, std::size_t count, bool write) {
+    while (true) {
+      while (count > 0 && buffers->iov_len == 0) ++buffers, --count;
+      if (count == 0) return true;
+      const int n = int(std::min<std::size_t>(count, IOV_MAX));
+      const ssize_t done = write ? ::writev(fd, buffers, n) : ::readv(fd, buffers, n);
+      if (done < 0 && errno == EINTR) continue;
+      if (done <= 0) return false;
+      std::size_t moved = std::size_t(done);
+      for (; count > 0 && moved >= buffers->iov_len; --count) moved -= buffers++->iov_len;
+      if (count > 0) {
+        buffers->iov_base = static_cast<char*>(buffers->iov_base) + moved;
+        buffers->iov_len -= moved;
+      }
+    }
+  }
+  bool close() {
+    const int result = ::close(fd);
+    fd = -1;
+    return result == 0;
+  }
+
+ private:
+  int fd;
+};
+
+// Rows that follow each other in memory share one buffer.
+template <class T>
+void addRows(std::vector<iovec>& buffers, const PixelMatrix<T>& plane) {
+  for (int i = 0; i < plane.getSize1(); ++i) {
+    char* row = reinterpret_cast<char*>(const_cast<T*>(plane[i].data()));
+    const std::size_t bytes = std::size_t(plane[i].getSize()) * sizeof(T);
+    if (!buffers.empty() && static_cast<char*>(buffers.back().iov_base) + buffers.back().iov_len == row)
+      buffers.back().iov_len += bytes;
+    else
+      buffers.push_back({row, bytes});
+  }
 }
 
 bool isTiffStackName(const std::string& name) {
@@ -480,14 +555,65 @@ struct StackPage {
 
 }  // namespace
 
-template <class T>
-struct VoxelMatrix<T>::FileLayout {
+struct VoxelFileLayout {
   bool typed = false;
   std::int32_t type = 0;
   std::int32_t sizes[3] = {0, 0, 0};
   std::int32_t scale = 0;
   float voxel[3] = {1, 1, 1};
+  std::int64_t headerBytes = untypedHeaderBytes;
 };
+
+namespace {
+
+// The sizes stay within what an image can show (planes at most as many as an image has
+// rows), so that a header alone never asks for more than the file can fill.
+void checkLayout(const VoxelFileLayout& layout, std::int64_t left, std::int64_t width, const std::string& name,
+                 const char* where) {
+  const std::int32_t* s = layout.sizes;
+  if (s[0] < 0 || s[1] < 0 || s[2] < 0 || !Image::isValidSize(s[1], s[0]) || s[2] > Image::maxSide)
+    throwFileError<FileFormatError>(where, "Invalid voxel matrix sizes", name);
+  if (left != std::int64_t(s[0]) * s[1] * s[2] * width)
+    throwFileError<FileFormatError>(where, "The file length does not match the voxel matrix sizes", name);
+}
+
+// The rest of a typed header, from byte 12; the type code is compared before anything else.
+template <class Source>
+VoxelFileLayout readTypedLayout(Source& in, int type, std::int64_t width, const std::string& name,
+                                const char* where) {
+  std::int32_t words[typedWords] = {};
+  if (!in.read(words, sizeof words)) throwFileError<FileFormatError>(where, "Truncated voxel matrix file header", name);
+  VoxelFileLayout layout;
+  layout.typed = true;
+  layout.headerBytes = typedHeaderBytes;
+  layout.type = words[1];
+  std::copy_n(words + 2, 3, layout.sizes);
+  layout.scale = words[5];
+  std::memcpy(layout.voxel, words + 6, sizeof layout.voxel);
+  if (layout.type != type)
+    throwError<TypeError>(streamWhere, "Type mismatch between template instantiation and file contents");
+  checkLayout(layout, in.left(), width, name, where);
+  return layout;
+}
+
+// A header of either format from the start of the file: three zero words begin the typed one.
+template <class Source>
+VoxelFileLayout readLayout(Source& in, int type, std::int64_t width, const std::string& name, const char* where) {
+  std::int32_t words[3] = {};
+  if (!in.read(words, sizeof words)) throwFileError<FileFormatError>(where, "Truncated voxel matrix file header", name);
+  if (words[0] == 0 && words[1] == 0 && words[2] == 0) return readTypedLayout(in, type, width, name, where);
+  VoxelFileLayout layout;
+  std::copy_n(words, 3, layout.sizes);
+  checkLayout(layout, in.left(), width, name, where);
+  return layout;
+}
+
+// Opened for reading, or FileReadError.
+void requireOpen(const RawFile& file, const std::string& name, const char* where) {
+  if (!file.isOpen()) throwFileError<FileReadError>(where, "Cannot open file for reading", name);
+}
+
+}  // namespace
 
 template <class T>
 int VoxelMatrix<T>::dataTypeId() const {
@@ -500,8 +626,22 @@ int VoxelMatrix<T>::dataTypeId() const {
 }
 
 template <class T>
-void VoxelMatrix<T>::writeVoxels(std::ofstream& out, const char* where) const {
+std::string VoxelMatrix<T>::fileHeader(bool typed) const {
+  if (!typed) {
+    const std::int32_t sizes[3] = {size1, size2, size3};
+    return std::string(reinterpret_cast<const char*>(sizes), sizeof sizes);
+  }
+  const std::int32_t words[typedWords] = {0, 0, 0, 1, dataTypeId(), size1, size2, size3,
+                                          voxelCalibration.getLengthUnit().getScale()};
+  std::string header(reinterpret_cast<const char*>(words), sizeof words);
+  return header.append(reinterpret_cast<const char*>(voxelCalibration.getVoxelSize().data()), 3 * sizeof(float));
+}
+
+template <class T>
+void VoxelMatrix<T>::writeStream(std::ofstream& out, bool typed, const char* where) const {
   requireUniformPlanes(where);
+  const std::string header = fileHeader(typed);
+  out.write(header.data(), std::streamsize(header.size()));
   const std::streamsize row = std::streamsize(size2) * std::streamsize(sizeof(T));
   for (int k = 0; k < size3 && out; ++k)
     for (int i = 0; i < size1 && out; ++i) out.write(reinterpret_cast<const char*>(planes[k][i].data()), row);
@@ -509,91 +649,38 @@ void VoxelMatrix<T>::writeVoxels(std::ofstream& out, const char* where) const {
 
 template <class T>
 void VoxelMatrix<T>::saveUnderFormat0(std::ofstream& out) const {
-  const char* where = "void VoxelMatrix<T>::saveUnderFormat0(ofstream&) const";
-  requireUniformPlanes(where);
-  const std::int32_t sizes[3] = {size1, size2, size3};
-  out.write(reinterpret_cast<const char*>(sizes), sizeof sizes);
-  writeVoxels(out, where);
+  writeStream(out, false, "void VoxelMatrix<T>::saveUnderFormat0(ofstream&) const");
 }
 
 template <class T>
 void VoxelMatrix<T>::saveUnderFormat1(std::ofstream& out) const {
-  const char* where = "void VoxelMatrix<T>::saveUnderFormat1(ofstream&) const";
-  requireUniformPlanes(where);
-  const std::int32_t words[typedWords] = {0, 0, 0, 1, dataTypeId(), size1, size2, size3,
-                                          voxelCalibration.getLengthUnit().getScale()};
-  char header[typedHeaderBytes];
-  std::memcpy(header, words, sizeof words);
-  std::memcpy(header + sizeof words, voxelCalibration.getVoxelSize().data(), 3 * sizeof(float));
-  out.write(header, sizeof header);
-  writeVoxels(out, where);
+  writeStream(out, true, "void VoxelMatrix<T>::saveUnderFormat1(ofstream&) const");
 }
 
+// The typed format, written as saveUnderFormat1 writes it, in gathered writes of whole rows.
 template <class T>
 void VoxelMatrix<T>::save(const std::string& name, bool overwrite) const {
   const std::string file = FileInfo::suffixName(name) == "vm" ? name : name + ".vm";
   if (!overwrite && FileInfo::fileExists(file))
     throwFileError<FileWriteError>(saveWhere, "File already exists", file);
   requireUniformPlanes(saveWhere);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) throwFileError<FileWriteError>(saveWhere, "Cannot open file for writing", file);
-  saveUnderFormat1(out);
-  out.close();
-  if (out.fail()) throwFileError<FileWriteError>(saveWhere, "Cannot write file", file);
+  RawFile out(file, O_WRONLY | O_CREAT | O_TRUNC);
+  if (!out.isOpen()) throwFileError<FileWriteError>(saveWhere, "Cannot open file for writing", file);
+  std::string header = fileHeader(true);
+  std::vector<iovec> buffers{{header.data(), header.size()}};
+  for (int k = 0; k < size3; ++k) addRows(buffers, planes[k]);
+  const bool written = out.transfer(buffers.data(), buffers.size(), true);
+  if (!out.close() || !written) throwFileError<FileWriteError>(saveWhere, "Cannot write file", file);
 }
 
 template <class T>
-typename VoxelMatrix<T>::FileLayout VoxelMatrix<T>::readTypedHeader(std::istream& in, const std::string& name,
-                                                                    const char* where) {
-  std::int32_t words[typedWords] = {};
-  if (!readWords(in, words, typedWords))
-    throwFileError<FileFormatError>(where, "Truncated voxel matrix file header", name);
-  FileLayout layout;
-  layout.typed = true;
-  layout.type = words[1];
-  std::copy_n(words + 2, 3, layout.sizes);
-  layout.scale = words[5];
-  std::memcpy(layout.voxel, words + 6, sizeof layout.voxel);
-  if (layout.type != VoxelMatrix().dataTypeId())
-    throwError<TypeError>(streamWhere, "Type mismatch between template instantiation and file contents");
-  checkFileLayout(layout, in, name, where);
-  return layout;
-}
-
-template <class T>
-typename VoxelMatrix<T>::FileLayout VoxelMatrix<T>::readFileHeader(std::istream& in, const std::string& name,
-                                                                   const char* where) {
-  std::int32_t words[3] = {};
-  if (!readWords(in, words, 3))
-    throwFileError<FileFormatError>(where, "Truncated voxel matrix file header", name);
-  if (words[0] == 0 && words[1] == 0 && words[2] == 0) return readTypedHeader(in, name, where);
-  FileLayout layout;
-  std::copy_n(words, 3, layout.sizes);
-  checkFileLayout(layout, in, name, where);
-  return layout;
-}
-
-// The sizes stay within what an image can show (planes at most as many as an image has
-// rows), so a header alone never asks for more than the file can fill.
-template <class T>
-void VoxelMatrix<T>::checkFileLayout(const FileLayout& layout, std::istream& in, const std::string& name,
-                                     const char* where) {
-  const std::int32_t* s = layout.sizes;
-  if (s[0] < 0 || s[1] < 0 || s[2] < 0 || !Image::isValidSize(s[1], s[0]) || s[2] > Image::maxSide)
-    throwFileError<FileFormatError>(where, "Invalid voxel matrix sizes", name);
-  const std::int64_t voxels = std::int64_t(s[0]) * s[1] * s[2];
-  if (bytesLeft(in) != voxels * std::int64_t(sizeof(T)))
-    throwFileError<FileFormatError>(where, "The file length does not match the voxel matrix sizes", name);
-}
-
-template <class T>
-void VoxelMatrix<T>::adopt(const FileLayout& layout) {
+void VoxelMatrix<T>::adopt(const VoxelFileLayout& layout) {
   setSize(layout.sizes[0], layout.sizes[1], layout.sizes[2]);
   adoptCalibration(layout);
 }
 
 template <class T>
-void VoxelMatrix<T>::adoptCalibration(const FileLayout& layout) {
+void VoxelMatrix<T>::adoptCalibration(const VoxelFileLayout& layout) {
   if (!layout.typed) return;
   LengthUnit unit;
   unit.setScale(layout.scale);
@@ -604,37 +691,38 @@ void VoxelMatrix<T>::adoptCalibration(const FileLayout& layout) {
 }
 
 template <class T>
-void VoxelMatrix<T>::readRows(std::istream& in, PixelMatrix<T>& plane, const std::string& name,
-                              const char* where) {
-  const std::streamsize row = std::streamsize(plane.getSize2()) * std::streamsize(sizeof(T));
-  for (int i = 0; i < plane.getSize1(); ++i)
-    if (!in.read(reinterpret_cast<char*>(plane[i].data()), row))
-      throwFileError<FileReadError>(where, "Cannot read voxel matrix file", name);
-}
-
-template <class T>
 void VoxelMatrix<T>::load(std::ifstream& in) {
-  adopt(readTypedHeader(in, "", streamWhere));
-  for (int k = 0; k < size3; ++k) readRows(in, planes[k], "", streamWhere);
+  StreamBytes bytes(in);
+  adopt(readTypedLayout(bytes, dataTypeId(), sizeof(T), "", streamWhere));
+  const std::streamsize row = std::streamsize(size2) * std::streamsize(sizeof(T));
+  for (int k = 0; k < size3; ++k)
+    for (int i = 0; i < size1; ++i)
+      if (!in.read(reinterpret_cast<char*>(planes[k][i].data()), row))
+        throwError<FileReadError>(streamWhere, "Cannot read voxel matrix file");
 }
 
+// Either format, checked before anything changes; the voxels then in scattered reads of whole
+// rows.
 template <class T>
 void VoxelMatrix<T>::load(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) throwFileError<FileReadError>(loadWhere, "Cannot open file for reading", name);
+  RawFile in(name, O_RDONLY);
+  requireOpen(in, name, loadWhere);
   if (isTiffStackName(name)) {
     in.close();
     return loadTiffStackFile(name);
   }
-  adopt(readFileHeader(in, name, loadWhere));
-  for (int k = 0; k < size3; ++k) readRows(in, planes[k], name, loadWhere);
+  adopt(readLayout(in, dataTypeId(), sizeof(T), name, loadWhere));
+  std::vector<iovec> buffers;
+  for (int k = 0; k < size3; ++k) addRows(buffers, planes[k]);
+  if (!in.transfer(buffers.data(), buffers.size(), false))
+    throwFileError<FileReadError>(loadWhere, "Cannot read voxel matrix file", name);
 }
 
 template <class T>
 void VoxelMatrix<T>::loadHeader(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) throwFileError<FileReadError>(headerWhere, "Cannot open file for reading", name);
-  const FileLayout layout = readFileHeader(in, name, headerWhere);
+  RawFile in(name, O_RDONLY);
+  requireOpen(in, name, headerWhere);
+  const VoxelFileLayout layout = readLayout(in, dataTypeId(), sizeof(T), name, headerWhere);
   delete[] planes;
   planes = nullptr;
   size1 = layout.sizes[0];
@@ -650,15 +738,19 @@ PixelMatrix<T> VoxelMatrix<T>::loadPlane(const std::string& name, int k) {
     if (k < 0 || k >= whole.size3) throwError<RangeError>(planeWhere, "Plane index out of range");
     return whole[k];
   }
-  std::ifstream in(name, std::ios::binary);
-  if (!in) throwFileError<FileReadError>(planeWhere, "Cannot open file for reading", name);
-  const FileLayout layout = readFileHeader(in, name, planeWhere);
+  RawFile in(name, O_RDONLY);
+  requireOpen(in, name, planeWhere);
+  const VoxelFileLayout layout = readLayout(in, VoxelMatrix().dataTypeId(), sizeof(T), name, planeWhere);
   const std::int32_t* s = layout.sizes;
   if (k < 0 || k >= s[2]) throwError<RangeError>(planeWhere, "Plane index out of range");
-  const std::int64_t planeBytes = std::int64_t(s[0]) * s[1] * std::int64_t(sizeof(T));
-  in.seekg((layout.typed ? typedHeaderBytes : untypedHeaderBytes) + k * planeBytes);
-  PixelMatrix<T> plane(s[0], s[1]);
-  readRows(in, plane, name, planeWhere);
+  // One block for the plane, read in one call.
+  PixelMatrix<T> plane;
+  plane.setSize(s[0], s[1], true);
+  std::vector<iovec> buffers;
+  addRows(buffers, plane);
+  if (!in.seek(layout.headerBytes + k * std::int64_t(s[0]) * s[1] * std::int64_t(sizeof(T))) ||
+      !in.transfer(buffers.data(), buffers.size(), false))
+    throwFileError<FileReadError>(planeWhere, "Cannot read voxel matrix file", name);
   return plane;
 }
 

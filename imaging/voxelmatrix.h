@@ -12,6 +12,9 @@
 #include "imaging/pixelmatrix.h"
 #include "imaging/voxelcalibration.h"
 
+// The header of a voxel matrix file, as its readers check it.
+struct VoxelFileLayout;
+
 template <class T>
 class VoxelMatrix {
  public:
@@ -139,8 +142,8 @@ class VoxelMatrix {
   // Sizes and (format 1) calibration of a voxel matrix file, with the checks of load; the
   // matrix then holds no planes until it is sized or loaded.
   void loadHeader(const std::string& name);
-  // Plane k of a voxel matrix file read by seeking to it, with the checks and errors of the
-  // constructor from the file and its default plane calibration; RangeError for a plane
+  // Plane k of a voxel matrix file, read in one block by seeking to it, after the checks of
+  // load (with this signature) and with the default plane calibration; RangeError for a plane
   // outside the file. A TIFF stack name is loaded whole.
   static PixelMatrix<T> loadPlane(const std::string& name, int k);
 
@@ -156,19 +159,12 @@ class VoxelMatrix {
   void loadTiffStackFile(const std::string& name);
 
  private:
-  struct FileLayout;
-  // Reads the header from the stream's start (or, typed, the rest from byte 12) and checks
-  // the type, the sizes and the length left against the voxel block.
-  static FileLayout readFileHeader(std::istream& in, const std::string& name, const char* where);
-  static FileLayout readTypedHeader(std::istream& in, const std::string& name, const char* where);
-  static void checkFileLayout(const FileLayout& layout, std::istream& in, const std::string& name,
-                              const char* where);
+  // The 12- or 48-byte header of this matrix.
+  std::string fileHeader(bool typed) const;
+  void writeStream(std::ofstream& out, bool typed, const char* where) const;
   // Sizes (planes kept when unchanged) and, for a typed file, the calibration.
-  void adopt(const FileLayout& layout);
-  void adoptCalibration(const FileLayout& layout);
-  // Row by row straight into the plane's storage; FileReadError when the file ends early.
-  static void readRows(std::istream& in, PixelMatrix<T>& plane, const std::string& name, const char* where);
-  void writeVoxels(std::ofstream& out, const char* where) const;
+  void adopt(const VoxelFileLayout& layout);
+  void adoptCalibration(const VoxelFileLayout& layout);
 
   // Refuses a plane whose rows or columns are not size1 and size2.
   void requireUniformPlanes(const char* where) const;
