@@ -567,11 +567,14 @@ struct VoxelFileLayout {
 namespace {
 
 // The sizes stay within what an image can show (planes at most as many as an image has
-// rows), so that a header alone never asks for more than the file can fill.
+// rows), so that a header alone never asks for more than the file can fill: with the length
+// check the rows are as many as the file can fill, and a volume without voxels may have at
+// most 2^20 rows over all its planes.
 void checkLayout(const VoxelFileLayout& layout, std::int64_t left, std::int64_t width, const std::string& name,
                  const char* where) {
   const std::int32_t* s = layout.sizes;
-  if (s[0] < 0 || s[1] < 0 || s[2] < 0 || !Image::isValidSize(s[1], s[0]) || s[2] > Image::maxSide)
+  if (s[0] < 0 || s[1] < 0 || s[2] < 0 || !Image::isValidSize(s[1], s[0]) || s[2] > Image::maxSide ||
+      (s[1] == 0 && std::int64_t(s[0]) * s[2] > Image::maxSide))
     throwFileError<FileFormatError>(where, "Invalid voxel matrix sizes", name);
   if (left != std::int64_t(s[0]) * s[1] * s[2] * width)
     throwFileError<FileFormatError>(where, "The file length does not match the voxel matrix sizes", name);
@@ -806,6 +809,10 @@ void VoxelMatrix<T>::loadTiffStackFile(const std::string& name) {
   TIFF* tif = file.handle();
   if (!tif) throwFileError<FileReadError>(tiffLoadWhere, "Cannot open file for reading", name);
   const StackPage first(tif);
+  // The header may come from elsewhere than the directory (the information block of an LSM file).
+  if (int64_t(first.width) != source.getSize2() || int64_t(first.length) != source.getSize1() ||
+      first.bits * first.samples != source.getDepth())
+    throwFileError<FileFormatError>(tiffLoadWhere, "TIFF page 0 differs from the file header", name);
   if (first.samples > 1 && first.planar != PLANARCONFIG_CONTIG)
     throwFileError<FileFormatError>(tiffLoadWhere, "Cannot read TIFF with separate planes", name);
   for (int k = 1; k < pages; ++k)

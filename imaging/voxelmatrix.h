@@ -121,8 +121,9 @@ class VoxelMatrix {
   // code, rows, columns, planes and the unit exponent as 32-bit integers, then the voxel
   // height, width and depth as floats (48 bytes). Format 0 (read only): rows, columns and planes
   // (12 bytes), no type and no calibration. A file is refused (FileFormatError naming it, the
-  // matrix unchanged) unless its sizes are within the image limits (planes at most 2^20) and
-  // its length is exactly the header and the voxels.
+  // matrix unchanged) unless its sizes are within the image limits (planes at most 2^20, and
+  // at most 2^20 rows over all planes without columns) and its length is exactly the header and
+  // the voxels.
   //
   // 0 for the 8- and 16-bit types, 2 int, 3 unsigned int, 5 float, 6 double, 7 long double.
   int dataTypeId() const;

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "core/fileformaterror.h"
 #include "core/fileinfo.h"
@@ -199,6 +200,14 @@ TEST(TiffStackLoad, EveryPageIsCheckedBeforeTheMatrixChanges) {
   expectFileError<FileFormatError>([&] { volume.load(dir.file("deep.tif")); },
                                    "TIFF page 1 differs from the first page", loadWhere, dir.file("deep.tif"));
   expectError<DepthError>([&] { volume.loadTiffStackFile(dir.file("rgb16.tif")); }, "Invalid depth value", loadWhere);
+  // The header of a microscope file comes from its information block, which may say otherwise.
+  TiffPage microscope;
+  microscope.lsmBlock.assign(64, 0);
+  const int32_t words[] = {0x0400494C, 64, 5, 2, 1, 1};
+  std::memcpy(microscope.lsmBlock.data(), words, sizeof words);
+  writeTiff(dir.file("lsm.tif"), microscope);
+  expectFileError<FileFormatError>([&] { capturedOutput([&] { volume.loadTiffStackFile(dir.file("lsm.tif")); }); },
+                                   "TIFF page 0 differs from the file header", loadWhere, dir.file("lsm.tif"));
   EXPECT_EQ(volume, original);
   const std::string missing = dir.file("missing.TIFF");
   const FileReadError error = expectFileError<FileReadError>(

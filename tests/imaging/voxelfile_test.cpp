@@ -209,6 +209,7 @@ TEST(VoxelFileLoad, MalformedFilesAreRefusedWithTheirNameAndChangeNothing) {
       {"Invalid voxel matrix sizes", typedHeader(0, 0, 2000000000)},
       {"Invalid voxel matrix sizes", typedHeader(2000000000, 0, 1)},
       {"Invalid voxel matrix sizes", untypedHeader(0, 2000000000, 1)},
+      {"Invalid voxel matrix sizes", untypedHeader(8265, 0, 589824)},
       {"The file length does not match the voxel matrix sizes", withVoxels(typedHeader(2, 2, 2), 31)},
       {"The file length does not match the voxel matrix sizes", withVoxels(typedHeader(2, 2, 2), 33)},
       {"The file length does not match the voxel matrix sizes", typedHeader(1024, 1024, 1000)},
