@@ -299,3 +299,32 @@ TEST(VoxelFileOracle, PythonReadsTheHeaderAndTheVoxelsWritten) {
   EXPECT_EQ(std::system((script + " vm " + dir.file("o.vm") + " float32 5 7 3 -3 0.5 0.25 2 -1.5").c_str()), 0);
   EXPECT_EQ(std::system((script + " vm " + dir.file("i.vm") + " int32 2 3 4 0 1 1 1 none").c_str()), 0);
 }
+
+TEST(VoxelFileStreams, TheStreamMembersWriteAndReadTheSameBytesAsTheNamedOnes) {
+  TempDir dir;
+  VoxelMatrix<unsigned short> volume = patternVolume<unsigned short>(3, 2, 2);
+  volume.setVoxelCalibration(millimetres(0.5f, 0.25f, 2.0f));
+  volume.save(dir.file("named"), false);
+  {
+    std::ofstream typed(dir.file("typed.vm"), std::ios::binary);
+    volume.saveUnderFormat1(typed);
+    std::ofstream untyped(dir.file("untyped.vm"), std::ios::binary);
+    volume.saveUnderFormat0(untyped);
+  }
+  EXPECT_EQ(fileBytes(dir.file("typed.vm")), fileBytes(dir.file("named.vm")));
+  std::vector<uint8_t> expected = untypedHeader(3, 2, 2);
+  const std::vector<uint8_t> named = fileBytes(dir.file("named.vm"));
+  expected.insert(expected.end(), named.begin() + 48, named.end());
+  EXPECT_EQ(fileBytes(dir.file("untyped.vm")), expected);
+
+  std::ifstream in(dir.file("typed.vm"), std::ios::binary);
+  in.seekg(12);
+  VoxelMatrix<unsigned short> loaded;
+  loaded.load(in);
+  EXPECT_EQ(loaded, volume);
+  EXPECT_TRUE(sameVoxelCalibration(loaded.getVoxelCalibration(), volume.getVoxelCalibration()));
+  VoxelMatrix<unsigned short> old;
+  old.load(dir.file("untyped.vm"));
+  EXPECT_EQ(old, volume);
+  EXPECT_TRUE(sameVoxelCalibration(old.getVoxelCalibration(), VoxelCalibration()));
+}
