@@ -19,7 +19,10 @@
 #include "core/valueerror.h"
 #include "imaging/image.h"
 #include "imaging/imagesourcefile.h"
+#include "imaging/imagesourcefilemosaic.h"
 #include "imaging/imagesourcetiffstackplane.h"
+#include "imaging/imagesourcevoxelmatrixfileplane.h"
+#include "imaging/imagesourcevoxelmatrixplane.h"
 #include "imaging/imagewriter.h"
 #include "imaging/voxelmatrix.h"
 #include "stack/model.h"
@@ -32,7 +35,8 @@ namespace {
 
 // The text of one file under construction: statements are a keyword's written form, each
 // argument after one blank, and ";" with a line end. A quoted text that would end the string,
-// the statement or the line early marks the text as not describable.
+// the statement or the line early, or a bare one that would not stay one word, marks the text
+// as not describable.
 class Statements {
  public:
   Statements& keyword(StackIO::Keyword k) {
@@ -45,6 +49,12 @@ class Statements {
     text += value;
     text += '"';
     return *this;
+  }
+  // A text written bare must stay one word of the statement.
+  Statements& unquoted(const std::string& value) {
+    if (value.empty() || value.find_first_of(" \t\v\f\";\n\r") != std::string::npos)
+      describable = false;
+    return word(value);
   }
   Statements& word(const std::string& value) {
     text += ' ';
@@ -127,33 +137,100 @@ class SliceBlocks {
           .end();
   }
 
-  // The opening statements of the source's kind; false for a kind the format cannot name (an
-  // LSM plane: its lines would join the slice before it) or a source of another class than its
-  // kind names.
+  // The opening statements of the source's kind; false for a source the format cannot name:
+  // a kind without statement (an LSM plane: its lines would join the slice before it), a source
+  // of another class than its kind names, or one of the refusals of the kinds.
   bool opening(const StackSlice& slice) {
     const ImageSource& source = slice.getImageSource();
-    const int kind = source.getType();
-    if (const auto* file = dynamic_cast<const ImageSourceFile*>(&source); file && kind == 0) {
-      imagesPath(file->getFilename());
-      s.keyword(StackIO::SliceKeyword)
-          .quoted(slice.getName())
-          .quoted(FileInfo::fileName(file->getFilename()))
-          .end();
-      return true;
+    bool described = false;
+    switch (source.getType()) {
+      case 0:
+        if (const auto* file = dynamic_cast<const ImageSourceFile*>(&source)) {
+          imagesPath(file->getFilename());
+          s.keyword(StackIO::SliceKeyword)
+              .quoted(slice.getName())
+              .quoted(FileInfo::fileName(file->getFilename()))
+              .end();
+          described = true;
+        }
+        break;
+      case 1:
+        if (const auto* mosaic = dynamic_cast<const ImageSourceFileMosaic*>(&source))
+          described = mosaicOpening(slice, *mosaic);
+        break;
+      case 2:
+        if (const auto* plane = dynamic_cast<const ImageSourceVoxelMatrixPlane*>(&source))
+          described = voxelPlaneOpening(slice, volumeFileOfImagesPath(), *plane);
+        break;
+      case 3:
+        if (const auto* plane = dynamic_cast<const ImageSourceVoxelMatrixFilePlane*>(&source))
+          described = voxelPlaneOpening(slice, plane->getVoxelMatrixFilename(), *plane);
+        break;
+      case 4:
+        if (const auto* page = dynamic_cast<const ImageSourceTiffStackPlane*>(&source)) {
+          stackSliceOpening(slice, page->getTiffStackFilename(), page->getPlane());
+          described = true;
+        }
+        break;
+      default:
+        break;
     }
-    if (const auto* page = dynamic_cast<const ImageSourceTiffStackPlane*>(&source);
-        page && kind == 4) {
-      const std::string& file = page->getTiffStackFilename();
-      imagesPath(file);
-      s.keyword(StackIO::StackSliceKeyword)
-          .quoted(slice.getName())
-          .quoted(FileInfo::fileName(file))
-          .integer(page->getPlane())
-          .end();
-      return true;
-    }
-    s.refuse();
-    return false;
+    if (!described) s.refuse();
+    return described;
+  }
+
+  // "SLICE" with the grid's rows and columns, then "IMAGE" with the row and column from 1 and
+  // the file's base name for every tile. The tiles must share one directory, which the images
+  // path rule writes first.
+  bool mosaicOpening(const StackSlice& slice, const ImageSourceFileMosaic& mosaic) {
+    const ImageSourceFile* first = mosaic.grid().firstTile();
+    for (int r = 0; r < mosaic.getRows(); ++r)
+      for (int c = 0; c < mosaic.getCols(); ++c) {
+        const std::string name = mosaic.getFilename(r, c);
+        if (!name.empty() && FileInfo::dirName(name) != FileInfo::dirName(first->getFilename()))
+          return false;
+      }
+    if (first) imagesPath(first->getFilename());
+    s.keyword(StackIO::SliceKeyword)
+        .quoted(slice.getName())
+        .integer(mosaic.getRows())
+        .integer(mosaic.getCols())
+        .end();
+    for (int r = 0; r < mosaic.getRows(); ++r)
+      for (int c = 0; c < mosaic.getCols(); ++c) {
+        const std::string name = FileInfo::fileName(mosaic.getFilename(r, c));
+        if (!name.empty())
+          s.keyword(StackIO::ImageKeyword).integer(r + 1).integer(c + 1).unquoted(name).end();
+      }
+    return true;
+  }
+
+  // The file that an in-memory volume stands for: the stack's images path without its closing
+  // "/"; empty when that names no file.
+  std::string volumeFileOfImagesPath() const {
+    const std::string& path = stack.getImagesPath();
+    const std::string file = path.empty() ? path : path.substr(0, path.size() - 1);
+    return FileInfo::fileName(file).empty() ? std::string() : file;
+  }
+
+  // A plane of a volume file; refused without a file or for a plane outside the volume.
+  bool voxelPlaneOpening(const StackSlice& slice, const std::string& file,
+                         const ImageSourceVoxelMatrixBase& source) {
+    const int plane = source.getPlane();
+    if (file.empty() || plane < 0 || plane >= source.getNumPlanes()) return false;
+    stackSliceOpening(slice, file, plane);
+    return true;
+  }
+
+  // The images path rule for the file's directory, then "StackSlice" with the file's base name
+  // and the plane.
+  void stackSliceOpening(const StackSlice& slice, const std::string& file, int plane) {
+    imagesPath(file);
+    s.keyword(StackIO::StackSliceKeyword)
+        .quoted(slice.getName())
+        .quoted(FileInfo::fileName(file))
+        .integer(plane)
+        .end();
   }
 
   // An "ImagesPath" statement and an empty line when the file's directory, as the policy

@@ -25,7 +25,10 @@ class StackWriter : public StackIO {
   // double quote, ";" or a line break, a slice whose image is an LSM plane (or another source
   // kind the format has no statement for, or a source of another class than its kind names), a
   // slice without an image source, or an image directory that does not resolve under the
-  // relative policy. Undefined model attributes are left out; items without a slice are not
+  // relative policy; a mosaic whose tiles lie in different directories or whose tile names
+  // hold a blank, a double quote, ";" or a line break; a plane of a volume outside the volume,
+  // or of a volume in memory when the stack's images path (the volume's file followed by "/")
+  // names no file. Undefined model attributes are left out; items without a slice are not
   // written.
   bool write(const Stack& stack, const std::string& filename);
 

@@ -330,6 +330,27 @@ TEST(VolumeExport, PlanesWithoutPixelsAreRefused) {
   EXPECT_TRUE(filesIn(folder.path()).empty());
 }
 
+// A matrix that holds only a file's header has sizes but no planes to read.
+TEST(VolumeExport, AVolumeWithoutVoxelDataIsRefused) {
+  TemporaryFolder folder;
+  const std::string images = folder.subfolder("img");
+  volumeOf<float>(2, 3, 2, pattern).save(folder.path() + "h.vm", true);
+  VoxelMatrix<float> header;
+  header.loadHeader(folder.path() + "h.vm");
+  const auto call = [&] {
+    saveVolumeAsStack(header, "h", images, folder.path(), micrometres(1, 1), 1);
+  };
+  expectError<SizeError>(call, "This matrix holds no voxel data",
+                         "VoxelMatrix<T> VoxelMatrix<T>::copy(...) const");
+  try {
+    call();
+  } catch (const SizeError& error) {
+    EXPECT_NE(error.callStack().find("void saveVolumeAsStack(...)"), std::string::npos);
+  }
+  EXPECT_TRUE(filesIn(images).empty());
+  EXPECT_FALSE(std::filesystem::exists(folder.path() + "h.sdf"));
+}
+
 // -1, 2.7, 255, 256 and 300 give 255, 2, 255, 0 and 44 for every element type; the planes read
 // back hold those levels, and a volume of levels reads back as itself.
 TYPED_TEST(VolumeExportTypes, PlanesReadBackTruncatedToTheirLowEightBits) {
@@ -343,8 +364,9 @@ TYPED_TEST(VolumeExportTypes, PlanesReadBackTruncatedToTheirLowEightBits) {
   };
   const int n = int(values.size());
   TemporaryFolder folder;
-  const VoxelMatrix<T> volume =
-      volumeOf<T>(2, n, 2, [&](int i, int j, int k) { return (i + k) ? pattern(i, j, k) : values[j]; });
+  // Row 0 of plane 0 holds the values.
+  const VoxelMatrix<T> volume = volumeOf<T>(
+      2, n, 2, [&](int i, int j, int k) { return (i + k) ? pattern(i, j, k) : values[j]; });
   StackWriter().saveAsStack(volume, "t", folder.path(), folder.path(), micrometres(1, 1), 1);
 
   Image image;
@@ -406,7 +428,8 @@ TEST(VolumeExport, EveryElementTypeAndBothFormsWriteTheSameFiles) {
   for (std::size_t f = 0; f < forms.size(); ++f) {
     const std::string dir = folder.path() + "form" + std::to_string(f) + "/";
     std::string all = readFile(dir + "s.sdf");
-    for (const std::string& file : filesIn(dir + "img")) all += file + readFile(dir + "img/" + file);
+    for (const std::string& file : filesIn(dir + "img"))
+      all += file + readFile(dir + "img/" + file);
     contents.push_back(all);
   }
   for (std::size_t f = 1; f < forms.size(); ++f) EXPECT_EQ(contents[f], contents[0]) << f;
