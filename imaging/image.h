@@ -59,6 +59,9 @@ class Image {
   // Assigns the header unless it already compares equal (palette and microscope fields are not
   // compared); the pixel block is not touched, so the caller keeps sizes and depth consistent.
   void setHeader(const ImageHeader& other);
+  void setPixelCalibration(const PixelCalibration& calibration) {
+    header.setPixelCalibration(calibration);
+  }
 
   unsigned char* getData() { return data.get(); }
   const unsigned char* getData() const { return data.get(); }

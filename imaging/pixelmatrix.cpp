@@ -190,15 +190,7 @@ void PixelMatrix<T>::convertFromImage(const Image& image, ImageChannel channel) 
 template <class T>
 void PixelMatrix<T>::convertToImage(Image& image, int depth) const {
   image.init(this->size2, this->size1, depth);
-  // setHeader takes only a header that compares unequal, and equality sees the calibration's
-  // sizes alone: passing through a header of another page count carries the unit and the set
-  // flags as well.
-  ImageHeader header = image.getHeader();
-  header.setPixelCalibration(calibration);
-  header.setPlanes(header.getPlanes() + 1);
-  image.setHeader(header);
-  header.setPlanes(header.getPlanes() - 1);
-  image.setHeader(header);
+  image.setPixelCalibration(calibration);
   writeLevels(*this, image);
 }
 
