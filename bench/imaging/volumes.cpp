@@ -2,7 +2,8 @@
 // fwrite / fread of the same bytes; a 200-page 8-bit TIFF stack loaded into a float volume
 // beside a libtiff loop that opens the file once and steps through its directories; one plane of
 // a 2 GB voxel file read through a file-plane source beside reading the plane's bytes at its
-// offset. Files live in a scratch directory under /tmp.
+// offset (and the reading alone, without the conversion). Files live in a scratch directory
+// under /tmp, removed at the end.
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -161,6 +162,14 @@ void BM_VoxelFilePlane_ours(benchmark::State& state) {
   }
 }
 
+// The reading alone, without the conversion to an 8-bit image.
+void BM_VoxelFilePlane_loadPlane(benchmark::State& state) {
+  for (auto _ : state) {
+    const PixelMatrix<float> plane = VoxelMatrix<float>::loadPlane(bigFile(), bigPlanes / 2);
+    benchmark::DoNotOptimize(plane[0].data());
+  }
+}
+
 void BM_VoxelFilePlane_pread(benchmark::State& state) {
   std::vector<float> plane(std::size_t(rows) * columns);
   const long offset = header + long(bigPlanes / 2) * rows * columns * 4;
@@ -182,4 +191,5 @@ BENCHMARK(BM_VoxelFileLoad_fread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffStackLoad_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffStackLoad_libtiff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VoxelFilePlane_ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VoxelFilePlane_loadPlane)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VoxelFilePlane_pread)->Unit(benchmark::kMillisecond);
