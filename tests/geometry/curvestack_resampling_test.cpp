@@ -244,8 +244,8 @@ TYPED_TEST(StackResamplingReal, ErrorsMeasureToTheWholeCut) {
 
 TEST(StackResamplingErrors, EmptyCutsAndLevelsAndIntegers) {
   const QuadMesh<double> mesh = ringMesh<double>({0, 1}, 4, cylinder);
-  expectError<UsageError>([&] { CurveStack<double>().resamplingError(mesh); },
-                          "The shape is empty", "void KDTree<T>::setShape(Shape<T>&)");
+  expectError<UsageError>([&] { CurveStack<double>().resamplingError(mesh); }, "The shape is empty",
+                          "void KDTree<T>::setShape(Shape<T>&)");
   CurveStack<double> stack = ringStack<double>({0.5}, {4}, cylinder);
   stack.append(Curve<double>());
   expectError<SizeError>([&] { stack.resamplingError(mesh); }, "This vector is empty.",

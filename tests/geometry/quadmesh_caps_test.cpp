@@ -113,8 +113,8 @@ TEST(QuadMeshCaps, FailedBuildsKeepThePreviousCap) {
                          "void QuadMesh<T>::buildCap(const Curve<T>&, QuadMesh&)");
   EXPECT_EQ(mesh.getExtensions()->getSize(), 2);
   QuadMesh<int> ints(3, 2, 3, 0, 0, false);
-  for (auto build : {&QuadMesh<int>::buildBeginCap, &QuadMesh<int>::buildEndCap,
-                     &QuadMesh<int>::buildCaps})
+  for (auto build :
+       {&QuadMesh<int>::buildBeginCap, &QuadMesh<int>::buildEndCap, &QuadMesh<int>::buildCaps})
     expectError<TypeError>([&] { (ints.*build)(); }, "Method undefined for type 'int'",
                            "void QuadMesh<int>::buildCap(const Curve<int>&, QuadMesh&)");
   EXPECT_FALSE(ints.hasAnyCap());

@@ -60,11 +60,13 @@ TYPED_TEST(QuadMeshMaps, ColoursSpanTheValuesOverTheTable) {
   EXPECT_EQ(colors.getWidth(), 3);
   EXPECT_EQ(colors.getSpace(), 3);
   EXPECT_FALSE(colors.isOpen());
-  const std::vector<int> expected = std::is_integral_v<T> ? std::vector<int>{0, 0, 0, 0, 0, 255}
-                                                          : std::vector<int>{0, 51, 102, 153, 204, 255};
+  const std::vector<int> expected = std::is_integral_v<T>
+                                        ? std::vector<int>{0, 0, 0, 0, 0, 255}
+                                        : std::vector<int>{0, 51, 102, 153, 204, 255};
   EXPECT_EQ(indexesOf(colors), expected);
   for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(verticesOf(colors[r])[c], std::vector<int>(3, colors[r][c][0]));
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(verticesOf(colors[r])[c], std::vector<int>(3, colors[r][c][0]));
   // A colour mesh fits a mesh of as many levels as rows and vertices as columns.
   QuadMesh<T> mesh(3, 2, 3, 0, 0, false);
   mesh.setVertexColors(new QuadMesh<int>(colors));
@@ -83,7 +85,9 @@ TYPED_TEST(QuadMeshMaps, EqualValuesAndShortTablesAndEmptyMatrices) {
   EXPECT_EQ(indexesOf(flat), std::vector<int>(4, 0));
   EXPECT_EQ(verticesOf(flat[1])[1], (std::vector<int>{0, 255, 0}));
   expectError<SizeError>(
-      [] { QuadMesh<T>::buildVertexColors(matrixOf<T>(1, 2, {0, 1}), Table(255)); },
+      [] {
+        QuadMesh<T>::buildVertexColors(matrixOf<T>(1, 2, {0, 1}), Table(255));
+      },
       "The colormap holds fewer than 256 entries", where);
   expectError<SizeError>([] { QuadMesh<T>::buildVertexColors(Matrix<T>(0, 0), Table(256)); },
                          "The value matrix is empty", where);
@@ -99,8 +103,7 @@ TYPED_TEST(QuadMeshMaps, NotANumberTakesTheFirstEntry) {
     const QuadMesh<int> colors =
         QuadMesh<T>::buildVertexColors(matrixOf<T>(2, 3, {nan, 1, 2, 3, 4, 5}), Table(256));
     EXPECT_EQ(indexesOf(colors), (std::vector<int>{0, 0, 63, 127, 191, 255}));
-    EXPECT_EQ(indexesOf(QuadMesh<T>::buildVertexColors(matrixOf<T>(1, 2, {nan, nan}),
-                                                        Table(256))),
+    EXPECT_EQ(indexesOf(QuadMesh<T>::buildVertexColors(matrixOf<T>(1, 2, {nan, nan}), Table(256))),
               (std::vector<int>{0, 0}));
   }
 }
@@ -152,8 +155,9 @@ TYPED_TEST(QuadMeshMaps, VarianceAboutTheMean) {
       EXPECT_EQ(one(l, j), T(1));
     }
   // A larger mesh serves: only the mean's levels and vertices count.
-  const QuadMesh<T> larger = meshOf<T>(
-      {{{0, 3}, {1, 3}, {2, 3}, {5, 5}}, {{0, 1}, {1, 1}, {2, 1}, {5, 5}}, {{9, 9}, {9, 9}, {9, 9}, {9, 9}}});
+  const QuadMesh<T> larger = meshOf<T>({{{0, 3}, {1, 3}, {2, 3}, {5, 5}},
+                                        {{0, 1}, {1, 1}, {2, 1}, {5, 5}},
+                                        {{9, 9}, {9, 9}, {9, 9}, {9, 9}}});
   const Matrix<T> nine = QuadMesh<T>::varianceMap(mean, {&larger});
   EXPECT_EQ(nine(0, 2), T(9));
   EXPECT_EQ(nine(1, 2), T(0));
@@ -167,8 +171,11 @@ TYPED_TEST(QuadMeshMaps, VarianceRefusals) {
   const QuadMesh<T> lower(2, 1, 3, 0, 0, false);
   const QuadMesh<T> narrower(2, 2, 2, 0, 0, false);
   for (const QuadMesh<T>* mesh : {&lower, &narrower, static_cast<const QuadMesh<T>*>(nullptr)})
-    expectError<SizeError>([&] { QuadMesh<T>::varianceMap(mean, {&mean, mesh}); },
-                           "A listed mesh is smaller than the mean mesh", where);
+    expectError<SizeError>(
+        [&] {
+          QuadMesh<T>::varianceMap(mean, {&mean, mesh});
+        },
+        "A listed mesh is smaller than the mean mesh", where);
   QuadMesh<T> ragged(2, 2, 3, 0, 0, false);
   ragged[1].remove(2);
   expectError<SizeError>([&] { QuadMesh<T>::varianceMap(ragged, {&mean}); },
