@@ -85,10 +85,11 @@ void KDTree<T>::build() {
   const int n = int(order.size());
   const int length = treeLength(n);
   nodes.setSize(length);
-  axes.setSize(length);
   nodes.fill(-1);
-  axes.fill(space);
+  branches.assign(length, -1);
   points.assign(length, nullptr);
+  offsets.assign(space, T(0));
+  coordinates.assign(std::size_t(length) * space, T(0));
   rbuild(0, 0, n - 1);
   rowSlots = {};
   rowCoordinates = {};
@@ -101,6 +102,8 @@ void KDTree<T>::place(int node, int row) {
   const int r = order[row];
   nodes[node] = rowSlots[r];
   points[node] = rowVectors[r];
+  std::copy_n(rowCoordinates.data() + std::size_t(r) * space, space,
+              coordinates.data() + std::size_t(node) * space);
 }
 
 template <class T>
@@ -140,7 +143,8 @@ void KDTree<T>::rbuild(int a, int first, int last) {
                                      coordinates[std::size_t(s) * d]);
                      });
     place(a, middle);
-    axes[a] = axis;
+    // Two rows or more always leave a left part, three or more a right one.
+    if (count >= 2) branches[a] = 2 * axis + (count >= 3 ? 1 : 0);
     if (middle - first >= 2)
       rbuild(2 * a + 1, first, middle - 1);
     else if (middle - first == 1)
@@ -156,63 +160,73 @@ void KDTree<T>::rbuild(int a, int first, int last) {
 }
 
 template <class T>
-T KDTree<T>::squaredDistance(int node, const T* q) const {
-  const T* v = points[node]->data();
+template <int D>
+T KDTree<T>::squaredDistance(int a, const T* q) const {
+  const int d = D > 0 ? D : space;
+  const T* v = coordinates.data() + std::size_t(a) * d;
   T sum = T(0);
-  for (int k = 0; k < space; ++k) {
-    const T d = Ops<T>::sub(v[k], q[k]);
-    sum = Ops<T>::add(sum, Ops<T>::mul(d, d));
+  for (int k = 0; k < d; ++k) {
+    const T difference = Ops<T>::sub(v[k], q[k]);
+    sum = Ops<T>::add(sum, Ops<T>::mul(difference, difference));
   }
   return sum;
 }
 
 template <class T>
-void KDTree<T>::nearestNeighbour(int a, const T* q, Best& best) const {
-  const int k = axes[a];
-  const int left = 2 * a + 1;
-  if (k < space && nodes[left] != -1) {
-    const int right = left + 1;
-    const bool hasRight = nodes[right] != -1;
-    const T d = Ops<T>::sub(q[k], points[a]->data()[k]);
-    const T plane = Ops<T>::mul(d, d);
-    if (d < T(0)) {
-      nearestNeighbour(left, q, best);
-      if (hasRight && best.distance > plane) nearestNeighbour(right, q, best);
-    } else {
-      if (hasRight) nearestNeighbour(right, q, best);
-      if (plane < best.distance) nearestNeighbour(left, q, best);
-    }
+template <int D, class Result>
+void KDTree<T>::search(int a, const T* q, T* cell, T cellDistance, Result& result) const {
+  if (cellDistance >= result.bound()) return;
+  const int branch = branches[a];
+  if (branch < 0) {
+    result.offer(a, squaredDistance<D>(a, q), *this);
+    return;
   }
-  const T distance = squaredDistance(a, q);
-  if (distance < best.distance) best = {a, distance};
+  const int d = D > 0 ? D : space;
+  const int k = branch >> 1;
+  const int left = 2 * a + 1;
+  const T offset = Ops<T>::sub(q[k], coordinates[std::size_t(a) * d + k]);
+  const T plane = Ops<T>::mul(offset, offset);
+  // The far child's cell lies beyond the split plane.
+  const auto far = [&](int child) {
+    const T saved = cell[k];
+    cell[k] = plane;
+    T farDistance = T(0);
+    for (int j = 0; j < d; ++j) farDistance = Ops<T>::add(farDistance, cell[j]);
+    search<D>(child, q, cell, farDistance, result);
+    cell[k] = saved;
+  };
+  if (offset < T(0)) {
+    search<D>(left, q, cell, cellDistance, result);
+    if ((branch & 1) && result.bound() > plane) far(left + 1);
+  } else {
+    if (branch & 1) search<D>(left + 1, q, cell, cellDistance, result);
+    if (plane < result.bound()) far(left);
+  }
+  result.offer(a, squaredDistance<D>(a, q), *this);
 }
 
 template <class T>
-void KDTree<T>::kNearestNeighbours(int a, const T* q, KBest& best) const {
-  const int k = axes[a];
-  const int left = 2 * a + 1;
-  if (k < space && nodes[left] != -1) {
-    const int right = left + 1;
-    const bool hasRight = nodes[right] != -1;
-    const T d = Ops<T>::sub(q[k], points[a]->data()[k]);
-    const T plane = Ops<T>::mul(d, d);
-    if (d < T(0)) {
-      kNearestNeighbours(left, q, best);
-      if (hasRight && best.distances.back() > plane) kNearestNeighbours(right, q, best);
-    } else {
-      if (hasRight) kNearestNeighbours(right, q, best);
-      if (plane < best.distances.back()) kNearestNeighbours(left, q, best);
-    }
-  }
-  const T distance = squaredDistance(a, q);
-  if (!(distance < best.distances.back())) return;
+void KDTree<T>::KBest::offer(int a, T d, const KDTree& tree) {
+  if (!(d < distances.back())) return;
   // After every filled entry not farther than this one; the last entry falls off.
   std::size_t at = 0;
-  while (at < best.slots.size() && best.slots[at] >= 0 && best.distances[at] <= distance) ++at;
-  best.slots.insert(best.slots.begin() + at, nodes[a]);
-  best.distances.insert(best.distances.begin() + at, distance);
-  best.slots.pop_back();
-  best.distances.pop_back();
+  while (at < slots.size() && slots[at] >= 0 && distances[at] <= d) ++at;
+  slots.insert(slots.begin() + at, tree.nodes[a]);
+  distances.insert(distances.begin() + at, d);
+  slots.pop_back();
+  distances.pop_back();
+}
+
+template <class T>
+template <class Result>
+void KDTree<T>::searchFromRoot(const T* q, Result& result) const {
+  std::fill(offsets.begin(), offsets.end(), T(0));
+  if (space == 2)
+    search<2>(0, q, offsets.data(), T(0), result);
+  else if (space == 3)
+    search<3>(0, q, offsets.data(), T(0), result);
+  else
+    search<0>(0, q, offsets.data(), T(0), result);
 }
 
 template <class T>
@@ -226,8 +240,8 @@ void KDTree<T>::requireQuery(const Vector<T>& q, const char* where) const {
 template <class T>
 const Vector<T>& KDTree<T>::nearestVertex(const Vector<T>& q) const {
   requireQuery(q, "const Vector<T>& KDTree<T>::nearestVertex(const Vector<T>&) const");
-  Best best{0, squaredDistance(0, q.data())};
-  nearestNeighbour(0, q.data(), best);
+  Best best{0, squaredDistance<0>(0, q.data())};
+  searchFromRoot(q.data(), best);
   return *points[best.node];
 }
 
@@ -237,7 +251,7 @@ void KDTree<T>::nearestVertices(Vertices<T>& result, const Vector<T>& q, int k) 
   const int wanted = std::max(k, 0);
   KBest best{std::vector<int>(wanted, -1),
              std::vector<T>(wanted, std::numeric_limits<T>::max())};
-  if (wanted > 0) kNearestNeighbours(0, q.data(), best);
+  if (wanted > 0) searchFromRoot(q.data(), best);
   const int found =
       int(std::find(best.slots.begin(), best.slots.end(), -1) - best.slots.begin());
   result.setServer(*vertices.getServer());
