@@ -1,0 +1,3 @@
+#include "imaging/colormaperror.h"
+
+ColormapError::ColormapError() { setWhat("Colormap error"); }

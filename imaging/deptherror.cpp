@@ -1,0 +1,3 @@
+#include "imaging/deptherror.h"
+
+DepthError::DepthError() { setWhat("Image depth error"); }

@@ -1,0 +1,57 @@
+// The one reader of image files and image sources. Recognises a file by its first bytes (TIFF,
+// LSM, and IMG: "0000" and the suffix "img" or "IMG"), fills an ImageHeader and reads the
+// pixels into an Image scanline by scanline, reporting start, one step per row and finished or
+// canceled (always with an empty text). Once canceled, a reader stays canceled.
+//
+// TIFF: 8 or 16 bits per sample, 1, 3 or 4 samples per pixel (contiguous), at most 2^20 per
+// side and 2^30 pixels; rows are taken as stored, without photometric conversion. The
+// calibration comes from the resolutions; an absent ResolutionUnit means "no unit", as in
+// the files this system writes, and then a description key "unit=" names the unit and, for a
+// file of several pages, "spacing=" the Z size. libtiff's warnings are dropped for the
+// reader's own handles only; libtiff's process-wide handlers are never changed.
+#pragma once
+
+#include <string>
+
+#include "core/progresssubject.h"
+#include "imaging/image.h"
+
+typedef struct tiff TIFF;
+class ImageSource;
+class ImageSourceFile;
+class ImageSourceTiffStackPlane;
+
+class ImageReader : public virtual ProgressSubject {
+ public:
+  ImageReader() = default;
+  ~ImageReader() override = default;
+
+  // Recognises the file and fills the header; FileReadError when it cannot be opened,
+  // FileFormatError when it is no image file this reader accepts.
+  void read(ImageHeader& header, const std::string& name);
+  // The header, then the image sized from it and its pixels. Errors get the call
+  // "void ImageReader::read(...)" on their trail.
+  void read(Image& image, const std::string& name);
+
+  // By the source's kind; UsageError for a kind this build does not read.
+  void read(Image& image, const ImageSource& source);
+  // As the file by name: the header is read again.
+  void read(Image& image, const ImageSourceFile& source);
+  // The indexes of the page, without palette or calibration. RangeError for a page outside
+  // the file, FileFormatError when the page cannot be selected or differs from the first.
+  void read(Image& image, const ImageSourceTiffStackPlane& source);
+
+  // The steps of TIFF and IMG reading, on a handle opened for reading.
+  void readTiffHeader(ImageHeader& header, TIFF* tif);
+  void readTiffCalibration(ImageHeader& header, TIFF* tif);
+  void readTiffColormap(ImageHeader& header, TIFF* tif);
+  int readTiffNumPlanes(TIFF* tif);
+  // Into the sized image; FileReadError when a scanline cannot be read.
+  void readTiffPixels(Image& image, TIFF* tif);
+  // FileReadError when the file cannot be read or is short.
+  void readImgPixels(Image& image, const std::string& name);
+
+ private:
+  // Ends a row loop with the matching notification.
+  void notifyEnd();
+};

@@ -1,0 +1,301 @@
+#include "imaging/pixelmatrix.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/rangeerror.h"
+#include "core/sizeerror.h"
+#include "core/throwerror.h"
+#include "imaging/imagewriter.h"
+#include "linalg/randomgenerator.h"
+
+namespace {
+
+// Row i of the image's pixel bytes.
+const unsigned char* imageRow(const Image& image, int i) {
+  return image.getData() + std::size_t(i) * std::size_t(image.bytesPerLine());
+}
+
+unsigned char* imageRow(Image& image, int i) {
+  return image.getData() + std::size_t(i) * std::size_t(image.bytesPerLine());
+}
+
+std::uint16_t word(const unsigned char* bytes) {
+  std::uint16_t w;
+  std::memcpy(&w, bytes, sizeof w);
+  return w;
+}
+
+// Element (i, j) of m becomes level(row i of the image, j), row by row.
+template <class T, class Level>
+void fillFromImage(PixelMatrix<T>& m, const Image& image, Level level) {
+  const int columns = image.getWidth();
+  for (int i = 0; i < image.getHeight(); ++i) {
+    const unsigned char* in = imageRow(image, i);
+    T* out = m[i].data();
+    for (int j = 0; j < columns; ++j) out[j] = convertElement<T>(level(in, j));
+  }
+}
+
+// The grey level of every pixel: 8- and 16-bit values, the mean of the colour bytes otherwise.
+template <class T>
+void fillGrey(PixelMatrix<T>& m, const Image& image) {
+  switch (image.getDepth()) {
+    case 8:
+      return fillFromImage(m, image, [](const unsigned char* row, int j) { return row[j]; });
+    case 16:
+      return fillFromImage(m, image, [](const unsigned char* row, int j) { return word(row + 2 * j); });
+    case 24:
+      return fillFromImage(m, image, [](const unsigned char* row, int j) {
+        const unsigned char* p = row + 3 * j;
+        return (unsigned(p[0]) + p[1] + p[2]) / 3u;
+      });
+    case 32:
+      return fillFromImage(m, image, [](const unsigned char* row, int j) {
+        const unsigned char* p = row + 4 * j;
+        return (unsigned(p[0]) + p[1] + p[2]) / 3u;
+      });
+    default:
+      return;
+  }
+}
+
+// The colormap levels of one channel by index (zeros for the fourth channel); an index beyond
+// the colormap is refused before anything changes.
+template <class T>
+std::vector<T> colormapLevels(const Image& image, ImageChannel channel, const char* where) {
+  const Colormap& colormap = *image.getColormap();
+  const unsigned char* table = channel == RedChannel     ? colormap.getRed()
+                               : channel == GreenChannel ? colormap.getGreen()
+                               : channel == BlueChannel  ? colormap.getBlue()
+                                                         : nullptr;
+  const int entries = colormap.getSize();
+  for (int i = 0; i < image.getHeight(); ++i) {
+    const unsigned char* row = imageRow(image, i);
+    if (*std::max_element(row, row + image.getWidth()) >= entries)
+      throwError<RangeError>(where, "Pixel index beyond the colormap");
+  }
+  std::vector<T> levels(256, T(0));
+  if (table)
+    for (int v = 0; v < std::min(entries, 256); ++v) levels[v] = convertElement<T>(table[v]);
+  return levels;
+}
+
+// Each element's level written into the pixels: as it is at depths 8 and 16, into the three
+// colour bytes at 24 and 32 (the fourth byte 0).
+template <class T>
+void writeLevels(const PixelMatrix<T>& m, Image& image) {
+  const int depth = image.getDepth(), columns = m.getSize2();
+  std::vector<std::uint16_t> words(depth == 16 ? columns : 0);
+  for (int i = 0; i < m.getSize1(); ++i) {
+    const T* in = m[i].data();
+    unsigned char* out = imageRow(image, i);
+    if (depth == 8) {
+      for (int j = 0; j < columns; ++j) out[j] = levelOf<unsigned char>(in[j]);
+    } else if (depth == 16) {
+      for (int j = 0; j < columns; ++j) words[j] = levelOf<std::uint16_t>(in[j]);
+      std::memcpy(out, words.data(), words.size() * sizeof(std::uint16_t));
+    } else {
+      const int step = depth / 8;
+      for (int j = 0; j < columns; ++j) {
+        unsigned char* p = out + step * j;
+        p[0] = p[1] = p[2] = levelOf<unsigned char>(in[j]);
+        if (step == 4) p[3] = 0;
+      }
+    }
+  }
+}
+
+// The arithmetic of the scaled conversions: long double for long double, double otherwise,
+// which holds every value of the narrower types exactly.
+template <class T>
+using Scale = std::conditional_t<std::is_same_v<T, long double>, long double, double>;
+
+// low + trunc((v - from) (high - low) / width), modulo 256: the product comes first, so integer
+// values map exactly and the end of the span lands on high.
+template <class T>
+unsigned char scaledLevel(T v, Scale<T> from, Scale<T> width, unsigned char low, unsigned char high) {
+  using S = Scale<T>;
+  const S level = (S(v) - from) * S(int(high) - int(low)) / width;
+  return (unsigned char)(unsigned(low) + unsigned(convertElement<int>(level)));
+}
+
+// An 8-bit image of the matrix's sizes whose pixel (i, j) is level(element (i, j)).
+template <class T, class Level>
+void writeScaled(const PixelMatrix<T>& m, Image& image, Level level) {
+  image.init(m.getSize2(), m.getSize1(), 8);
+  for (int i = 0; i < m.getSize1(); ++i) {
+    const T* in = m[i].data();
+    unsigned char* out = imageRow(image, i);
+    for (int j = 0; j < m.getSize2(); ++j) out[j] = level(in[j]);
+  }
+}
+
+}  // namespace
+
+template <class T>
+PixelMatrix<T>::PixelMatrix(int rows, int columns) {
+  this->setSize(rows, columns, false);
+}
+
+template <class T>
+PixelMatrix<T>::PixelMatrix(const Image& image) {
+  convertFromImage(image);
+}
+
+template <class T>
+PixelMatrix<T>::PixelMatrix(const Matrix<T>& m) : Matrix<T>(m) {}
+
+template <class T>
+PixelMatrix<T>& PixelMatrix<T>::operator=(const PixelMatrix& m) {
+  if (&m == this) return *this;
+  Matrix<T>::operator=(m);
+  calibration = m.calibration;
+  return *this;
+}
+
+template <class T>
+void PixelMatrix<T>::convertFromImage(const Image& image) {
+  this->setSize(image.getHeight(), image.getWidth(), false);
+  fillGrey(*this, image);
+  calibration = image.getHeader().getPixelCalibration();
+}
+
+template <class T>
+void PixelMatrix<T>::convertFromImage(const Image& image, ImageChannel channel) {
+  const char* where = "void PixelMatrix<T>::convertFromImage(const Image&,const ImageChannel)";
+  if (channel < RedChannel || channel > FourthChannel)
+    throwError<RangeError>(where, "Invalid image channel");
+  const int depth = image.getDepth();
+  if (image.isIndexed()) {
+    const std::vector<T> levels = colormapLevels<T>(image, channel, where);
+    this->setSize(image.getHeight(), image.getWidth(), false);
+    fillFromImage(*this, image, [&](const unsigned char* row, int j) { return levels[row[j]]; });
+  } else if (depth == 24 || depth == 32) {
+    this->setSize(image.getHeight(), image.getWidth(), false);
+    const int step = depth / 8, byte = int(channel);
+    if (byte < step)
+      fillFromImage(*this, image, [=](const unsigned char* row, int j) { return row[step * j + byte]; });
+    else
+      Matrix<T>::fill(T(0));
+  } else {
+    this->setSize(image.getHeight(), image.getWidth(), false);
+    fillGrey(*this, image);
+  }
+  calibration = image.getHeader().getPixelCalibration();
+}
+
+template <class T>
+void PixelMatrix<T>::convertToImage(Image& image, int depth) const {
+  image.init(this->size2, this->size1, depth);
+  image.setPixelCalibration(calibration);
+  writeLevels(*this, image);
+}
+
+template <class T>
+void PixelMatrix<T>::convertToImage(Image& image, unsigned char low, unsigned char high) const {
+  using S = Scale<T>;
+  const Vector<T> range = this->range();
+  const S min = S(range[0]), width = S(range[1]) - min;
+  if (!(range[0] < range[1]))
+    writeScaled(*this, image, [=](T) { return low; });
+  else
+    writeScaled(*this, image, [=](T v) { return scaledLevel(v, min, width, low, high); });
+}
+
+template <class T>
+void PixelMatrix<T>::convertToImage(Image& image, T a, T b, unsigned char low, unsigned char high) const {
+  using S = Scale<T>;
+  const S from = S(a), width = S(b) - S(a);
+  writeScaled(*this, image, [=](T v) {
+    if (v <= a) return low;
+    if (v >= b) return high;
+    return scaledLevel(v, from, width, low, high);
+  });
+}
+
+template <class T>
+Vectorui PixelMatrix<T>::histogram(T origin, T width, unsigned int bins, const PixelMatrix& mask) const {
+  const char* where = "Vectorui PixelMatrix<T>::histogram(...)";
+  if (mask.size1 != this->size1 || mask.size2 != this->size2)
+    throwError<SizeError>(where, "Incompatible mask size");
+  if (bins > unsigned(INT_MAX))
+    throwError<SizeError>(where, "The number of bins must lie between 1 and 2147483647");
+  Vectorui counts(static_cast<int>(bins));
+  counts.fill(0u);
+  for (int i = 0; i < this->size1; ++i) counts += this->rows[i].histogram(origin, width, int(bins), mask[i]);
+  return counts;
+}
+
+template <class T>
+void PixelMatrix<T>::randomise(int low, int high, RandomGenerator& generator) {
+  for (int i = 0; i < this->size1; ++i) {
+    T* row = this->rows[i].data();
+    for (int j = 0; j < this->size2; ++j) row[j] = convertElement<T>(generator.uniformL(low, high));
+  }
+}
+
+template <class T>
+void PixelMatrix<T>::randomise(int low, int high) {
+  RandomGenerator generator;
+  randomise(low, high, generator);
+}
+
+template <class T>
+void PixelMatrix<T>::randomise(int high) {
+  randomise(0, high);
+}
+
+template <class T>
+void PixelMatrix<T>::randomise() {
+  randomise(0, 255);
+}
+
+template <class T>
+void PixelMatrix<T>::fillBorder(T value) {
+  fillBorder(1, value);
+}
+
+template <class T>
+void PixelMatrix<T>::fillBorder(int width, T value) {
+  if (width <= 0 || this->size1 <= 0 || this->size2 <= 0) return;
+  const int columns = this->size2, band = std::min(width, columns);
+  for (int i = 0; i < this->size1; ++i) {
+    T* row = this->rows[i].data();
+    if (i < width || i >= this->size1 - width) {
+      std::fill_n(row, columns, value);
+    } else {
+      std::fill_n(row, band, value);
+      std::fill_n(row + columns - band, band, value);
+    }
+  }
+}
+
+template <class T>
+void PixelMatrix<T>::saveAsImage(const std::string& name, bool overwrite) const {
+  Image image;
+  convertToImage(image, 8);
+  ImageWriter().write(image, name, overwrite);
+}
+
+// Declared with Image; written here beside the conversions it mirrors.
+void Image::setChannel(ImageChannel ch, const PixelMatrix<unsigned char>& matrix) {
+  const char* where = "void Image::setChannel(...)";
+  if (matrix.getSize1() != getHeight() || matrix.getSize2() != getWidth())
+    throwError<SizeError>(where, "This image and pixelMatrix have different sizes");
+  const int step = bytesPerPixel(), depth = getDepth();
+  const bool colour = depth == 24 || depth == 32;
+  if (colour && (ch < 0 || int(ch) >= step)) throwError<RangeError>(where, "Invalid image channel");
+  const int byte = colour ? int(ch) : 0;
+  for (int i = 0; i < getHeight(); ++i) {
+    const unsigned char* in = matrix[i].data();
+    unsigned char* out = imageRow(*this, i) + byte;
+    for (int j = 0; j < getWidth(); ++j) out[step * j] = in[j];
+  }
+}
+
+#define VELLORA_PIXEL_MATRIX(T) template class PixelMatrix<T>;
+VELLORA_FOR_EACH_ELEMENT_TYPE(VELLORA_PIXEL_MATRIX)
+#undef VELLORA_PIXEL_MATRIX
