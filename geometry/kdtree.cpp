@@ -61,7 +61,7 @@ void KDTree<T>::initSortMatrix() {
   rowVectors.resize(n);
   rowCoordinates.resize(std::size_t(n) * space);
   int i = 0;
-  for (VertexIterator<T> it(*shape); Vector<T>* v = it.current() ; it++, ++i) {
+  for (VertexIterator<T> it(*shape); Vector<T>* v = it.current(); it++, ++i) {
     if (i == n) break;
     if (v->getSize() < space)
       throwError<SizeError>("void KDTree<T>::build()",
@@ -137,11 +137,10 @@ void KDTree<T>::rbuild(int a, int first, int last) {
     const int middle = first + count / 2;
     const T* coordinates = rowCoordinates.data() + axis;
     const int d = space;
-    std::nth_element(order.begin() + first, order.begin() + middle, order.begin() + last + 1,
-                     [&](int r, int s) {
-                       return before(coordinates[std::size_t(r) * d],
-                                     coordinates[std::size_t(s) * d]);
-                     });
+    std::nth_element(
+        order.begin() + first, order.begin() + middle, order.begin() + last + 1, [&](int r, int s) {
+          return before(coordinates[std::size_t(r) * d], coordinates[std::size_t(s) * d]);
+        });
     place(a, middle);
     // Two rows or more always leave a left part, three or more a right one.
     if (count >= 2) branches[a] = 2 * axis + (count >= 3 ? 1 : 0);
@@ -249,11 +248,9 @@ template <class T>
 void KDTree<T>::nearestVertices(Vertices<T>& result, const Vector<T>& q, int k) {
   requireQuery(q, "void KDTree<T>::nearestVertices(Vertices<T>&,const Vector<T>&,int)");
   const int wanted = std::max(k, 0);
-  KBest best{std::vector<int>(wanted, -1),
-             std::vector<T>(wanted, std::numeric_limits<T>::max())};
+  KBest best{std::vector<int>(wanted, -1), std::vector<T>(wanted, std::numeric_limits<T>::max())};
   if (wanted > 0) searchFromRoot(q.data(), best);
-  const int found =
-      int(std::find(best.slots.begin(), best.slots.end(), -1) - best.slots.begin());
+  const int found = int(std::find(best.slots.begin(), best.slots.end(), -1) - best.slots.begin());
   result.setServer(*vertices.getServer());
   result.setSize(found, false);
   for (int i = 0; i < found; ++i) result.setIndex(i, best.slots[i]);

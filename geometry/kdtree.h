@@ -3,8 +3,8 @@
 // 2i + 1 and 2i + 2. It names vertices by their pool slots and holds its own reference to the
 // pool, so an answer is the pool's own coordinate vector and stays valid while the tree lives;
 // queries compare the coordinates as they were at the last build (held in node order beside the
-// structure), so rebuild after the coordinates change. Of equally near vertices the root wins, then the first
-// one the search visits. Not copyable; one thread at a time.
+// structure), so rebuild after the coordinates change. Of equally near vertices the root wins, then
+// the first one the search visits. Not copyable; one thread at a time.
 #pragma once
 
 #include <vector>
