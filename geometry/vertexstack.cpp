@@ -93,7 +93,7 @@ void VertexStack<T>::assign(const VertexClient<T>& other) {
   levels.clear();
   for (const auto& source : stack->levels) {
     std::unique_ptr<Vertices<T>> level(newLevel());
-    *level = *source;
+    level->Vertices<T>::assign(*source);
     levels.push_back(std::move(level));
   }
 }
@@ -189,7 +189,11 @@ void VertexStack<T>::prepend(const Vertices<T>& set) {
 
 template <class T>
 void VertexStack<T>::insert(unsigned int position, const Vertices<T>& set) {
-  auto level = std::make_unique<Vertices<T>>(set);
+  insertLevel(position, std::make_unique<Vertices<T>>(set));
+}
+
+template <class T>
+void VertexStack<T>::insertLevel(unsigned int position, std::unique_ptr<Vertices<T>> level) {
   VertexServer<T>* pool = level->getServer();
   levels.insert(levels.begin() + position, std::move(level));
   if (!this->getServer() && pool) this->setServer(*pool);

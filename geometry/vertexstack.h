@@ -48,7 +48,8 @@ class VertexStack : public Shape<T> {
 
   using Shape<T>::operator=;
   VertexStack& operator=(const VertexStack& other);
-  // Shares the other stack's pools with new levels; UsageError for a shape of another kind.
+  // Shares the other stack's pools with new levels (made by newLevel, each given its source's
+  // list and pool as a plain vertex set); UsageError for a shape of another kind.
   void assign(const VertexClient<T>& other) override;
   // Gathers the stack and its levels onto one private pool unless they alone hold it already.
   void detach() override;
@@ -92,6 +93,10 @@ class VertexStack : public Shape<T> {
   // For each vertex, the locator of the nearest vertex of other (first in (level, position)
   // order among equals), as a 2-D int stack shaped like this one.
   VertexStack<int> closestPointMap(const VertexStack& other) const;
+
+ protected:
+  // Takes the level as level `position`; the stack takes the level's pool when it has none.
+  void insertLevel(unsigned int position, std::unique_ptr<Vertices<T>> level);
 
  private:
   std::vector<std::unique_ptr<Vertices<T>>> levels;
