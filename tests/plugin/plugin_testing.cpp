@@ -3,7 +3,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -52,14 +56,26 @@ std::unique_ptr<QTemporaryDir> Application::folders;
 struct ModalAnswers::State {
   std::deque<Answer> answers;
   QTimer timer;
+  // The dialog answered last, and since when; an answer that leaves it open fails after a while.
+  QPointer<QWidget> answered;
+  QElapsedTimer since;
 };
 
 ModalAnswers::ModalAnswers() : state(new State) {
   state->timer.setInterval(5);
   QObject::connect(&state->timer, &QTimer::timeout, [this] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || modal->property("answeredByTest").toBool()) return;
+    if (!modal || !modal->isVisible()) return;
+    if (modal->property("answeredByTest").toBool()) {
+      if (modal == state->answered && state->since.elapsed() > 5000) {
+        ADD_FAILURE() << "the answer left " << modal->metaObject()->className() << " open";
+        modal->close();
+      }
+      return;
+    }
     modal->setProperty("answeredByTest", true);
+    state->answered = modal;
+    state->since.start();
     if (state->answers.empty()) {
       const auto* box = qobject_cast<QMessageBox*>(modal);
       ADD_FAILURE() << "unexpected modal dialog " << modal->metaObject()->className() << ": "
@@ -67,9 +83,9 @@ ModalAnswers::ModalAnswers() : state(new State) {
       modal->close();
       return;
     }
-    Answer answer = std::move(state->answers.front());
+    // Answered from a timer of its own, so that an answer may open a dialog in turn.
+    QTimer::singleShot(0, modal, [modal, answer = std::move(state->answers.front())] { answer(*modal); });
     state->answers.pop_front();
-    answer(*modal);
   });
   state->timer.start();
 }
@@ -102,8 +118,10 @@ void ModalAnswers::clickMessageBox(const QString& button) {
   });
 }
 
-void ModalAnswers::chooseFile(const QString& path) {
-  push([path](QWidget& modal) {
+void ModalAnswers::chooseFile(const QString& path) { push(fileChoice(path)); }
+
+ModalAnswers::Answer ModalAnswers::fileChoice(const QString& path) {
+  return [path](QWidget& modal) {
     auto* dialog = qobject_cast<QFileDialog*>(&modal);
     if (!dialog) {
       ADD_FAILURE() << "expected a file dialog, got " << modal.metaObject()->className();
@@ -114,10 +132,21 @@ void ModalAnswers::chooseFile(const QString& path) {
       dialog->reject();
       return;
     }
-    dialog->selectFile(path);
+    const QFileInfo chosen(path);
+    if (chosen.isDir()) {
+      dialog->setDirectory(path);
+    } else {
+      // selectFile leaves the name field alone while it has the focus.
+      dialog->setDirectory(chosen.absolutePath());
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      if (name) name->setText(chosen.fileName());
+      else dialog->selectFile(chosen.fileName());
+    }
     static_cast<QDialog*>(dialog)->accept();
-  });
+  };
 }
+
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 QString describe(const QMessageBox& box) { return box.windowTitle() + " | " + box.text(); }
 

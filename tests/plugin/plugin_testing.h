@@ -28,6 +28,7 @@ class ModalAnswers {
   void clickMessageBox(const QString& button = "OK");
   // Puts the path into a file dialog and accepts it; an empty path rejects it.
   void chooseFile(const QString& path);
+  static Answer fileChoice(const QString& path);
   // The titles and texts ("title | text") of the message boxes answered, in order.
   const QStringList& messages() const { return seen; }
   int pending() const;
@@ -37,6 +38,9 @@ class ModalAnswers {
   State* state;
   QStringList seen;
 };
+
+// Readable test failures.
+void PrintTo(const QString& text, std::ostream* out);
 
 // "title | text" of a message box.
 QString describe(const QMessageBox& box);
