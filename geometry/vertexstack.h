@@ -43,6 +43,8 @@ class VertexStack : public Shape<T> {
   VertexStack() = default;
   // height levels of width vertices each on one new pool, level k naming slots k * width on.
   VertexStack(int space, int height, int width, int capacity, int growth);
+  // The shape file's levels (see Shape::load); no name.
+  explicit VertexStack(const std::string& file);
   VertexStack(const VertexStack& other);
   ~VertexStack() override = default;
 
@@ -61,7 +63,11 @@ class VertexStack : public Shape<T> {
   bool isComposite() const override { return true; }
   Vector<T>& operator[](const Vector<unsigned int>& locator) override;
   const Vector<T>& operator[](const Vector<unsigned int>& locator) const override;
-  // The shape-file body: not built yet, both throw UsageError.
+  // The stack layout of shape files: header (type code, space, level count), then per level two
+  // empty lines, its count and its vertex lines. read makes every level anew through newLevel()
+  // on one new pool, level after level in consecutive slots, and returns the type code found;
+  // a file of no levels gives an empty stack on an empty pool. On a malformed file it throws
+  // FileFormatError and leaves the stack unchanged.
   int read(std::istream& in) override;
   void write(std::ostream& out) const override;
   void print(const std::string& title, std::ostream& out) const override;

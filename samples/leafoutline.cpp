@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,10 +60,9 @@ void validate(const LeafShape& s) {
 // apex, parameterised by arc length s in blade lengths.
 class Envelope {
  public:
-  explicit Envelope(const LeafShape& shape)
-      : p(shape.baseShape), q(shape.apexShape), halfWidth(0.5 * shape.bladeWidth) {
+  explicit Envelope(const LeafShape& shape) : p(shape.baseShape), q(shape.apexShape) {
     const double widest = p / (p + q);
-    norm = halfWidth / (std::pow(widest, p) * std::pow(1 - widest, q));
+    norm = 0.5 * shape.bladeWidth / (std::pow(widest, p) * std::pow(1 - widest, q));
     double lo = 0, hi = widest;
     for (int i = 0; i < 100; ++i) {
       const double mid = 0.5 * (lo + hi);
@@ -82,7 +82,10 @@ class Envelope {
 
   double length() const { return arc.back(); }
   double junctionHeight() const { return base; }
-  double width(double t) const { return norm * std::pow(t, p) * std::pow(1 - t, q); }
+  double width(double t) const {
+    t = std::clamp(t, 0.0, 1.0);
+    return norm * std::pow(t, p) * std::pow(1 - t, q);
+  }
   double tAt(double s) const {
     const auto k = std::upper_bound(arc.begin(), arc.end(), s) - arc.begin();
     if (k <= 0) return ts.front();
@@ -102,7 +105,7 @@ class Envelope {
 
  private:
   static constexpr int samples = 8192;
-  double p, q, halfWidth, norm = 1, base = 0;
+  double p, q, norm = 1, base = 0;
   std::vector<double> ts, arc;
 };
 

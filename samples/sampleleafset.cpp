@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTextStream>
+#include <algorithm>
 #include <stdexcept>
 
 #include "samples/sampleimagefile.h"

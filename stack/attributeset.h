@@ -13,8 +13,7 @@
 struct AttributeSet {
   // The value of a defined attribute; ProgramError "<label>: undefined attribute" otherwise.
   template <class T>
-  static const T& value(const std::optional<T>& attribute, const char* label,
-                        const char* where) {
+  static const T& value(const std::optional<T>& attribute, const char* label, const char* where) {
     if (!attribute) throwError<ProgramError>(where, std::string(label) + ": undefined attribute");
     return *attribute;
   }

@@ -24,8 +24,10 @@ Model::Model() : name("<model>") {
 Model::~Model() { deleteItems(); }
 
 void Model::setSnakeConfig(const SnakeConfig& config) {
-  if (snakeConfig) *snakeConfig = config;
-  else snakeConfig = std::make_unique<SnakeConfig>(config);
+  if (snakeConfig)
+    *snakeConfig = config;
+  else
+    snakeConfig = std::make_unique<SnakeConfig>(config);
 }
 
 bool Model::partiallyContains(const Model& other) const {

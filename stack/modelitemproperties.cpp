@@ -11,8 +11,10 @@ template <class T, class Write>
 void printAttribute(std::ostream& stream, const char* label, const std::optional<T>& attribute,
                     Write write) {
   stream << label;
-  if (attribute) write(*attribute);
-  else stream << "(none)";
+  if (attribute)
+    write(*attribute);
+  else
+    stream << "(none)";
   stream << '\n';
 }
 

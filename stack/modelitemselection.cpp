@@ -3,8 +3,10 @@
 #include <algorithm>
 
 void ModelItemSelection::reset(int n) {
-  if (n >= 0) flags.assign(std::size_t(n), false);
-  else set(false);
+  if (n >= 0)
+    flags.assign(std::size_t(n), false);
+  else
+    set(false);
 }
 
 void ModelItemSelection::set(bool value) { std::fill(flags.begin(), flags.end(), value); }

@@ -1,7 +1,7 @@
 #include "stack/pose.h"
 
-#include <cmath>
 #include <climits>
+#include <cmath>
 
 #include "core/programerror.h"
 #include "core/sizeerror.h"

@@ -6,6 +6,7 @@
 #include "core/programerror.h"
 #include "core/throwerror.h"
 #include "imaging/imagereader.h"
+#include "imaging/resizexform.h"
 
 namespace {
 
@@ -70,11 +71,16 @@ BoundingBox<int> Slice::boundingBox() const {
 
 void Slice::sizeForSize(unsigned int& w, unsigned int& h) const {
   const unsigned int W = width(), H = height();
-  if (W * h > H * w) h = roundedSize(float(H * w) / float(W));
-  else if (W * h < H * w) w = roundedSize(float(W * h) / float(H));
+  if (W * h > H * w)
+    h = roundedSize(float(H * w) / float(W));
+  else if (W * h < H * w)
+    w = roundedSize(float(W * h) / float(H));
 }
 
 void Slice::load(Image& image) const {
   ImageReader reader;
   reader.read(image, getImageSource());
+  ResizeXForm resize(NearestInterpolation);
+  resize.setSize(int(width()), int(height()));
+  resize.apply(image);
 }

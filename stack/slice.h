@@ -1,7 +1,7 @@
 // One image of a stack: a name, an annotation, the source its image is read from (owned, one
-// clone per slice) and its pixel calibration. The image is read on demand; its corrected size
-// squares non-square pixels by shrinking the longer pixel side. Copies get their own clone of
-// the source.
+// clone per slice) and its pixel calibration. The image is read on demand and resized to the
+// corrected size, which squares non-square pixels by shrinking the longer pixel side. Copies
+// get their own clone of the source.
 #pragma once
 
 #include <memory>
@@ -44,7 +44,7 @@ class Slice {
   BoundingBox<int> boundingBox() const;
   // Shrinks the width or the height so that the pair has the corrected proportions.
   void sizeForSize(unsigned int& w, unsigned int& h) const;
-  // Reads the source's image into the image.
+  // Reads the source's image and resizes it by nearest neighbour to the corrected size.
   void load(Image& image) const;
 
  private:

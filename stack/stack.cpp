@@ -77,9 +77,7 @@ StackSlice* Stack::getPreviousSlice(const StackSlice& slice) {
 
 void Stack::addSlice(StackSlice* slice) { slices.push_back(slice); }
 
-void Stack::addSlice(StackSlice* slice, int index) {
-  slices.insert(slices.begin() + index, slice);
-}
+void Stack::addSlice(StackSlice* slice, int index) { slices.insert(slices.begin() + index, slice); }
 
 void Stack::keepPositionBehind(int index) {
   if (index <= 0 || index + 1 >= getNumSlices()) return;
@@ -138,8 +136,7 @@ std::vector<const Model*> Stack::listGeometryModels(MPrimitive geometry) const {
   std::vector<const Model*> list;
   for (const Model* model : models) {
     const ModelProperties& properties = model->getProperties();
-    if (properties.definesGeometry() && properties.getGeometry() == geometry)
-      list.push_back(model);
+    if (properties.definesGeometry() && properties.getGeometry() == geometry) list.push_back(model);
   }
   return list;
 }

@@ -97,8 +97,7 @@ StackIO::Keyword StackIO::getKeyword(const std::string& text) {
 
 std::string StackIO::getString(const Keyword& keyword) {
   const auto entry = keywordMap.find(keyword);
-  return entry == keywordMap.end() || entry->second.empty() ? std::string()
-                                                            : entry->second.front();
+  return entry == keywordMap.end() || entry->second.empty() ? std::string() : entry->second.front();
 }
 
 void StackIO::replace(std::string& text, const std::string& sought,

@@ -94,8 +94,7 @@ class StackIO : public ProgressSubject {
   static std::string getString(const Keyword& keyword);
 
   // Replaces every occurrence of sought (not empty), resuming after each replacement.
-  static void replace(std::string& text, const std::string& sought,
-                      const std::string& replacement);
+  static void replace(std::string& text, const std::string& sought, const std::string& replacement);
   // ";" -> "__SC__", line feed -> "__NL__", double quote -> "__DQ__"; importString reverses.
   static std::string exportString(const std::string& text);
   static std::string importString(const std::string& text);

@@ -5,7 +5,6 @@
 
 #include "stack/curvestacktriangulationcontourtag.h"
 
-
 class StackSlice;
 
 class StackSliceSelectionInfo {

@@ -117,33 +117,33 @@ class SliceBlocks {
           .end();
   }
 
-  // The opening statements of the source's kind; false for a kind the format cannot name.
+  // The opening statements of the source's kind; false for a kind the format cannot name (an
+  // LSM plane: its lines would join the slice before it) or a source of another class than its
+  // kind names.
   bool opening(const StackSlice& slice) {
     const ImageSource& source = slice.getImageSource();
-    switch (source.getType()) {
-      case 0: {
-        const std::string& file = dynamic_cast<const ImageSourceFile&>(source).getFilename();
-        imagesPath(file);
-        s.keyword(StackIO::SliceKeyword).quoted(slice.getName()).quoted(FileInfo::fileName(file));
-        s.end();
-        return true;
-      }
-      case 4: {
-        const auto& page = dynamic_cast<const ImageSourceTiffStackPlane&>(source);
-        const std::string& file = page.getTiffStackFilename();
-        imagesPath(file);
-        s.keyword(StackIO::StackSliceKeyword)
-            .quoted(slice.getName())
-            .quoted(FileInfo::fileName(file))
-            .integer(page.getPlane())
-            .end();
-        return true;
-      }
-      default:
-        // An LSM plane has no statement: its lines would join the slice before it.
-        s.refuse();
-        return false;
+    const int kind = source.getType();
+    if (const auto* file = dynamic_cast<const ImageSourceFile*>(&source); file && kind == 0) {
+      imagesPath(file->getFilename());
+      s.keyword(StackIO::SliceKeyword)
+          .quoted(slice.getName())
+          .quoted(FileInfo::fileName(file->getFilename()))
+          .end();
+      return true;
     }
+    if (const auto* page = dynamic_cast<const ImageSourceTiffStackPlane*>(&source);
+        page && kind == 4) {
+      const std::string& file = page->getTiffStackFilename();
+      imagesPath(file);
+      s.keyword(StackIO::StackSliceKeyword)
+          .quoted(slice.getName())
+          .quoted(FileInfo::fileName(file))
+          .integer(page->getPlane())
+          .end();
+      return true;
+    }
+    s.refuse();
+    return false;
   }
 
   // An "ImagesPath" statement and an empty line when the file's directory, as the policy

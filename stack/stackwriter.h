@@ -20,9 +20,10 @@ class StackWriter : public StackIO {
   // replaced whole or left as it was. False, and no file changed, when the file cannot be
   // written or the stack cannot be described: a name written between quotes that holds a
   // double quote, ";" or a line break, a slice whose image is an LSM plane (or another source
-  // kind the format has no statement for), a slice without an image source, or an image
-  // directory that does not resolve under the relative policy. Undefined model attributes are
-  // left out; items without a slice are not written.
+  // kind the format has no statement for, or a source of another class than its kind names), a
+  // slice without an image source, or an image directory that does not resolve under the
+  // relative policy. Undefined model attributes are left out; items without a slice are not
+  // written.
   bool write(const Stack& stack, const std::string& filename);
 
   // The blocks that write puts after the header, in this order, with the same refusals;

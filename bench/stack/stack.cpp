@@ -4,6 +4,8 @@
 // argument 0: the volume of the last run is filled again. peak_MB is the process's resident
 // high-water mark after the run: run one benchmark per process (--benchmark_filter) to read
 // what each needs beside the volume.
+#include "stack/stack.h"
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <tiffio.h>
@@ -16,7 +18,6 @@
 
 #include "imaging/imagesourcefile.h"
 #include "imaging/imagewriter.h"
-#include "stack/stack.h"
 #include "stack/stackslice.h"
 #include "stack/stacktovolume.h"
 

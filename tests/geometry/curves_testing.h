@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/curve.h"
+#include "geometry/quadmesh.h"
 #include "tests/geometry/geometry_testing.h"
 
 // A curve of one dimension on a pool of its own.
@@ -56,3 +57,31 @@ std::vector<std::vector<T>> verticesOf(const Vertices<T>& set) {
 
 template <class T>
 using Rows = std::vector<std::vector<T>>;
+
+// A mesh of height levels of width random vertices in [-scale, scale) on one pool.
+template <class T>
+QuadMesh<T> randomMesh(std::mt19937& random, int height, int width, double scale,
+                       int space = 2, bool open = false) {
+  std::uniform_real_distribution<double> coordinate(-scale, scale);
+  QuadMesh<T> mesh(space, height, width, 0, 0, open);
+  for (int l = 0; l < height; ++l)
+    for (int j = 0; j < width; ++j)
+      for (int k = 0; k < space; ++k) mesh[l][j][k] = T(coordinate(random));
+  return mesh;
+}
+
+// A mesh whose levels are the given curves' coordinates, on one pool.
+template <class T>
+QuadMesh<T> meshOf(std::initializer_list<std::initializer_list<std::initializer_list<T>>> levels,
+                   bool open = false) {
+  const int width = int(levels.begin()->size());
+  const int space = int(levels.begin()->begin()->size());
+  QuadMesh<T> mesh(space, int(levels.size()), width, 0, 0, open);
+  int l = 0;
+  for (auto level : levels) {
+    int j = 0;
+    for (auto coordinates : level) mesh[l][j++] = point<T>(coordinates);
+    ++l;
+  }
+  return mesh;
+}

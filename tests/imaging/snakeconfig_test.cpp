@@ -1,4 +1,5 @@
 #include "imaging/snakeconfig.h"
+
 #include "tests/common/testing.h"
 
 TEST(SnakeConfig, DefaultsAndCopy) {

@@ -1,7 +1,8 @@
+#include "stack/model.h"
+
 #include <iostream>
 #include <memory>
 
-#include "stack/model.h"
 #include "stack/modelitem.h"
 #include "stack/stack.h"
 #include "stack/stackslice.h"
@@ -12,7 +13,8 @@ namespace {
 
 // A stack of slices without images at the given absolute positions, and a model of a geometry.
 struct Document {
-  explicit Document(std::initializer_list<float> positions, MPrimitive geometry = PrimitivePolygon) {
+  explicit Document(std::initializer_list<float> positions,
+                    MPrimitive geometry = PrimitivePolygon) {
     int i = 0;
     for (float position : positions) {
       StackSlice* slice = new StackSlice;

@@ -1,8 +1,9 @@
+#include "stack/modelitem.h"
+
 #include <memory>
 
 #include "geometry/curve.h"
 #include "stack/model.h"
-#include "stack/modelitem.h"
 #include "stack/stack.h"
 #include "stack/stackslice.h"
 #include "tests/common/testing.h"
@@ -41,8 +42,9 @@ TEST(ModelItem, NewItem) {
   EXPECT_EQ(item.getTriangulationTag(), NoContourTag);
   expectError<ProgramError>([&] { item.getSize(); }, "This item has no model",
                             "MPrimitive ModelItem::getGeometry() const");
-  expectError<ProgramError>([&] { item.boundingBox(); }, "This item has no model",
-                            "BoundingBox<int> ModelItem::rectifyBox(const BoundingBox<int>&) const");
+  expectError<ProgramError>(
+      [&] { item.boundingBox(); }, "This item has no model",
+      "BoundingBox<int> ModelItem::rectifyBox(const BoundingBox<int>&) const");
 }
 
 TEST(ModelItem, GeometryQueriesFollowTheModel) {

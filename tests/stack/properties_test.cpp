@@ -119,8 +119,8 @@ TEST(ModelProperties, TextNamesAndTheirReverse) {
     EXPECT_EQ(ModelProperties::toString(MPrimitive(v)), primitives[v]);
     EXPECT_EQ(ModelProperties::toPrimitive(primitives[v]), v);
   }
-  const char* modes[] = {"Dot", "Curve", "Wireframe", "Surface", "TriangularMesh",
-                         "TriangularSurface"};
+  const char* modes[] = {"Dot",     "Curve",          "Wireframe",
+                         "Surface", "TriangularMesh", "TriangularSurface"};
   for (int v = 0; v < 6; ++v) {
     EXPECT_EQ(ModelProperties::toString(RenderingMode(v)), modes[v]);
     EXPECT_EQ(ModelProperties::toRenderingMode(modes[v]), v);

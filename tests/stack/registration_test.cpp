@@ -1,6 +1,7 @@
+#include "stack/registration.h"
+
 #include <cmath>
 
-#include "stack/registration.h"
 #include "tests/common/testing.h"
 
 TEST(Registration, NewIsNull) {
@@ -20,8 +21,8 @@ TEST(Registration, AnglesAreBroughtIntoRangeByOneStep) {
     bool sum;
     float expected;
   };
-  const Case cases[] = {{350, 20, true, 10},   {10, 20, false, 350}, {-400, 0, true, -40},
-                        {180, 180, true, 0},   {0, 0, true, 0},      {10, 10, false, 0},
+  const Case cases[] = {{350, 20, true, 10}, {10, 20, false, 350}, {-400, 0, true, -40},
+                        {180, 180, true, 0}, {0, 0, true, 0},      {10, 10, false, 0},
                         {800, 0, true, 440}};
   for (const Case& c : cases) {
     const Registration a(1, 2, c.a), b(3, -5, c.b);

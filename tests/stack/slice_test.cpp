@@ -1,6 +1,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/filereaderror.h"
 #include "imaging/imagesourcefile.h"
 #include "stack/model.h"
 #include "stack/modelitem.h"
@@ -52,8 +53,8 @@ TEST(Slice, CorrectedSizeShrinksTheLongerPixelSide) {
     float aspect;
     unsigned int width, height;
   };
-  const Case cases[] = {{2, 100, 100}, {0.5f, 200, 50}, {1, 200, 100}, {3, 67, 100},
-                        {std::nanf(""), 0, 100}, {-1, 200, 0}};
+  const Case cases[] = {{2, 100, 100}, {0.5f, 200, 50},         {1, 200, 100},
+                        {3, 67, 100},  {std::nanf(""), 0, 100}, {-1, 200, 0}};
   for (const Case& c : cases) {
     s[0].setPixelCalibration(aspect(c.aspect));
     EXPECT_EQ(s[0].width(), c.width) << c.aspect;
@@ -82,6 +83,23 @@ TEST(Slice, SizeForSizeKeepsTheSliceProportions) {
   s[0].sizeForSize(w, h);
   EXPECT_EQ(w, 40u);
   EXPECT_EQ(h, 20u);
+}
+
+TEST(Slice, LoadsAtTheCorrectedSize) {
+  Slices s(1, 1);
+  Image image;
+  s[0].load(image);
+  EXPECT_EQ(image.getWidth(), 200);
+  EXPECT_EQ(image.getHeight(), 100);
+  s[0].setPixelCalibration(aspect(2));
+  s[0].load(image);
+  ASSERT_EQ(image.getWidth(), 100);
+  ASSERT_EQ(image.getHeight(), 100);
+  // Nearest neighbour: column x of the result is column 2 x of the image.
+  for (int y = 0; y < 100; y += 9)
+    for (int x = 0; x < 100; x += 7) EXPECT_EQ(image.getPixels()[y][x], (2 * x + 3 * y) % 256);
+  s[0].setImageSource(ImageSourceFile());
+  EXPECT_THROW(s[0].load(image), FileReadError);
 }
 
 TEST(Slice, CopiesOwnTheirSource) {

@@ -1,10 +1,11 @@
+#include "stack/stack.h"
+
 #include <cmath>
 #include <memory>
 
 #include "stack/model.h"
 #include "stack/modelitem.h"
 #include "stack/pose.h"
-#include "stack/stack.h"
 #include "stack/stackslice.h"
 #include "stack/standardimage.h"
 #include "tests/common/testing.h"
@@ -172,8 +173,7 @@ TEST(Stack, ModelsByGeometry) {
   EXPECT_FALSE(d.stack.hasGeometryModels(PrimitiveRegion));
   EXPECT_TRUE(d.stack.hasGeometryModelItems(PrimitivePolygon));
   EXPECT_FALSE(d.stack.hasGeometryModelItems(PrimitivePolypoint));
-  EXPECT_EQ(d.stack.listGeometryModels(PrimitivePolypoint),
-            std::vector<const Model*>{points});
+  EXPECT_EQ(d.stack.listGeometryModels(PrimitivePolypoint), std::vector<const Model*>{points});
   Model* undefined = new Model;
   undefined->setProperties(ModelProperties());
   d.stack.addModel(undefined);
@@ -332,9 +332,10 @@ TEST(Pose, CanonicalPoses) {
     Pose pose;
     int x, y;
   };
-  const Case cases[] = {{Pose::canonicalPose1(), 0, 180},       {Pose::canonicalPose2(), 0, 90},
-                        {Pose::canonicalPose3(), 90, 0},        {Pose::reverseCanonicalPose1(), 0, 0},
-                        {Pose::reverseCanonicalPose2(), 0, -90}, {Pose::reverseCanonicalPose3(), -90, 0}};
+  const Case cases[] = {
+      {Pose::canonicalPose1(), 0, 180},        {Pose::canonicalPose2(), 0, 90},
+      {Pose::canonicalPose3(), 90, 0},         {Pose::reverseCanonicalPose1(), 0, 0},
+      {Pose::reverseCanonicalPose2(), 0, -90}, {Pose::reverseCanonicalPose3(), -90, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(c.pose.getXRotation(), c.x);
     EXPECT_EQ(c.pose.getYRotation(), c.y);

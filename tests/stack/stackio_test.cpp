@@ -1,4 +1,5 @@
 #include "stack/stackio.h"
+
 #include "tests/common/testing.h"
 
 TEST(StackIO, KeywordTableLivesWithItsObjects) {
@@ -23,10 +24,10 @@ TEST(StackIO, KeywordsAndAlternateForms) {
     const char* text;
     int keyword;
   };
-  const Case cases[] = {{"K3WCOLOR", 4},     {"DEPTH", 33},         {"IMAGESDIR", 12},
-                        {"Color", 54},       {"", 54},              {"Annotation", 0},
-                        {"VERTEXSYMBOL", 53}, {"K3WDATA", 20},       {"ASPECT", 22},
-                        {"RELDEPTH", 35},    {"MeshVertexSmoothing", 52}, {"COLOR ", 54}};
+  const Case cases[] = {
+      {"K3WCOLOR", 4}, {"DEPTH", 33},     {"IMAGESDIR", 12},           {"Color", 54},
+      {"", 54},        {"Annotation", 0}, {"VERTEXSYMBOL", 53},        {"K3WDATA", 20},
+      {"ASPECT", 22},  {"RELDEPTH", 35},  {"MeshVertexSmoothing", 52}, {"COLOR ", 54}};
   for (const Case& c : cases) EXPECT_EQ(StackIO::getKeyword(c.text), c.keyword) << c.text;
   EXPECT_EQ(StackIO::getString(StackIO::FileFormatVersionKeyword), "FileFormatVersion");
   EXPECT_EQ(StackIO::getString(StackIO::ImagesPathKeyword), "ImagesPath");

@@ -1,9 +1,10 @@
+#include "stack/stacktovolume.h"
+
 #include "imaging/voxelcalibration.h"
 #include "stack/model.h"
 #include "stack/modelitem.h"
 #include "stack/stack.h"
 #include "stack/stackslice.h"
-#include "stack/stacktovolume.h"
 #include "tests/common/testing.h"
 #include "tests/stack/stack_testing.h"
 
@@ -44,6 +45,21 @@ TEST(StackToVolume, GreySlicesBecomePlanes) {
       for (int x = 0; x < 200; x += 13)
         ASSERT_EQ(volume(y, x, k), float((x + 3 * y + 50 * k) % 256)) << x << " " << y << " " << k;
   EXPECT_EQ(volume.getVoxelCalibration().getVoxelDepth(), 9.0f);
+}
+
+TEST(StackToVolume, SlicesAreLoadedAtTheirCorrectedSize) {
+  Slices s;
+  PixelCalibration tall;
+  tall.setAspectRatio(0.5f);
+  for (int i = 0; i < 2; ++i) s.add(greyImage(20, 10, i))->setPixelCalibration(tall);
+  VoxelMatrix<float> volume;
+  stackToVolume(s.stack, volume, GrayContent);
+  ASSERT_EQ(volume.getSize1(), 5);
+  ASSERT_EQ(volume.getSize2(), 20);
+  // Row y of a plane is row 2 y of its image.
+  for (int k = 0; k < 2; ++k)
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 20; ++x) EXPECT_EQ(volume(y, x, k), float(x + 6 * y + k));
 }
 
 TEST(StackToVolume, ChannelsOfAColourSlice) {
@@ -91,9 +107,10 @@ TEST(StackToVolume, SlicesOfAnotherSizeAreRefusedBeforeAnyPlaneIsFilled) {
   s.add(greyImage(5, 4));
   s.add(greyImage(6, 4));
   VoxelMatrix<float> volume(1, 1, 1);
-  expectError<SizeError>([&] { stackToVolume(s.stack, volume, GrayContent); },
-                         "Slice \"s2\" differs in size from the first slice",
-                         "void stackToVolume(const Stack&,VoxelMatrix<T>&,const ImageColorContent&)");
+  expectError<SizeError>(
+      [&] { stackToVolume(s.stack, volume, GrayContent); },
+      "Slice \"s2\" differs in size from the first slice",
+      "void stackToVolume(const Stack&,VoxelMatrix<T>&,const ImageColorContent&)");
   EXPECT_EQ(volume.getSize1(), 1);
 }
 

@@ -194,8 +194,7 @@ TEST_F(RoundTrip, Slices) {
   EXPECT_EQ(realArgument(d.slices[2].argument(StackIO::RelPositionKeyword)), 2.5f);
   EXPECT_EQ(realArgument(d.slices[2].argument(StackIO::PixWidthKeyword)), 0.5f);
   EXPECT_EQ(realArgument(d.slices[1].argument(StackIO::RotateKeyword)), 33.25f);
-  EXPECT_EQ(d.slices[1].arguments(StackIO::ShiftKeyword),
-            (std::vector<std::string>{"-7", "12"}));
+  EXPECT_EQ(d.slices[1].arguments(StackIO::ShiftKeyword), (std::vector<std::string>{"-7", "12"}));
   EXPECT_EQ(d.slices[1].argument(StackIO::AnnotationKeyword), "second");
 }
 
@@ -209,8 +208,7 @@ TEST_F(RoundTrip, ModelsAndItems) {
     EXPECT_EQ(b.argument(StackIO::ModelKeyword), model.getName());
     EXPECT_EQ(realArgument(b.argument(StackIO::BrilliancyKeyword)), p.getSurfaceShininess());
     EXPECT_EQ(b.argument(StackIO::EcoRenderingKeyword), flag(p.getEconomicRendering()));
-    EXPECT_EQ(ModelProperties::toPrimitive(b.argument(StackIO::PrimitiveKeyword)),
-              p.getGeometry());
+    EXPECT_EQ(ModelProperties::toPrimitive(b.argument(StackIO::PrimitiveKeyword)), p.getGeometry());
     EXPECT_EQ(ModelProperties::toRenderingMode(b.argument(StackIO::RenderingModeKeyword)),
               p.getRenderingMode());
     EXPECT_EQ(integerArgument(b.argument(StackIO::ResamplingKeyword, 0)), p.getQuadMeshWidth());
@@ -240,16 +238,18 @@ TEST_F(RoundTrip, ModelsAndItems) {
       const int tag = item.getTriangulationTag();
       EXPECT_EQ(it.has(StackIO::TriangulationTagKeyword), tag != NoContourTag);
       if (tag != NoContourTag) {
-        EXPECT_EQ(it.argument(StackIO::TriangulationTagKeyword), tag == BeginContourTag ? "Begin" : "End");
+        EXPECT_EQ(it.argument(StackIO::TriangulationTagKeyword),
+                  tag == BeginContourTag ? "Begin" : "End");
       }
-      const std::vector<std::vector<int>>& data = it.statements.at(StackIO::ModelItemDataKeyword).data;
+      const std::vector<std::vector<int>>& data =
+          it.statements.at(StackIO::ModelItemDataKeyword).data;
       if (p.getGeometry() == PrimitiveRegion) {
         const RLEItemSet& runs = item.getRLEItemSet();
         ASSERT_EQ(int(data.size()), runs.numItems());
         for (int r = 0; r < runs.numItems(); ++r) {
           const RLEItem run = runs.getItem(r);
-          EXPECT_EQ(data[r], (std::vector<int>{run.getOrigin()[0], run.getOrigin()[1],
-                                               run.getLength()}));
+          EXPECT_EQ(data[r],
+                    (std::vector<int>{run.getOrigin()[0], run.getOrigin()[1], run.getLength()}));
         }
       } else {
         const Vertices<int>& v = item.getVertices();
@@ -278,8 +278,7 @@ TEST_F(RoundTrip, Poses) {
     EXPECT_EQ(integerArgument(b.argument(StackIO::PoseZoomKeyword)), pose.getZoom());
     EXPECT_EQ(integerArgument(b.argument(StackIO::AmbientLightKeyword)), pose.getAmbientLight());
     EXPECT_EQ(integerArgument(b.argument(StackIO::DiffuseLightKeyword)), pose.getDiffuseLight());
-    EXPECT_EQ(integerArgument(b.argument(StackIO::SpecularLightKeyword)),
-              pose.getSpecularLight());
+    EXPECT_EQ(integerArgument(b.argument(StackIO::SpecularLightKeyword)), pose.getSpecularLight());
   }
   EXPECT_EQ(d.poses[1].arguments(StackIO::PoseRotationKeyword),
             (std::vector<std::string>{"-30", "90", "7"}));

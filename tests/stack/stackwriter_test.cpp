@@ -1,3 +1,5 @@
+#include "stack/stackwriter.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +14,6 @@
 #include "stack/pose.h"
 #include "stack/stack.h"
 #include "stack/stackslice.h"
-#include "stack/stackwriter.h"
 #include "tests/common/testing.h"
 #include "tests/stack/stack_testing.h"
 #include "tests/stack/statementparser.h"
@@ -79,7 +80,8 @@ TEST(StackWriter, WritesTheExampleFileByteForByte) {
   stack.setDefaultPixelCalibration(calibration);
   stack.setDefaultSliceSpacing(1);
   stack.setAnnotation("dry; pressed\ntwo leaves");
-  StackSlice* first = addSlice(stack, "000", writeTiff(greyImage(1000, 1000), img + "leaves_000.tif"));
+  StackSlice* first =
+      addSlice(stack, "000", writeTiff(greyImage(1000, 1000), img + "leaves_000.tif"));
   StackSlice* second =
       addSlice(stack, "001", writeTiff(greyImage(1000, 1000, 7), img + "leaves_001.tif"));
   second->setRegistration(Registration(3, -4, -2.5f));
@@ -126,10 +128,18 @@ TEST(StackWriter, RealNumbersAsPercentG) {
     float value;
     const char* text;
   };
-  const Case cases[] = {{1, "1"},           {0.5f, "0.5"},          {1.05f, "1.05"},
-                        {1e-5f, "1e-05"},   {1234567, "1.23457e+06"}, {123456, "123456"},
-                        {-0.0f, "-0"},      {1.0f / 3, "0.333333"}, {std::nanf(""), "nan"},
-                        {INFINITY, "inf"},  {-INFINITY, "-inf"},    {0.0001f, "0.0001"}};
+  const Case cases[] = {{1, "1"},
+                        {0.5f, "0.5"},
+                        {1.05f, "1.05"},
+                        {1e-5f, "1e-05"},
+                        {1234567, "1.23457e+06"},
+                        {123456, "123456"},
+                        {-0.0f, "-0"},
+                        {1.0f / 3, "0.333333"},
+                        {std::nanf(""), "nan"},
+                        {INFINITY, "inf"},
+                        {-INFINITY, "-inf"},
+                        {0.0001f, "0.0001"}};
   for (const Case& c : cases) {
     Stack stack;
     stack.setDefaultSliceSpacing(c.value);
@@ -151,12 +161,9 @@ TEST(StackWriter, ImagesPathStatements) {
     std::vector<std::string> paths;  // the "ImagesPath" arguments in order
   };
   const Case cases[] = {
-      {{inA, inA}, false, {"a/"}},
-      {{inA, inB, inA}, false, {"a/", "b/", "a/"}},
-      {{inA, here}, false, {"a/", ""}},
-      {{here, here}, false, {}},
-      {{here, inA}, false, {"a/"}},
-      {{inA, here}, true, {a, folder.path()}},
+      {{inA, inA}, false, {"a/"}},      {{inA, inB, inA}, false, {"a/", "b/", "a/"}},
+      {{inA, here}, false, {"a/", ""}}, {{here, here}, false, {}},
+      {{here, inA}, false, {"a/"}},     {{inA, here}, true, {a, folder.path()}},
   };
   const StackIO io;
   for (const Case& c : cases) {
@@ -175,7 +182,8 @@ TEST(StackWriter, ImagesPathStatements) {
   // The statement stands on its own, an empty line before the slice's.
   Stack stack;
   addSlice(stack, "s", inA);
-  EXPECT_NE(written(stack, folder.path() + "d.sdf").find("\n\nImagesPath \"a/\";\n\nSLICE \"s\" \"x.tif\";\n"),
+  EXPECT_NE(written(stack, folder.path() + "d.sdf")
+                .find("\n\nImagesPath \"a/\";\n\nSLICE \"s\" \"x.tif\";\n"),
             std::string::npos);
 }
 
@@ -224,9 +232,9 @@ TEST(StackWriter, SliceStatements) {
   EXPECT_NE(text.find("\nSLICE \"moved\" \"x.tif\";\n" + sizes +
                       "Annotation \"a__SC__b__NL____DQ__c__DQ__ __SC__\";\n"),
             std::string::npos);
-  EXPECT_NE(text.find("\nSLICE \"calibrated\" \"x.tif\";\n" + sizes +
-                      "PIXASPECT nan;\nPIXWIDTH 0.25;\n"),
-            std::string::npos);
+  EXPECT_NE(
+      text.find("\nSLICE \"calibrated\" \"x.tif\";\n" + sizes + "PIXASPECT nan;\nPIXWIDTH 0.25;\n"),
+      std::string::npos);
 }
 
 TEST(StackWriter, TiffStackPlanes) {
@@ -259,8 +267,7 @@ TEST(StackWriter, VertexDataRunSevenPointsToALine) {
     addItem(model, slice, set);
   }
   const std::string text = written(stack, folder.path() + "d.sdf");
-  EXPECT_EQ(dataLines(text, 0),
-            std::vector<std::string>{" 0,0 1,-1 2,-2 3,-3 4,-4 5,-5 6,-6"});
+  EXPECT_EQ(dataLines(text, 0), std::vector<std::string>{" 0,0 1,-1 2,-2 3,-3 4,-4 5,-5 6,-6"});
   EXPECT_EQ(dataLines(text, 1).size(), 2u);
   EXPECT_EQ(dataLines(text, 1)[1], " 7,-7");
   EXPECT_EQ(dataLines(text, 2).size(), 2u);
@@ -372,6 +379,12 @@ TEST(StackWriter, RefusesWhatTheHostWouldMisreadAndLeavesTheOldFile) {
          s.addSlice(slice);
        }},
       {"no image source", false, [](Stack& s) { s.addSlice(new StackSlice); }},
+      {"kind of another class", false,
+       [](Stack& s) {
+         StackSlice* slice = new StackSlice;
+         slice->setImageSource(ForeignSource(0));
+         s.addSlice(slice);
+       }},
       {"directory gone", false,
        [&](Stack& s) {
          addSlice(s, "v", vanished);
@@ -392,7 +405,8 @@ TEST(StackWriter, RefusesWhatTheHostWouldMisreadAndLeavesTheOldFile) {
     EXPECT_EQ(filesIn(folder.path()), files) << c.what;
     std::ostringstream blocks;
     const bool blocksWritten = writer.writeSlices(stack, folder.path(), blocks) &&
-                         writer.writeModels(stack, blocks) && writer.writePoses(stack, blocks);
+                               writer.writeModels(stack, blocks) &&
+                               writer.writePoses(stack, blocks);
     EXPECT_EQ(blocksWritten, c.inHeader) << c.what;
   }
 }

@@ -1,5 +1,6 @@
-#include "tests/common/testing.h"
 #include "tests/stack/statementparser.h"
+
+#include "tests/common/testing.h"
 
 TEST(StatementParser, ReadsTheExampleFile) {
   const StackIO io;
@@ -31,9 +32,13 @@ TEST(StatementParser, AlternateFormsAndMalformedText) {
   EXPECT_EQ(s[0].arguments, std::vector<std::string>{"a b"});
   EXPECT_EQ(s[1].arguments, std::vector<std::string>{"2"});
   EXPECT_TRUE(s[2].data.empty());
-  const char* malformed[] = {"STACK \"a\"\n",  "STACK \"a;\n",        "Color 1;\n",
-                             "MODEL \"m\"; \n", "MeshNormalSmoothing 1;\n",
-                             "MODELITEMDATA 1,2;\n", "MODELITEMDATA\n1,2;\n"};
+  const char* malformed[] = {"STACK \"a\"\n",
+                             "STACK \"a;\n",
+                             "Color 1;\n",
+                             "MODEL \"m\"; \n",
+                             "MeshNormalSmoothing 1;\n",
+                             "MODELITEMDATA 1,2;\n",
+                             "MODELITEMDATA\n1,2;\n"};
   for (const char* text : malformed) {
     parseStatements(text, error);
     EXPECT_NE(error, "") << text;
