@@ -19,7 +19,7 @@ class HelpBrowser : public QWidget {
   // Opens a new 800 by 400 window on the manual at the URL ("qrc:/html/index.html#hierarchy").
   static HelpBrowser* showPage(const QString& page);
 
- public slots:
+ public Q_SLOTS:
   // "Help: " and the title of the document shown.
   void updateWindowsTitle();
 

@@ -41,7 +41,7 @@ class NewProjectDialog : public QDialog {
   // What keeps the form from being accepted, empty when nothing does.
   QString problem() const;
 
- public slots:
+ public Q_SLOTS:
   // A folder dialog; a chosen folder fills the folder field. Enables "Done" in every case.
   void pathChooser();
   // Accepts the form, or shows its problem and stays open.

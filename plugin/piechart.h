@@ -15,7 +15,7 @@ class PieChart : public QWidget {
   int getSpanAngle() const { return spanAngle; }
   int getStartAngle() const { return startAngle; }
 
- public slots:
+ public Q_SLOTS:
   // The segment spans the angle (degrees) and starts at (180 - angle) / 2 degrees, the
   // division truncating toward zero.
   void setSpanAngle(int angle);

@@ -19,11 +19,11 @@ class ProjectLoaderConfigPage : public QWidget {
   void setPath(const QString& text);
   QString getPath() const;
 
- signals:
+ Q_SIGNALS:
   void newProjectClicked();
   void loadProjectClicked();
 
- public slots:
+ public Q_SLOTS:
   // The manual at the project section.
   void help();
 

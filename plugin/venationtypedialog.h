@@ -20,7 +20,7 @@ class VenationTypeDialog : public QWidget {
   void setVenationType(const VenationTypeValue& value);
   VenationTypeValue getVenationType() const { return venationType; }
 
- public slots:
+ public Q_SLOTS:
   // The id of the clicked button: 0 pinnate, 1 palmate.
   void venationTypeChanged(int id);
 
