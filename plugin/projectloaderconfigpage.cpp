@@ -51,6 +51,7 @@ ProjectLoaderConfigPage::ProjectLoaderConfigPage(QWidget* parent)
   about->setTextFormat(Qt::RichText);
   about->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   about->setWordWrap(true);
+  about->setMinimumWidth(320);
   auto* aboutRow = new QHBoxLayout;
   aboutRow->addWidget(logo);
   aboutRow->addWidget(about, 1);

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <deque>
+
+#include "imaging/image.h"
+#include "imaging/imagewriter.h"
 #include <memory>
 
 // The offscreen platform never frees its screen; Qt's own frames stop the stacks there.
@@ -165,3 +168,13 @@ QString testFolder() {
   QDir().mkpath(folder);
   return folder;
 }
+
+void writePhotographs(const QString& folder, int count) {
+  Image image(40, 30, 8);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) image.getPixels()[y][x] = (unsigned char)(x * 6);
+  for (int i = 1; i <= count; ++i)
+    ImageWriter().write(image, QString("%1/leaf_%2.tif").arg(folder).arg(i).toStdString(), true);
+}
+
+QString pluginFile() { return VELLORA_PLUGIN_FILE; }

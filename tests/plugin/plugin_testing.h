@@ -48,3 +48,7 @@ QString describe(const QMessageBox& box);
 QString saveGrab(QWidget& widget, const QString& name);
 // A new empty folder for the current test, removed at the end of the test program.
 QString testFolder();
+// Writes photographs "leaf_1.tif" ... "leaf_<count>.tif" (40 by 30, grey) into the folder.
+void writePhotographs(const QString& folder, int count);
+// The built plug-in module.
+QString pluginFile();
