@@ -13,23 +13,27 @@ LandmarkStack::LandmarkStack(int slices) : stack(std::make_unique<ZRNStack>()) {
   }
 }
 
-Model& LandmarkStack::model(const std::string& name) {
-  const int index = stack->findModel(name);
-  if (index >= 0) return *stack->getModel(index);
+ModelItem& LandmarkStack::addItem(int i, const std::string& name, const Points& points) {
+  return addLandmarkItem(*stack, i, name, points);
+}
+
+Model& landmarkModel(Stack& stack, const std::string& name) {
+  const int index = stack.findModel(name);
+  if (index >= 0) return *stack.getModel(index);
   auto* model = new Model;
   model->setName(name);
   ModelProperties properties;
   properties.setDefaults();
   properties.setGeometry(name == "Contour" ? PrimitivePolygon : PrimitivePolypoint);
   model->setProperties(properties);
-  stack->addModel(model);
+  stack.addModel(model);
   return *model;
 }
 
-ModelItem& LandmarkStack::addItem(int i, const std::string& name, const Points& points) {
+ModelItem& addLandmarkItem(Stack& stack, int i, const std::string& name, const Points& points) {
   auto* item = new ModelItem;
-  item->setModel(&model(name));
-  item->setSlice(stack->getSlice(i));
+  item->setModel(&landmarkModel(stack, name));
+  item->setSlice(stack.getSlice(i));
   Vertices<int> vertices(2, 0, 0, 0);
   for (const auto& [x, y] : points) {
     Vector<int> v(2);

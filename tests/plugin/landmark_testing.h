@@ -23,14 +23,16 @@ class LandmarkStack {
   explicit LandmarkStack(int slices = 1);
 
   ZRNStack& get() { return *stack; }
-  // The model of that name, made (a point set, or a polygon for "Contour") on first use.
-  Model& model(const std::string& name);
-  // A new item of the model on slice i.
   ModelItem& addItem(int i, const std::string& name, const Points& points);
 
  private:
   std::unique_ptr<ZRNStack> stack;
 };
+
+// The model of that name, made (a point set, or a polygon for "Contour") on first use.
+Model& landmarkModel(Stack& stack, const std::string& name);
+// A new item of that model on slice i, attached without an event.
+ModelItem& addLandmarkItem(Stack& stack, int i, const std::string& name, const Points& points);
 
 // The points of an item.
 Points pointsOf(const ModelItem& item);
@@ -59,6 +61,7 @@ class EventLog : public ZRNEventClient {
 class TestManager : public ModelsManager {
  public:
   explicit TestManager(LandmarkStack& stack) { setStack(stack.get()); }
+  explicit TestManager(ZRNStack& stack) { setStack(stack); }
 
   using ModelsManager::apexItem;
   using ModelsManager::apexModel;
