@@ -12,7 +12,8 @@
 // field; its selection step initialize...() runs checkPreconditions(row) first where the row has
 // preconditions, then hands the page its settings and connects the page's process signal to the
 // module's slot; the slot runs its process through runModule(row, process, ...). A row without a
-// module shows an empty, disabled page.
+// module shows an empty, disabled page. The process-wide default settings of the sinus and
+// hierarchy methods join as static members of this class with their modules.
 //
 // As an event client it closes itself when its own stack is closed. GUI thread only.
 #pragma once

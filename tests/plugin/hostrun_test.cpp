@@ -61,10 +61,18 @@ TEST(HostRun, AProjectIsCreatedThroughTheFormWrittenReopenedAndReadBack) {
                              "module 1\n"
                              "module 0\n"
                              "file %1/oaks.vpj\n"
-                             "click openProjectButton\n")
+                             "click openProjectButton\n"
+                             "answer OK\n"
+                             "module 4\n")
                              .arg(project, folder);
   Host host(hostOn(photographs, script));
-  ASSERT_EQ(host.exec(), 0);
+  testing::internal::CaptureStdout();
+  const int status = host.exec();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("host: message box \"Please run Extract Sinus and/or Extract Tips before Hierarchy\" -> "),
+            std::string::npos)
+      << printed;
   VelloraWindow* window = velloraWindow(host);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->getProjectName(), "oaks") << "read from the reopened file";

@@ -102,8 +102,8 @@ void ModalAnswers::push(Answer answer) { state->answers.push_back(std::move(answ
 
 int ModalAnswers::pending() const { return int(state->answers.size()); }
 
-void ModalAnswers::clickMessageBox(const QString& button) {
-  push([this, button](QWidget& modal) {
+void ModalAnswers::clickMessageBox(const QString& button, const QString& grab) {
+  push([this, button, grab](QWidget& modal) {
     auto* box = qobject_cast<QMessageBox*>(&modal);
     if (!box) {
       ADD_FAILURE() << "expected a message box, got " << modal.metaObject()->className();
@@ -111,6 +111,7 @@ void ModalAnswers::clickMessageBox(const QString& button) {
       return;
     }
     seen << describe(*box);
+    if (!grab.isEmpty()) saveGrab(*box, grab);
     for (QAbstractButton* candidate : box->buttons())
       if (candidate->text() == button) {
         candidate->click();

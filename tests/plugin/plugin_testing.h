@@ -24,8 +24,9 @@ class ModalAnswers {
   ModalAnswers& operator=(const ModalAnswers&) = delete;
 
   void push(Answer answer);
-  // Clicks the message box button with that text ("OK", "&Yes") and records the box's text.
-  void clickMessageBox(const QString& button = "OK");
+  // Clicks the message box button with that text ("OK", "&Yes") and records the box's text;
+  // saves a grab of the box first when a grab name is given.
+  void clickMessageBox(const QString& button = "OK", const QString& grab = QString());
   // Puts the path into a file dialog and accepts it; an empty path rejects it.
   void chooseFile(const QString& path);
   static Answer fileChoice(const QString& path);

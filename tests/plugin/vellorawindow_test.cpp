@@ -192,8 +192,8 @@ TEST(VelloraWindow, APointCountThatFailsNamesTheFirstFaultySliceBeforeTheModules
     window.setStack(stack.get());
     window.enabledActions();
     ModalAnswers answers;
-    answers.clickMessageBox("OK");
-    answers.clickMessageBox("OK");
+    answers.clickMessageBox("OK", "messagebox_point_count");
+    answers.clickMessageBox("OK", "messagebox_analysis");
     window.select(VelloraWindow::AnalysisRow);
     EXPECT_EQ(answers.messages(), (QStringList{c.warning, "Analysis | Please run Extract Sinus before Analysis"})) << c.what;
     EXPECT_FALSE(window.page(VelloraWindow::AnalysisRow)->isEnabled());
@@ -300,7 +300,7 @@ TEST(VelloraWindow, AnErrorEscapingAModuleIsToldWithTheModuleAndTheSlice) {
   window.setStack(stack.get());
   TestManager process(stack);
   ModalAnswers answers;
-  answers.clickMessageBox("OK");
+  answers.clickMessageBox("OK", "messagebox_module_error");
   answers.clickMessageBox("OK");
   window.runModule(VelloraWindow::ExtractSinusRow, process, [&] {
     process.getModels(1);
