@@ -185,6 +185,11 @@ Curve<T>::Curve(int space, int n, int capacity, int growth, bool open)
     : Vertices<T>(space, n, capacity, growth), open(open) {}
 
 template <class T>
+Curve<T>::Curve(const std::string& file) : open(false) {
+  this->load(file);
+}
+
+template <class T>
 Curve<T>& Curve<T>::operator=(const Curve& other) {
   this->assign(other);
   return *this;

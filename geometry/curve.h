@@ -61,6 +61,8 @@ class Curve : public Vertices<T> {
   // The set's vertices: its pool shared, its list copied.
   Curve(const Vertices<T>& set, bool open) : Vertices<T>(set), open(open) {}
   Curve(const Curve& other) : Vertices<T>(other), open(other.open) {}
+  // The shape file's curve (see Shape::load), closed unless its type code is 1; no name.
+  explicit Curve(const std::string& file);
   ~Curve() override = default;
 
   using Vertices<T>::operator=;

@@ -41,6 +41,11 @@ CurveStack<T>::CurveStack(const CurveStack& other) : VertexStack<T>(), open(othe
 }
 
 template <class T>
+CurveStack<T>::CurveStack(const std::string& file) : open(false) {
+  this->load(file);
+}
+
+template <class T>
 CurveStack<T>& CurveStack<T>::operator=(const CurveStack& other) {
   this->assign(other);
   return *this;

@@ -21,6 +21,8 @@ class CurveStack : public VertexStack<T> {
   // closure; any vertex stack will do.
   CurveStack(const VertexStack<T>& stack, bool open);
   CurveStack(const CurveStack& other);
+  // The shape file's stack (see Shape::load), closed unless its type code is 3; no name.
+  explicit CurveStack(const std::string& file);
   ~CurveStack() override = default;
 
   using VertexStack<T>::operator=;

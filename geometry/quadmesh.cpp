@@ -176,6 +176,11 @@ QuadMesh<T>::QuadMesh(const QuadMesh& other) : CurveStack<T>(other) {
 }
 
 template <class T>
+QuadMesh<T>::QuadMesh(const std::string& file) {
+  this->load(file);
+}
+
+template <class T>
 QuadMesh<T>::~QuadMesh() {
   destroyCaps();
   delete vertexColors;

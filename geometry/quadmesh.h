@@ -24,6 +24,9 @@ class QuadMesh : public CurveStack<T> {
   explicit QuadMesh(const CurveStack<T>& stack);
   // Shares levels, copies the caps (listed in the copy's own extension set) and the colours.
   QuadMesh(const QuadMesh& other);
+  // The shape file's levels (see Shape::load), closed unless its type code is 5; no cap, no
+  // colour, no name.
+  explicit QuadMesh(const std::string& file);
   ~QuadMesh() override;
 
   using CurveStack<T>::operator=;

@@ -22,6 +22,9 @@
 #include "core/usageerror.h"
 #include "core/valueerror.h"
 #include "geometry/constvertexiterator.h"
+#include "geometry/curve.h"
+#include "geometry/curvestack.h"
+#include "geometry/quadmesh.h"
 #include "geometry/vertexiterator.h"
 #include "geometry/vertexstack.h"
 #include "geometry/vertices.h"
@@ -114,6 +117,15 @@ const char* const loadFileWhere = "Shape<T>* Shape<T>::loadFile(const string&)";
 template <class T>
 Shape<T>* newShapeFromFile(int code, const std::string& file) {
   switch (code) {
+    case ClosedCurveShape:
+    case OpenCurveShape:
+      return new Curve<T>(file);
+    case ClosedCurveStackShape:
+    case OpenCurveStackShape:
+      return new CurveStack<T>(file);
+    case ClosedQuadMeshShape:
+    case OpenQuadMeshShape:
+      return new QuadMesh<T>(file);
     case VerticesShape:
       return new Vertices<T>(file);
     case VertexStackShape:
