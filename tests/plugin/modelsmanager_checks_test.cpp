@@ -129,7 +129,9 @@ TEST(BladeIntegrity, EarlyFailuresEndTheCheckWithoutReBasing) {
     std::string message;
     manager.integretyBlade(0, message);
     EXPECT_EQ(message, c.message) << c.what;
-    if (contour) EXPECT_EQ(pointsOf(*contour), rectangle(100, 40)) << c.what;
+    if (contour) {
+      EXPECT_EQ(pointsOf(*contour), rectangle(100, 40)) << c.what;
+    }
     EXPECT_TRUE(log.entries.empty()) << c.what;
   }
 }
