@@ -85,8 +85,9 @@ TEST(ModelsManagerModels, TheGivenStackVariantsDifferOnlyInThePetiolePointSize) 
   ASSERT_EQ(other.getNumModels(), 5);
   Style petiole = styles[1];
   petiole.pointSize = 1;
-  for (const auto& [m, style] : {std::pair{0, styles[0]}, std::pair{1, petiole}, std::pair{2, styles[2]},
-                                 std::pair{3, styles[3]}, std::pair{4, styles[7]}})
+  for (const auto& [m, style] :
+       {std::pair{0, styles[0]}, std::pair{1, petiole}, std::pair{2, styles[2]},
+        std::pair{3, styles[3]}, std::pair{4, styles[7]}})
     expectStyle(*other.getModel(m), style);
   EXPECT_EQ(log.count("model"), 5);
   EXPECT_EQ(manager.petioleModel, other.getModel(1));
