@@ -780,6 +780,23 @@ void Shape<T>::saveDeformations(Shape& other, const std::string& file, bool over
 }
 
 template <class T>
+CurveStack<T> Shape<T>::deformations(Shape& other) {
+  if (getSpace() != other.getSpace() || getSize() != other.getSize())
+    throwError<SizeError>("CurveStack<T> Shape<T>::deformations(Shape&)",
+                          "Space or size mismatch between shapes");
+  const int n = getSize();
+  CurveStack<T> stack(getSpace(), n, 2, 0, 0, true);
+  ConstVertexIterator<T> there(other);
+  int k = 0;
+  for (ConstVertexIterator<T> it(*this); const Vector<T>* v = it.current(); it++, there++, ++k) {
+    if (k == n) break;
+    stack[k][0] = *v;
+    stack[k][1] = *there.current();
+  }
+  return stack;
+}
+
+template <class T>
 std::string Shape<T>::fileNameWithSuffix(const std::string& file) const {
   const int code = getShapeType();
   if (code < 0 || code > 8 || FileInfo::suffixName(file) == suffixes[code]) return file;

@@ -9,6 +9,7 @@
 #include "core/throwerror.h"
 #include "core/usageerror.h"
 #include "core/valueerror.h"
+#include "geometry/quadmesh.h"
 #include "geometry/shape.h"
 #include "geometry/vertexstack.h"
 
@@ -163,6 +164,82 @@ std::vector<std::vector<Vector<unsigned int>>> ShapeSet<T>::nearestNeighbors(
   std::vector<std::vector<Vector<unsigned int>>> result(shapes.size());
   for (int i = 0; i < getSize(); ++i)
     if (shapes[i] && other[i]) result[i] = shapes[i]->nearestNeighbors(*other[i]);
+  return result;
+}
+
+template <class T>
+ShapeSet<T> ShapeSet<T>::computeMean(const std::vector<const ShapeSet*>& sets) {
+  ShapeSet mean;
+  mean.setName("mean");
+  if (sets.empty() || sets[0]->getSize() == 0) return mean;
+  const int n = sets[0]->getSize();
+  for (const ShapeSet* set : sets)
+    if (set->getSize() < n)
+      throwError<SizeError>(
+          "ShapeSet<T> ShapeSet<T>::computeMean(const vector<const ShapeSet<T>*>&)",
+          "A listed set holds fewer shapes than the first");
+  try {
+    for (int i = 0; i < n; ++i) {
+      std::vector<const QuadMesh<T>*> meshes;
+      const Shape<T>* first = nullptr;
+      bool reference = false;
+      for (const ShapeSet* set : sets)
+        if (const auto* mesh = dynamic_cast<const QuadMesh<T>*>((*set)[i])) {
+          if (meshes.empty()) first = mesh, reference = set->isReference(i);
+          meshes.push_back(mesh);
+        }
+      if (meshes.empty()) {
+        mean.addShape(nullptr, false);
+        continue;
+      }
+      auto average = std::make_unique<QuadMesh<T>>(QuadMesh<T>::mean(meshes));
+      average->setName(first->getName());
+      mean.addShape(average.get(), reference);
+      average.release();
+    }
+  } catch (...) {
+    mean.clear();
+    throw;
+  }
+  return mean;
+}
+
+template <class T>
+Vector<int> ShapeSet<T>::matchSurfaces(const ShapeSet& other) {
+  const char* where = "Vector<int> ShapeSet<T>::matchSurfaces(const ShapeSet&)";
+  requireAsLong(*this, other, where);
+  const auto closedMesh = [&](int i) {
+    auto* mesh = dynamic_cast<QuadMesh<T>*>(shapes[i]);
+    return mesh && !mesh->isOpen() && other[i] ? mesh : nullptr;
+  };
+  for (int i = 0; i < getSize(); ++i)
+    if (closedMesh(i) && !dynamic_cast<const QuadMesh<T>*>(other[i]))
+      throwError<UsageError>(where, "The partner of a closed mesh is not a quadrilateral mesh");
+  Vector<int> offsets(getSize());
+  offsets.setZeros();
+  for (int i = 0; i < getSize(); ++i)
+    if (QuadMesh<T>* mesh = closedMesh(i))
+      offsets[i] = int(mesh->match(*dynamic_cast<const QuadMesh<T>*>(other[i])));
+  return offsets;
+}
+
+template <class T>
+std::vector<Matrix<T>> ShapeSet<T>::sdistance(const ShapeSet& other) const {
+  const char* where = "std::vector<Matrix<T> > ShapeSet<T>::sdistance(const ShapeSet&) const";
+  requireAsLong(*this, other, where);
+  std::vector<Matrix<T>> result(shapes.size());
+  for (int i = 0; i < getSize(); ++i) {
+    const auto* mesh = dynamic_cast<const QuadMesh<T>*>(shapes[i]);
+    const auto* partner = dynamic_cast<const QuadMesh<T>*>(other[i]);
+    if (!mesh || !partner) continue;
+    const int height = mesh->getHeight();
+    const int width = mesh->getWidth();
+    if (partner->getHeight() < height || partner->getWidth() < width)
+      throwError<SizeError>(where, "The other mesh is smaller than this mesh");
+    result[i].setSize(height, width);
+    for (int l = 0; l < height; ++l)
+      for (int k = 0; k < width; ++k) result[i][l][k] = (*mesh)[l][k].sdistance((*partner)[l][k]);
+  }
   return result;
 }
 

@@ -14,6 +14,8 @@ template <class T>
 class Vertices;
 template <class T>
 class VertexStack;
+template <class T>
+class QuadMesh;
 enum ShapeType : int;
 
 template <class T>
@@ -60,6 +62,21 @@ class ShapeSet {
   std::vector<Vector<T>> squareDistances(const ShapeSet& other) const;
   Vector<T> rmsDistances(const ShapeSet& other) const;
   std::vector<std::vector<Vector<unsigned int>>> nearestNeighbors(const ShapeSet& other) const;
+
+  // The set "mean" of per-index means of the quadrilateral meshes of the listed sets: at each
+  // index of the first set, the mean (QuadMesh::mean) of the meshes at that index in the sets
+  // from the first one holding one on, named and flagged like that first mesh; a null entry
+  // flagged false where no set holds a mesh. The caller owns the new meshes. SizeError when a
+  // listed set is shorter than the first.
+  static ShapeSet computeMean(const std::vector<const ShapeSet*>& sets);
+  // Per entry: the shift by which a closed mesh was turned to match the other set's entry
+  // (QuadMesh::match), 0 for every other entry or a null partner. UsageError, before any
+  // change, when the partner of a closed mesh is not a quadrilateral mesh.
+  Vector<int> matchSurfaces(const ShapeSet& other);
+  // Per entry: where both entries are quadrilateral meshes, the squared distances of their
+  // vertices (level, position) over this mesh's levels and width (SizeError when the other
+  // mesh is smaller); an empty matrix elsewhere.
+  std::vector<Matrix<T>> sdistance(const ShapeSet& other) const;
 
   // Writes every non-null entry to directory/<set name>-<shape name> with its kind's suffix
   // (see Shape::save). Refused with ValueError before anything is written: an empty directory

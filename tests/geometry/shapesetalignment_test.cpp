@@ -7,7 +7,7 @@
 #include "core/sizeerror.h"
 #include "core/typeerror.h"
 #include "core/usageerror.h"
-#include "geometry/vertexstack.h"
+#include "geometry/curvestack.h"
 #include "tests/common/testing.h"
 #include "tests/geometry/geometry_testing.h"
 
@@ -43,8 +43,20 @@ TEST(ShapeSetGathering, TakesEntriesLevelsThenExtensions) {
   EXPECT_EQ(curve[0][1], -1);
 }
 
+TEST(ShapeSetGathering, ACurveThenTheLevelsOfACurveStack) {
+  Curve<double> curve(vertexSet<double>({{0, 0}, {1, 0}, {1, 1}}), false);
+  CurveStack<double> stack(2, 2, 3, 0, 0, true);
+  ShapeSet<double> set;
+  set.addShape(&curve, false);
+  set.addShape(&stack, false);
+  const VertexStack<double> gathered = set.asVertexStack();
+  ASSERT_EQ(gathered.getHeight(), 3);
+  EXPECT_EQ(&gathered[0][2], &curve[2]);
+  EXPECT_EQ(&gathered[2][0], &stack[1][0]);
+}
+
 TEST(ShapeSetGathering, AlignmentNeedsVertexStacksWhereGatheringDoesNot) {
-  Vertices<double> curve = vertexSet<double>({{0, 0}, {1, 0}});
+  Curve<double> curve(vertexSet<double>({{0, 0}, {1, 0}}), true);
   ShapeSet<double> set;
   set.addShape(&curve, false);
   EXPECT_EQ(set.asVertexStack().getHeight(), 1);

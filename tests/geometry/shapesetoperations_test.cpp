@@ -10,6 +10,7 @@
 #include "core/typeerror.h"
 #include "core/usageerror.h"
 #include "core/valueerror.h"
+#include "geometry/quadmesh.h"
 #include "geometry/vertexstack.h"
 #include "tests/common/testing.h"
 #include "tests/geometry/geometry_testing.h"
@@ -136,11 +137,121 @@ TEST(ShapeSetDistances, IndexByIndex) {
                          "int Vector<int>::mean()");
 }
 
+// A closed mesh of `height` circles of `width` vertices, the circle started at vertex `start`.
+QuadMesh<double> tube(int height, int width, int start, double radius = 1) {
+  QuadMesh<double> mesh(3, height, width, 0, 0, false);
+  for (int l = 0; l < height; ++l)
+    for (int j = 0; j < width; ++j) {
+      const int i = (j + start) % width;
+      const double a = 2 * M_PI * i / width;
+      mesh[l][j] = point<double>({radius * std::cos(a), radius * std::sin(a) + 0.3 * i * i, double(l)});
+    }
+  return mesh;
+}
+
+TEST(ShapeSetMeshes, MatchTurnsOnlyClosedMeshesWithPartners) {
+  QuadMesh<double> turned = tube(3, 8, 3);
+  QuadMesh<double> reference = tube(3, 8, 0);
+  QuadMesh<double> open = tube(3, 8, 3);
+  open.setOpen(true);
+  QuadMesh<double> alone = tube(3, 8, 3);
+  Curve<double> curve(vertexSet<double>({{0, 0}, {1, 0}}), false);
+  ShapeSet<double> here, there;
+  for (Shape<double>* shape : std::vector<Shape<double>*>{&turned, &open, &curve, nullptr, &alone})
+    here.addShape(shape, false);
+  for (Shape<double>* shape :
+       std::vector<Shape<double>*>{&reference, &reference, &curve, &reference, nullptr})
+    there.addShape(shape, false);
+  const std::vector<double> before = coordinatesOf(open);
+  const Vector<int> offsets = here.matchSurfaces(there);
+  ASSERT_EQ(offsets.getSize(), 5);
+  // Vertex (j + 5) mod 8 of the turned tube is the reference's vertex j.
+  EXPECT_EQ(offsets[0], 5);
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(offsets[i], 0);
+  EXPECT_EQ(coordinatesOf(turned), coordinatesOf(reference));
+  EXPECT_EQ(coordinatesOf(open), before);
+  ShapeSet<double> wrongPartner;
+  wrongPartner.addShape(&curve, false);
+  ShapeSet<double> closed;
+  closed.addShape(&alone, false);
+  expectError<UsageError>([&] { closed.matchSurfaces(wrongPartner); },
+                          "The partner of a closed mesh is not a quadrilateral mesh",
+                          "Vector<int> ShapeSet<T>::matchSurfaces(const ShapeSet&)");
+  EXPECT_EQ(ShapeSet<double>().matchSurfaces(here).getSize(), 0);
+}
+
+TEST(ShapeSetMeshes, VertexDistancesBetweenMeshes) {
+  QuadMesh<double> a = tube(2, 5, 0);
+  QuadMesh<double> b = tube(2, 5, 0, 2);
+  Curve<double> curve(vertexSet<double>({{0, 0, 0}}, 3), true);
+  ShapeSet<double> here, there;
+  here.addShape(&a, false);
+  here.addShape(&a, false);
+  here.addShape(&curve, false);
+  QuadMesh<double> copy(a);
+  there.addShape(&copy, false);
+  there.addShape(&b, false);
+  there.addShape(&a, false);
+  const std::vector<Matrix<double>> distances = here.sdistance(there);
+  ASSERT_EQ(distances.size(), 3u);
+  ASSERT_EQ(distances[0].getSize1(), 2);
+  ASSERT_EQ(distances[0].getSize2(), 5);
+  for (int l = 0; l < 2; ++l)
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_EQ(distances[0][l][k], 0);
+      EXPECT_NEAR(distances[1][l][k], 1, 1e-12);
+    }
+  EXPECT_EQ(distances[2].getSize1(), 0);
+  QuadMesh<double> small = tube(1, 5, 0);
+  ShapeSet<double> smaller;
+  smaller.addShape(&small, false);
+  expectError<SizeError>([&] { here.sdistance(smaller); },
+                         "The other set holds fewer shapes than this set",
+                         "std::vector<Matrix<T> > ShapeSet<T>::sdistance(const ShapeSet&) const");
+  ShapeSet<double> one;
+  one.addShape(&a, false);
+  expectError<SizeError>([&] { one.sdistance(smaller); }, "The other mesh is smaller than this mesh",
+                         "std::vector<Matrix<T> > ShapeSet<T>::sdistance(const ShapeSet&) const");
+}
+
+TEST(ShapeSetMeshes, MeanOfSetsIndexByIndex) {
+  QuadMesh<double> m = tube(2, 4, 0);
+  QuadMesh<double> n = tube(2, 4, 0, 3);
+  m.setName("m");
+  n.setName("n");
+  Curve<double> curve(vertexSet<double>({{0, 0, 0}}, 3), true);
+  ShapeSet<double> a, b;
+  a.addShape(nullptr, true);
+  a.addShape(&n, false);
+  a.addShape(&curve, true);
+  b.addShape(&m, true);
+  b.addShape(&m, true);
+  b.addShape(nullptr, true);
+  ShapeSet<double> mean = ShapeSet<double>::computeMean({&a, &b});
+  EXPECT_EQ(mean.getName(), "mean");
+  ASSERT_EQ(mean.getSize(), 3);
+  ASSERT_NE(mean[0], nullptr);
+  EXPECT_EQ(mean[0]->getName(), "m");
+  EXPECT_TRUE(mean.isReference(0));
+  EXPECT_EQ(coordinatesOf(*mean[0]), coordinatesOf(m));
+  EXPECT_NE(mean[0]->getServer(), m.getServer());
+  EXPECT_EQ(mean[1]->getName(), "n");
+  EXPECT_FALSE(mean.isReference(1));
+  EXPECT_EQ(coordinatesOf(*mean[1]), coordinatesOf(tube(2, 4, 0, 2)));
+  EXPECT_EQ(mean[2], nullptr);
+  EXPECT_FALSE(mean.isReference(2));
+  mean.clear();
+  EXPECT_EQ(ShapeSet<double>::computeMean({}).getSize(), 0);
+  ShapeSet<double> shorter;
+  expectError<SizeError>([&] { ShapeSet<double>::computeMean({&a, &shorter}); },
+                         "A listed set holds fewer shapes than the first",
+                         "ShapeSet<T> ShapeSet<T>::computeMean(const vector<const ShapeSet<T>*>&)");
+}
+
 using ShapeSetSaving = TemporaryFolder;
 
 TEST_F(ShapeSetSaving, WritesOneFilePerShapeUnderTheSetsName) {
-  VertexStack<double> a;
-  a.append(vertexSet<double>({{1, 2}}));
+  Curve<double> a(vertexSet<double>({{1, 2}}), false);
   Vertices<double> b = vertexSet<double>({{3, 4}});
   a.setName("a");
   b.setName("b");
@@ -150,7 +261,7 @@ TEST_F(ShapeSetSaving, WritesOneFilePerShapeUnderTheSetsName) {
   set.addShape(nullptr, false);
   set.addShape(&b, true);
   set.save(directory, false);
-  EXPECT_TRUE(exists(path("s-a.vs")));
+  EXPECT_TRUE(exists(path("s-a.cv")));
   EXPECT_EQ(contents(path("s-b.vx")), "# 6\n# 2\n# 1\n3 4\n");
   expectError<FileWriteError>([&] { set.save(directory + "/", false); }, "File already exists",
                               "void Shape::save(const string&,const bool) const");
