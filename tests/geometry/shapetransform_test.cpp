@@ -74,8 +74,8 @@ TEST(ShapeTransformSet, ExtensionsMoveWithTheirShapeAndNotifyAsASet) {
   EXPECT_EQ(coordinatesOf(shape), (std::vector<double>{1, 10}));
   EXPECT_EQ(coordinatesOf(cap), (std::vector<double>{2, 11}));
   EXPECT_EQ(coordinatesOf(capOfCap), (std::vector<double>{3, 12}));
-  EXPECT_EQ(log.events, (std::vector<std::string>{"started", "started", "1/1", "finished", "1/1",
-                                                  "finished"}));
+  EXPECT_EQ(log.events,
+            (std::vector<std::string>{"started", "started", "1/1", "finished", "1/1", "finished"}));
 }
 
 // A slot named twice within a shape, by two shapes of a set, or by a shape and its extension
