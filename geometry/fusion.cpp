@@ -31,12 +31,13 @@ bool sameLayout(const QuadMesh<T>& a, const QuadMesh<T>& b) {
          a.getSpace() == b.getSpace();
 }
 
-// f(r, vertex) for the vertices of the mesh, r counting along the levels one after another.
-template <class T, class F>
-void forEachVertex(const QuadMesh<T>& mesh, F f) {
+// f(r, vertex) for the vertices of the mesh (const or not), r counting along the levels one
+// after another.
+template <class Mesh, class F>
+void forEachVertex(Mesh& mesh, F f) {
   const int width = mesh.getWidth();
   for (int l = 0; l < mesh.getHeight(); ++l) {
-    const Curve<T>& curve = mesh[l];
+    auto& curve = mesh[l];
     for (int w = 0; w < width; ++w) f(l * width + w, curve[w]);
   }
 }
@@ -64,12 +65,22 @@ void gatherSlots(const ShapeSet<T>& set, int tag, SlotSet& slots, Met met) {
   }
 }
 
-// Every distinct slot of the set's non-null entries moves once, x -> R x + t.
+// The vertices that the set's non-null entries name.
+template <class T>
+std::size_t namings(const ShapeSet<T>& set) {
+  std::size_t count = 0;
+  for (int k = 0; k < set.getSize(); ++k)
+    if (set[k]) count += std::size_t(set[k]->getSize());
+  return count;
+}
+
+// Every distinct slot of the set's non-null entries moves once, x -> R x + t, with the checks
+// and the arithmetic of Shape::multiply followed by Shape::translate.
 template <class T>
 void moveRigidly(ShapeSet<T>& set, const Matrix<T>& R, const Vector<T>& t) {
   const int d = R.getSize1();
   Vector<T> moved(d);
-  SlotSet done;
+  SlotSet done(namings(set));
   for (int k = 0; k < set.getSize(); ++k) {
     if (!set[k]) continue;
     for (VertexIterator<T> it(*set[k]); Vector<T>* v = it.current(); it++) {
@@ -83,8 +94,14 @@ void moveRigidly(ShapeSet<T>& set, const Matrix<T>& R, const Vector<T>& t) {
       if (t.getSize() != d)
         throwError<SizeError>("void Vector<T>::operator+=(const Vector&)",
                               "The two vectors have different sizes");
-      for (int r = 0; r < d; ++r) moved[r] = R[r].scalarProduct(*v) + t[r];
-      *v = moved;
+      const T* x = v->data();
+      for (int r = 0; r < d; ++r) {
+        const T* row = R[r].data();
+        T product = 0;
+        for (int c = 0; c < d; ++c) product += row[c] * x[c];
+        moved[r] = product + t[r];
+      }
+      std::copy_n(moved.data(), d, v->data());
     }
   }
 }
@@ -195,13 +212,10 @@ const ShapeSet<T>& OtherMeans<T>::without(int i) {
     }
     QuadMesh<T>& mean = *index.mean;
     const int d = mean.getSpace();
-    const int width = mean.getWidth();
-    for (int l = 0; l < mean.getHeight(); ++l)
-      for (int w = 0; w < width; ++w) {
-        const Wide<T>* sum = index.others.data() + std::size_t(l * width + w) * d;
-        Vector<T>& v = mean[l][w];
-        for (int k = 0; k < d; ++k) v[k] = T(sum[k] / count);
-      }
+    forEachVertex(mean, [&](int r, Vector<T>& v) {
+      const Wide<T>* sum = index.others.data() + std::size_t(r) * d;
+      for (int k = 0; k < d; ++k) v[k] = T(sum[k] / count);
+    });
     const int first = index.holders[0] == i ? index.holders[1] : index.holders[0];
     const QuadMesh<T>& model = *meshAt(references[std::size_t(first)], int(c));
     if (model.isOpen() != mean.isOpen()) mean.setOpen(model.isOpen());

@@ -2,6 +2,12 @@
 
 #include <cstdint>
 
+SlotSet::SlotSet(std::size_t expected) {
+  std::size_t size = 64;
+  while (size < 2 * expected) size *= 2;
+  table.resize(size);
+}
+
 std::size_t SlotSet::locate(const void* slot) const {
   const std::size_t mask = table.size() - 1;
   // Fibonacci hashing of the address; the low bits are alignment only.

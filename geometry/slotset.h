@@ -11,7 +11,8 @@
 
 class SlotSet {
  public:
-  SlotSet() : table(64) {}
+  // Room for `expected` slots before the table grows.
+  explicit SlotSet(std::size_t expected = 16);
 
   // Adds the slot with the tag unless it is present: the tag held, and whether it was added.
   std::pair<int, bool> insert(const void* slot, int tag = 0);
