@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 #include "core/rangeerror.h"
@@ -377,20 +378,22 @@ void Fusion<T>::vornRegistration(int iterations, bool initialMatch, bool useICP)
     this->notifyCanceled("");
     return;
   }
+  // Made first: it refuses unequal arrangements before the matching turns any mesh.
+  std::optional<OtherMeans<T>> means;
+  if (iterations > 0) means.emplace(referenceShapeSets, shapeSets, where);
   if (initialMatch)
     for (int k = 2; k < n; ++k)
       combineOffsets(unsigned(k),
                      referenceShapeSets[std::size_t(k)].matchSurfaces(referenceShapeSets[1]));
-  OtherMeans<T> means(referenceShapeSets, shapeSets, where);
   for (int t = 0; t < iterations; ++t) {
-    means.recount();
+    means->recount();
     for (int i = 0; i < n; ++i) {
       if (this->isCanceled()) {
         this->notifyCanceled("");
         return;
       }
       ShapeSet<T>& references = referenceShapeSets[std::size_t(i)];
-      const ShapeSet<T>& mean = means.without(i);
+      const ShapeSet<T>& mean = means->without(i);
       combineOffsets(unsigned(i), references.matchSurfaces(mean));
       Vector<T> translation;
       SquareMatrix<T> rotation;
@@ -400,7 +403,7 @@ void Fusion<T>::vornRegistration(int iterations, bool initialMatch, bool useICP)
         references.computeLSRegistration(mean, translation, rotation);
       combineTransformMatrix(unsigned(i), translation, rotation);
       moveRigidly(*shapeSets[std::size_t(i)], rotation, translation);
-      means.moved(i);
+      means->moved(i);
     }
     computeGlobalRegistrationError(false);
     this->notifyProgressed(n * (t + 1), n * iterations);

@@ -294,25 +294,27 @@ TEST(FusionRegistrationRun, UnequalArrangementsAreRefusedBeforeAnythingMoves) {
   randomLeaves(leaves, 3, 20, 7);
   std::mt19937 random(1);
   QuadMesh<double> narrow = randomMesh<double>(random, 2, 19, 10.0, 3);
-  const std::vector<double> before = coordinatesOf(*leaves[0][1]);
+  const std::vector<double> before = coordinatesOf(*leaves[1][1]);
+  const auto order = [&] { return slotsOf(dynamic_cast<QuadMesh<double>&>(*leaves[2][1])[0]); };
+  const std::vector<int> unturned = order();
   {
     Fusion<double> fusion;
-    leaves[2].addShape(&narrow, true);
+    leaves[0].addShape(&narrow, true);
     for (int i = 0; i < 3; ++i) fusion.addShapeSet(&leaves[i]);
-    expectError<SizeError>([&] { fusion.vornRegistration(1, false, false); },
+    expectError<SizeError>([&] { fusion.vornRegistration(1, true, false); },
                            "The reference sets differ in their number of shapes", where);
-    leaves[2].removeShape(&narrow);
+    leaves[0].removeShape(&narrow);
   }
   {
     Fusion<double> fusion;
-    for (int i = 0; i < 3; ++i) {
-      if (i == 2) leaves[2].removeShape(leaves[2][1]), leaves[2].addShape(&narrow, true);
-      fusion.addShapeSet(&leaves[i]);
-    }
-    expectError<SizeError>([&] { fusion.vornRegistration(1, false, false); },
+    leaves[0].removeShape(leaves[0][1]);
+    leaves[0].addShape(&narrow, true);
+    for (int i = 0; i < 3; ++i) fusion.addShapeSet(&leaves[i]);
+    expectError<SizeError>([&] { fusion.vornRegistration(1, true, false); },
                            "The reference meshes at one index differ in size", where);
   }
-  EXPECT_EQ(coordinatesOf(*leaves[0][1]), before);
+  EXPECT_EQ(coordinatesOf(*leaves[1][1]), before);
+  EXPECT_EQ(order(), unturned);
 }
 
 TEST(FusionError, TheRootMeanSquareOverAllPairs) {
