@@ -14,7 +14,11 @@
 #include <vector>
 
 #include "core/exception.h"
+#include "plugin/analysisleaf.h"
+#include "plugin/leafmeasuresconfigpage.h"
 #include "plugin/modelsmanager.h"
+#include "plugin/normalizationconfigpage.h"
+#include "plugin/normalizationprocess.h"
 #include "plugin/projectloader.h"
 #include "plugin/projectloaderconfigpage.h"
 #include "stack/framework/zrnstack.h"
@@ -96,8 +100,8 @@ VelloraWindow::VelloraWindow(QWidget* parent)
   addPage(extractSinusPage);
   addPage(extractPeaksPage);
   addPage(hierarchyPage);
-  addPage(leafMeasuresPage);
-  addPage(normalizationPage);
+  addPage(leafMeasuresPage = new LeafMeasuresConfigPage(this));
+  addPage(normalizationPage = new NormalizationConfigPage(this));
 
   statusBar = new QStatusBar(this);
   statusBar->setSizeGripEnabled(false);
@@ -222,9 +226,61 @@ void VelloraWindow::initializeExtractPeaks() { checkPreconditions(ExtractTipsRow
 
 void VelloraWindow::initializeHierarchy() { checkPreconditions(HierarchyRow); }
 
-void VelloraWindow::initializeLeafMeasures() { checkPreconditions(AnalysisRow); }
+void VelloraWindow::initializeLeafMeasures() {
+  if (!checkPreconditions(AnalysisRow)) return;
+  leafMeasuresPage->setOutputPath(projectPath);
+  leafMeasuresPage->setPrefix(projectBaseName);
+  connect(leafMeasuresPage, &LeafMeasuresConfigPage::processLeafMeasuresClicked, this,
+          &VelloraWindow::runLeafMeasures);
+}
 
-void VelloraWindow::initializeNormalization() { checkPreconditions(NormalizationRow); }
+void VelloraWindow::initializeNormalization() {
+  if (!checkPreconditions(NormalizationRow)) return;
+  const int n = stack->getNumSlices();
+  normalizationPage->setHomogeneousClasses(n <= 1 ? 1 : n / 2);
+  normalizationPage->setSlidingAveringClasses(n <= 1 ? 1 : n / 2);
+  normalizationPage->setSizeStack(n);
+  normalizationPage->setPath(projectPath);
+  normalizationPage->setFile(QString());
+  normalizationPage->setKnnRank(n > 4 ? n / 5 : 1);
+  normalizationPage->setMaxKnnRank(n > 4 ? n / 3 : 1);
+  connect(normalizationPage, &NormalizationConfigPage::runNormalizationClicked, this,
+          &VelloraWindow::runNormalization);
+}
+
+void VelloraWindow::runLeafMeasures() {
+  AnalysisLeaf process;
+  process.setOutputPath(leafMeasuresPage->getOutputPath());
+  process.setPrefix(leafMeasuresPage->getPrefix());
+  process.setProjectPath(projectPath);
+  process.setStack(*stack);
+  process.setProgressBar(*progressBar);
+  process.setSpecie(species);
+  process.setGenotype(genotype);
+  process.setAge(age);
+  process.setLeafGroup(leafGroup);
+  process.setGrowthConditions(growthCondition);
+  process.setVenationType(venationType);
+  runModule(AnalysisRow, process, [&] { process.run(); });
+}
+
+void VelloraWindow::runNormalization() {
+  NormalizationProcess::Settings settings;
+  settings.sinuses = normalizationPage->getPrimarySinusCheck();
+  settings.peaks = normalizationPage->getPrimaryPeaksCheck();
+  settings.bins = normalizationPage->getHomogeneousClasses();
+  settings.averages = normalizationPage->getSlidingAveringClasses();
+  settings.rank = normalizationPage->getKnnRank();
+  settings.binFile = normalizationPage->getHomogeneousClassesFile().toStdString();
+  settings.targetFile = normalizationPage->getSlidingAveragingFile().toStdString();
+  settings.outputPath = normalizationPage->getOutputPath().toStdString();
+  settings.method = normalizationPage->getMethodNormalization();
+  NormalizationProcess process;
+  process.setStack(*stack);
+  process.setProgressBar(*progressBar);
+  process.setVenationType(venationType);
+  runModule(NormalizationRow, process, [&] { process.run(settings); });
+}
 
 void VelloraWindow::runProjectLoader() {
   if (!stack) return;

@@ -26,7 +26,9 @@
 #include "plugin/venationtypevalue.h"
 #include "stack/framework/zrneventclient.h"
 
+class LeafMeasuresConfigPage;
 class ModelsManager;
+class NormalizationConfigPage;
 class ProjectLoaderConfigPage;
 class QListWidget;
 class QListWidgetItem;
@@ -90,6 +92,8 @@ class VelloraWindow : public QDialog, public ZRNEventClient {
   void pageChange(QListWidgetItem* current, QListWidgetItem* previous);
   void runProjectLoader();
   void runNewProjectLoader();
+  void runLeafMeasures();
+  void runNormalization();
 
  protected:
   // Whether the stack has a model of exactly that name.
@@ -138,8 +142,8 @@ class VelloraWindow : public QDialog, public ZRNEventClient {
   QWidget* extractSinusPage = nullptr;
   QWidget* extractPeaksPage = nullptr;
   QWidget* hierarchyPage = nullptr;
-  QWidget* leafMeasuresPage = nullptr;
-  QWidget* normalizationPage = nullptr;
+  LeafMeasuresConfigPage* leafMeasuresPage = nullptr;
+  NormalizationConfigPage* normalizationPage = nullptr;
   ProjectLoaderConfigPage* projectPage = nullptr;
   ZRNStack* stack = nullptr;
   ZRNRootMediator* mediator = nullptr;

@@ -1,0 +1,105 @@
+#include "plugin/leafmeasuresconfigpage.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "plugin/helpbrowser.h"
+#include "plugin/pagewidgets.h"
+
+namespace {
+
+QHBoxLayout* tightRow(QWidget* first, QWidget* second) {
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(1, 1, 1, 1);
+  row->setSpacing(1);
+  row->addWidget(first);
+  row->addWidget(second);
+  return row;
+}
+
+}  // namespace
+
+LeafMeasuresConfigPage::LeafMeasuresConfigPage(QWidget* parent) : QWidget(parent) {
+  auto* box = new QGroupBox(this);
+  helpView = new QTextBrowser(box);
+  helpView->setObjectName("leafMeasuresHelpView");
+  helpView->setFixedHeight(150);
+  helpView->setSource(QUrl("qrc:/html/analyse.html"));
+  QPushButton* helpButton = PageWidgets::helpButton(box);
+
+  prefixEdit = new QLineEdit(box);
+  prefixEdit->setObjectName("prefixEdit");
+  prefixEdit->setEnabled(false);
+  prefixButton = new QToolButton(box);
+  prefixButton->setObjectName("changePrefixButton");
+  prefixButton->setIcon(QIcon(":/images/edit_pencil-64.png"));
+  prefixButton->setText(tr("Change prefix name"));
+  prefixButton->setIconSize(QSize(24, 24));
+  prefixButton->setAutoRaise(true);
+  prefixButton->setToolTip(tr("Change prefix name"));
+
+  outputPathEdit = new QLineEdit(box);
+  outputPathEdit->setObjectName("leafMeasuresOutputEdit");
+  outputPathEdit->setEnabled(false);
+  dirButton = PageWidgets::directoryButton("leafMeasuresDirectoryButton", tr("Change directory"),
+                                           box);
+  processButton = PageWidgets::processButton("processLeafMeasuresButton", this);
+
+  auto* helpBox = new QVBoxLayout;
+  helpBox->addWidget(helpView);
+  helpBox->addWidget(helpButton);
+  auto* boxLayout = new QVBoxLayout(box);
+  boxLayout->addLayout(helpBox);
+  boxLayout->addWidget(new QLabel(tr("Prefix name :"), box));
+  boxLayout->addLayout(tightRow(prefixEdit, prefixButton));
+  boxLayout->addWidget(new QLabel(tr("Output path :"), box));
+  boxLayout->addLayout(tightRow(outputPathEdit, dirButton));
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch(1);
+  bottom->addWidget(processButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(box);
+  layout->addStretch(1);
+  layout->addLayout(bottom);
+
+  connect(prefixButton, &QToolButton::clicked, this, &LeafMeasuresConfigPage::changePrefixClicked);
+  connect(dirButton, &QToolButton::clicked, this, &LeafMeasuresConfigPage::dirSelection);
+  connect(helpButton, &QPushButton::clicked, this, &LeafMeasuresConfigPage::help);
+  connect(processButton, &QPushButton::clicked, this,
+          &LeafMeasuresConfigPage::processLeafMeasuresClicked);
+}
+
+QString LeafMeasuresConfigPage::getOutputPath() const { return outputPathEdit->text(); }
+
+void LeafMeasuresConfigPage::setOutputPath(const QString& path) {
+  outputPath = path;
+  outputPathEdit->setText(path);
+}
+
+QString LeafMeasuresConfigPage::getPrefix() const { return prefixEdit->text(); }
+
+void LeafMeasuresConfigPage::setPrefix(const QString& text) {
+  prefix = text;
+  prefixEdit->setText(text);
+}
+
+void LeafMeasuresConfigPage::help() { HelpBrowser::showPage("qrc:/html/index.html#analysis"); }
+
+void LeafMeasuresConfigPage::changePrefixClicked() {
+  prefixEdit->setEnabled(!prefixEdit->isEnabled());
+}
+
+void LeafMeasuresConfigPage::dirSelection() {
+  const QString chosen = PageWidgets::chooseDirectory();
+  if (!chosen.isNull()) outputPath = chosen;
+  if (outputPath.isEmpty()) return;
+  processButton->setEnabled(true);
+  outputPathEdit->setText(outputPath);
+}

@@ -1,0 +1,42 @@
+#include "plugin/pagewidgets.h"
+
+#include <QFileDialog>
+#include <QPushButton>
+#include <QToolButton>
+
+QPushButton* PageWidgets::helpButton(QWidget* parent) {
+  auto* button = new QPushButton(QIcon(":/images/helpButton.png"), QObject::tr("Help"), parent);
+  button->setObjectName("helpButton");
+  button->setShortcut(QKeySequence(QObject::tr("F1")));
+  return button;
+}
+
+QPushButton* PageWidgets::processButton(const QString& name, QWidget* parent) {
+  auto* button =
+      new QPushButton(QIcon(":/images/processIcon.png"), QObject::tr("&Process"), parent);
+  button->setObjectName(name);
+  button->setIconSize(QSize(32, 32));
+  return button;
+}
+
+QToolButton* PageWidgets::directoryButton(const QString& name, const QString& text,
+                                          QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setIcon(QIcon(":/images/inode-directory-32.png"));
+  button->setIconSize(QSize(24, 24));
+  button->setAutoRaise(true);
+  if (!text.isEmpty()) {
+    button->setText(text);
+    button->setToolTip(text);
+  }
+  return button;
+}
+
+QString PageWidgets::chooseDirectory() {
+  QFileDialog dialog;
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().front();
+}

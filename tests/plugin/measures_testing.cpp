@@ -1,0 +1,73 @@
+#include "tests/plugin/measures_testing.h"
+
+#include <QProcess>
+#include <cmath>
+#include <cstdlib>
+
+#include "imaging/pixelcalibration.h"
+#include "stack/stack.h"
+#include "stack/stackslice.h"
+
+std::pair<int, int> pointOf(const LeafLandmark& landmark) {
+  return {int(std::lround(landmark.point.x())), int(std::lround(landmark.point.y()))};
+}
+
+Points outlinePoints(const LeafDrawing& leaf) {
+  Points points;
+  for (const QPointF& p : leaf.getOutline().getPolygon()) {
+    const std::pair<int, int> q{int(std::lround(p.x())), int(std::lround(p.y()))};
+    if (points.empty() || points.back() != q) points.push_back(q);
+  }
+  while (points.size() > 1 && points.back() == points.front()) points.pop_back();
+  return points;
+}
+
+void placeLeaf(Stack& stack, int i, const LeafDrawing& leaf, float pixelWidth, LeafItems items) {
+  PixelCalibration calibration;
+  calibration.setPixelWidth(pixelWidth);
+  stack.getSlice(i)->setPixelCalibration(calibration);
+  addLandmarkItem(stack, i, "Contour", outlinePoints(leaf));
+  const auto junctions = leaf.getJunctions();
+  addLandmarkItem(stack, i, "Petiole",
+                  {{junctions[0].x(), junctions[0].y()}, {junctions[1].x(), junctions[1].y()}});
+  addLandmarkItem(stack, i, "Apex", {pointOf(leaf.getApex())});
+  Points sinuses, peaks;
+  for (const LeafLandmark& l : leaf.getLandmarks(LeafLandmark::Kind::Sinus, 1))
+    sinuses.push_back(pointOf(l));
+  for (const LeafLandmark& l : leaf.getLandmarks(LeafLandmark::Kind::Tip, 1))
+    peaks.push_back(pointOf(l));
+  if (items.sinuses) addLandmarkItem(stack, i, "Primary Sinus", sinuses);
+  if (items.peaks) addLandmarkItem(stack, i, "Primary Peak", peaks);
+}
+
+Points unitSteps(const Points& corners, std::vector<int>& cornerIndexes) {
+  Points points;
+  cornerIndexes.clear();
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    cornerIndexes.push_back(int(points.size()));
+    auto [x, y] = corners[k];
+    const auto [tx, ty] = corners[(k + 1) % corners.size()];
+    while (x != tx) {
+      points.emplace_back(x, y);
+      x += tx > x ? 1 : -1;
+    }
+    while (y != ty) {
+      points.emplace_back(x, y);
+      y += ty > y ? 1 : -1;
+    }
+  }
+  return points;
+}
+
+int runCheck(const QString& script, const QStringList& arguments, QString& output) {
+  QProcess python;
+  python.setProcessChannelMode(QProcess::MergedChannels);
+  python.start("/usr/bin/python3",
+               QStringList(QString(VELLORA_TEST_DATA) + "/measures/" + script) + arguments);
+  if (!python.waitForFinished(120000)) {
+    output = "python did not finish: " + python.errorString();
+    return -1;
+  }
+  output = QString::fromUtf8(python.readAll());
+  return python.exitStatus() == QProcess::NormalExit ? python.exitCode() : -1;
+}
