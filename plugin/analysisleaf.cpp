@@ -45,6 +45,8 @@ void AnalysisLeaf::run() {
                            "The prefix " + prefix +
                                " may not hold \"/\" or \"..\": the tables would leave the output "
                                "folder");
+  if (outputPath.empty())
+    throwError<ValueError>("void AnalysisLeaf::run()", "Choose the output folder of the tables");
   if (!projectPath.isEmpty()) QFile::remove(projectPath + "/subtituteString_tmp.txt");
   const int n = document().getNumSlices();
   for (int j = 0; j < n; ++j) {

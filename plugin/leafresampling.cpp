@@ -12,6 +12,7 @@ namespace {
 
 // One leaf of the class, as collected before its resampling.
 struct Leaf {
+  std::string name;
   Curve<float> blade;
   Vertices<float> apex;
   Vertices<float> sinuses;
@@ -107,7 +108,6 @@ std::vector<Curve<float>> LeafResampling::leafResampling(const Matrix<float>& cl
     counts[k] = int(place[std::size_t(k + 1)] * float(n)) - int(place[std::size_t(k)] * float(n));
 
   std::vector<Leaf> leaves;
-  std::vector<std::string> names;
   for (int c = 0; c < classes.getSize2(); ++c) {
     if (classes[3][c] != float(classNumber)) continue;
     const int slice = int(classes[0][c]);
@@ -119,19 +119,18 @@ std::vector<Curve<float>> LeafResampling::leafResampling(const Matrix<float>& cl
     const Vector<int> junctions = findIndexPetiole(*contourPoints);
     Curve<float> blade(2, 0, junctions[1] - junctions[0] + 1, 0, true);
     for (int k = junctions[0]; k <= junctions[1]; ++k) blade.append((*contourPoints)[k]);
-    blade.setName(document().getSlice(slice)->getName());
-    leaves.push_back({blade, *apexPoints, chosenPoints(sinuses, primarySinusPoints),
+    leaves.push_back({document().getSlice(slice)->getName(), blade, *apexPoints, chosenPoints(sinuses, primarySinusPoints),
                       chosenPoints(tips, primaryPeaksPoints)});
   }
 
   std::vector<Curve<float>> result;
   result.reserve(leaves.size());
   for (const Leaf& leaf : leaves) {
-    Curve<float> resampled = shape2Dto3D(resampleLeaf(leaf, counts, half, tips), true);
-    resampled.setName(leaf.blade.getName());
-    if (resampled.getNumVertices() != n)
-      std::cout << "\n&& ERROR : " << resampled.getNumVertices() << "\n";
-    result.push_back(resampled);
+    // Named in place: a copy of a shape does not take its name.
+    result.push_back(shape2Dto3D(resampleLeaf(leaf, counts, half, tips), true));
+    result.back().setName(leaf.name);
+    if (result.back().getNumVertices() != n)
+      std::cout << "\n&& ERROR : " << result.back().getNumVertices() << "\n";
   }
   return result;
 }

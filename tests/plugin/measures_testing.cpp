@@ -71,3 +71,28 @@ int runCheck(const QString& script, const QStringList& arguments, QString& outpu
   output = QString::fromUtf8(python.readAll());
   return python.exitStatus() == QProcess::NormalExit ? python.exitCode() : -1;
 }
+
+Points boxOutline() {
+  std::vector<int> corners;
+  return unitSteps({{0, 20}, {0, 0}, {100, 0}, {100, 40}, {0, 40}}, corners);
+}
+
+std::pair<int, int> boxVertex(int k) { return boxOutline()[std::size_t(k)]; }
+
+void placeBoxLeaf(Stack& stack, int i, const std::vector<int>& sinuses,
+                  const std::vector<int>& peaks, float pixelWidth) {
+  PixelCalibration calibration;
+  calibration.setPixelWidth(pixelWidth);
+  stack.getSlice(i)->setPixelCalibration(calibration);
+  const Points outline = boxOutline();
+  addLandmarkItem(stack, i, "Contour", outline);
+  addLandmarkItem(stack, i, "Petiole", {{0, 15}, {0, 25}});
+  addLandmarkItem(stack, i, "Apex", {{100, 20}});
+  auto points = [&](const std::vector<int>& vertices) {
+    Points chosen;
+    for (int k : vertices) chosen.push_back(outline[std::size_t(k)]);
+    return chosen;
+  };
+  if (!sinuses.empty()) addLandmarkItem(stack, i, "Primary Sinus", points(sinuses));
+  if (!peaks.empty()) addLandmarkItem(stack, i, "Primary Peak", points(peaks));
+}

@@ -31,6 +31,19 @@ void placeLeaf(Stack& stack, int i, const LeafDrawing& leaf, float pixelWidth = 
 // index of corner k in it is corners[k] once returned. Such an outline is cached as it is.
 Points unitSteps(const Points& corners, std::vector<int>& cornerIndexes);
 
+// The outline of the box [0, 100] x [0, 40] in unit steps from (0, 20) down the left side,
+// along the bottom, up the right side and back along the top, positive signed area: (0, 20 - y)
+// is vertex y for y <= 20, (x, 0) vertex 20 + x, (100, y) vertex 120 + y, (100 - x, 40)
+// vertex 160 + x and (0, 40 - y) vertex 260 + y. With the junctions (0, 15) and (0, 25)
+// (vertices 5 and 275) and the apex (100, 20) (vertex 140) it is a blade 100 pixels long.
+Points boxOutline();
+// The box's vertex k.
+std::pair<int, int> boxVertex(int k);
+// The box leaf on slice i: contour, junctions, apex, and sinuses and peaks on the vertices
+// given (none: no item).
+void placeBoxLeaf(Stack& stack, int i, const std::vector<int>& sinuses = {},
+                  const std::vector<int>& peaks = {}, float pixelWidth = 1);
+
 // Runs tests/plugin/data/measures/<script> with the arguments; the exit status, the output
 // (standard output and error) in output.
 int runCheck(const QString& script, const QStringList& arguments, QString& output);
