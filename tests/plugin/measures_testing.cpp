@@ -1,12 +1,20 @@
 #include "tests/plugin/measures_testing.h"
 
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTest>
 #include <cmath>
 #include <cstdlib>
 
 #include "imaging/pixelcalibration.h"
 #include "stack/stack.h"
+#include "plugin/vellorawindow.h"
 #include "stack/stackslice.h"
+#include "tests/plugin/plugin_testing.h"
 
 std::pair<int, int> pointOf(const LeafLandmark& landmark) {
   return {int(std::lround(landmark.point.x())), int(std::lround(landmark.point.y()))};
@@ -95,4 +103,30 @@ void placeBoxLeaf(Stack& stack, int i, const std::vector<int>& sinuses,
   };
   if (!sinuses.empty()) addLandmarkItem(stack, i, "Primary Sinus", points(sinuses));
   if (!peaks.empty()) addLandmarkItem(stack, i, "Primary Peak", points(peaks));
+}
+
+void createProject(VelloraWindow& window, ModalAnswers& answers, const QString& folder) {
+  answers.push([folder](QWidget& modal) {
+    modal.findChild<QLineEdit*>("nameEdit")->setText("oaks");
+    modal.findChild<QLineEdit*>("speciesEdit")->setText("Quercus robur");
+    modal.findChild<QLineEdit*>("outputPathEdit")->setText(folder);
+    auto* done = modal.findChild<QPushButton*>("doneButton");
+    done->setEnabled(true);
+    done->click();
+  });
+  window.findChild<QPushButton*>("newProjectButton")->click();
+}
+
+void clickTitle(QGroupBox& box) {
+  QStyleOptionGroupBox option;
+  option.initFrom(&box);
+  option.text = box.title();
+  option.lineWidth = 1;
+  option.textAlignment = box.alignment();
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxCheckBox |
+                       QStyle::SC_GroupBoxLabel;
+  option.state |= box.isChecked() ? QStyle::State_On : QStyle::State_Off;
+  const QRect check =
+      box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, &box);
+  QTest::mouseClick(&box, Qt::LeftButton, {}, check.center());
 }

@@ -11,7 +11,10 @@
 #include "samples/leafdrawing.h"
 #include "tests/plugin/landmark_testing.h"
 
+class ModalAnswers;
+class QGroupBox;
 class Stack;
+class VelloraWindow;
 
 // Which landmarks a drawn leaf puts into the stack besides contour, junctions and apex.
 struct LeafItems {
@@ -43,6 +46,11 @@ std::pair<int, int> boxVertex(int k);
 // given (none: no item).
 void placeBoxLeaf(Stack& stack, int i, const std::vector<int>& sinuses = {},
                   const std::vector<int>& peaks = {}, float pixelWidth = 1);
+
+// Creates the project "oaks" in the folder through the window's new-project form.
+void createProject(VelloraWindow& window, ModalAnswers& answers, const QString& folder);
+// Clicks the check box in the title of a checkable group box, as a user does.
+void clickTitle(QGroupBox& box);
 
 // Runs tests/plugin/data/measures/<script> with the arguments; the exit status, the output
 // (standard output and error) in output.
