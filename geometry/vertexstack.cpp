@@ -72,6 +72,11 @@ VertexStack<T>::VertexStack(int space, int height, int width, int capacity, int 
 }
 
 template <class T>
+VertexStack<T>::VertexStack(const std::string& file) {
+  this->load(file);
+}
+
+template <class T>
 VertexStack<T>::VertexStack(const VertexStack& other) : Shape<T>(other) {
   VertexStack::assign(other);
 }
@@ -93,7 +98,7 @@ void VertexStack<T>::assign(const VertexClient<T>& other) {
   levels.clear();
   for (const auto& source : stack->levels) {
     std::unique_ptr<Vertices<T>> level(newLevel());
-    *level = *source;
+    level->Vertices<T>::assign(*source);
     levels.push_back(std::move(level));
   }
 }
@@ -145,14 +150,51 @@ const Vector<T>& VertexStack<T>::operator[](const Vector<unsigned int>& locator)
 }
 
 template <class T>
-int VertexStack<T>::read(std::istream&) {
-  throwError<UsageError>("int VertexStack<T>::read(istream&)", "Shape files are not available yet");
+int VertexStack<T>::read(std::istream& in) {
+  typename Shape<T>::FileReader file(in, "int VertexStack<T>::read(istream&)");
+  const int code = file.header();
+  const int space = file.count();
+  const int height = file.count();
+  std::vector<int> counts;
+  std::vector<T> coordinates;
+  for (int k = 0; k < height; ++k) {
+    counts.push_back(file.count());
+    file.vertices(counts.back(), space, coordinates);
+  }
+  // The pool starts with the first level and grows by each further level.
+  auto* pool = new VertexServer<T>(space, counts.empty() ? 0 : counts[0], 0, 0);
+  std::vector<std::unique_ptr<Vertices<T>>> read;
+  int slot = 0;
+  for (int k = 0; k < height; ++k) {
+    if (k > 0) pool->setSize(pool->getSize() + counts[k]);
+    std::unique_ptr<Vertices<T>> level(newLevel());
+    level->setSize(counts[k], false);
+    level->setServer(*pool);
+    for (int j = 0; j < counts[k]; ++j, ++slot) {
+      std::copy_n(coordinates.data() + std::size_t(slot) * space, space, (*pool)[slot].data());
+      level->setIndex(j, slot);
+    }
+    read.push_back(std::move(level));
+  }
+  this->setServer(*pool);
+  levels.swap(read);
+  return code;
 }
 
 template <class T>
-void VertexStack<T>::write(std::ostream&) const {
-  throwError<UsageError>("void VertexStack<T>::write(ostream&) const",
-                         "Shape files are not available yet");
+void VertexStack<T>::write(std::ostream& out) const {
+  typename Shape<T>::FileWriter file(out, nullptr);
+  const int space = getSpace();
+  file.header(getShapeType());
+  file.header(space);
+  file.header(getHeight());
+  for (const auto& level : levels) {
+    file.emptyLine();
+    file.emptyLine();
+    file.header(level->getNumVertices());
+    for (int j = 0; j < level->getNumVertices(); ++j) file.vertex(level->vertex(j), space);
+  }
+  file.finish();
 }
 
 template <class T>
@@ -189,7 +231,11 @@ void VertexStack<T>::prepend(const Vertices<T>& set) {
 
 template <class T>
 void VertexStack<T>::insert(unsigned int position, const Vertices<T>& set) {
-  auto level = std::make_unique<Vertices<T>>(set);
+  insertLevel(position, std::make_unique<Vertices<T>>(set));
+}
+
+template <class T>
+void VertexStack<T>::insertLevel(unsigned int position, std::unique_ptr<Vertices<T>> level) {
   VertexServer<T>* pool = level->getServer();
   levels.insert(levels.begin() + position, std::move(level));
   if (!this->getServer() && pool) this->setServer(*pool);

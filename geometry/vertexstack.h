@@ -43,12 +43,15 @@ class VertexStack : public Shape<T> {
   VertexStack() = default;
   // height levels of width vertices each on one new pool, level k naming slots k * width on.
   VertexStack(int space, int height, int width, int capacity, int growth);
+  // The shape file's levels (see Shape::load); no name.
+  explicit VertexStack(const std::string& file);
   VertexStack(const VertexStack& other);
   ~VertexStack() override = default;
 
   using Shape<T>::operator=;
   VertexStack& operator=(const VertexStack& other);
-  // Shares the other stack's pools with new levels; UsageError for a shape of another kind.
+  // Shares the other stack's pools with new levels (made by newLevel, each given its source's
+  // list and pool as a plain vertex set); UsageError for a shape of another kind.
   void assign(const VertexClient<T>& other) override;
   // Gathers the stack and its levels onto one private pool unless they alone hold it already.
   void detach() override;
@@ -60,7 +63,11 @@ class VertexStack : public Shape<T> {
   bool isComposite() const override { return true; }
   Vector<T>& operator[](const Vector<unsigned int>& locator) override;
   const Vector<T>& operator[](const Vector<unsigned int>& locator) const override;
-  // The shape-file body: not built yet, both throw UsageError.
+  // The stack layout of shape files: header (type code, space, level count), then per level two
+  // empty lines, its count and its vertex lines. read makes every level anew through newLevel()
+  // on one new pool, level after level in consecutive slots, and returns the type code found;
+  // a file of no levels gives an empty stack on an empty pool. On a malformed file it throws
+  // FileFormatError and leaves the stack unchanged.
   int read(std::istream& in) override;
   void write(std::ostream& out) const override;
   void print(const std::string& title, std::ostream& out) const override;
@@ -92,6 +99,10 @@ class VertexStack : public Shape<T> {
   // For each vertex, the locator of the nearest vertex of other (first in (level, position)
   // order among equals), as a 2-D int stack shaped like this one.
   VertexStack<int> closestPointMap(const VertexStack& other) const;
+
+ protected:
+  // Takes the level as level `position`; the stack takes the level's pool when it has none.
+  void insertLevel(unsigned int position, std::unique_ptr<Vertices<T>> level);
 
  private:
   std::vector<std::unique_ptr<Vertices<T>>> levels;
