@@ -253,6 +253,18 @@ TEST_F(TriMeshFile, SavedMeshesLoadBackThroughTheirConstructor) {
   }
 }
 
+TEST_F(TriMeshFile, TheShapeFileLoaderBuildsAMeshFromTypeCodeEight) {
+  TriMesh<double> sphere = icosphere<double>(1);
+  sphere.computeNormals();
+  const Shape<double>& shape = sphere;
+  shape.save(path("sphere"), false);
+  std::unique_ptr<Shape<double>> loaded(Shape<double>::loadFile(path("sphere.tm")));
+  const auto* mesh = dynamic_cast<const TriMesh<double>*>(loaded.get());
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->getName(), "sphere");
+  EXPECT_EQ(textOf(*mesh), textOf(sphere));
+}
+
 TEST(TriMeshStl, FacetsCarryUnitNormalsAndTheVerticesInTheirOrder) {
   TriMesh<double> mesh =
       meshOf<double>({{0, 0, 0}, {2, 0, 0}, {0, 0.5, 0}, {4, 0, 0}}, {{0, 1, 2}, {0, 1, 3}, {2, 1, 0}});
