@@ -87,7 +87,7 @@ T angle3(const T* u, T lu, const T* w, T lw) {
 
 // det(A - G, B - G, C - G).
 template <class W, class T>
-W tripleProduct(const T* a, const T* b, const T* c, const Vector<T>& g) {
+inline W tripleProduct(const T* a, const T* b, const T* c, const T* g) {
   W x[3], y[3], z[3];
   for (int k = 0; k < 3; ++k) {
     x[k] = W(a[k]) - W(g[k]);
@@ -191,20 +191,24 @@ void TriMesh<T>::assign(const TriMesh& other) {
   for (const auto& triangle : other.triangles)
     triangles.push_back(triangle ? std::make_unique<Triangle<T>>(*triangle) : nullptr);
   triangleIndexes = other.triangleIndexes;
+  faces = other.faces;
   stars = other.stars;
   normals = other.normals;
 }
 
 template <class T>
 void TriMesh<T>::detach() {
-  VertexServer<T>* before = this->getServer();
-  std::vector<Triangle<T>*> moving;
-  for (const auto& triangle : triangles)
-    if (triangle && triangle->getServer() == before) moving.push_back(triangle.get());
+  const VertexServer<T>* before = this->getServer();
+  std::vector<int> moving;
+  for (int t = 0; t < getNumTriangles(); ++t)
+    if (faces[t].pool && faces[t].pool == before) moving.push_back(t);
   Vertices<T>::detach();
   VertexServer<T>* after = this->getServer();
   if (after == before) return;
-  for (Triangle<T>* triangle : moving) triangle->setServer(*after);
+  for (int t : moving) {
+    triangles[t]->setServer(*after);
+    faces[t].pool = after;
+  }
 }
 
 template <class T>
@@ -244,21 +248,18 @@ void TriMesh<T>::requireSlot(int t, const char* where) const {
 
 template <class T>
 const int* TriMesh<T>::positions(int t, const char* where) const {
-  const int* corners = triangleIndexes[t].data();
+  const int* corners = faces[t].positions;
   for (int k = 0; k < 3; ++k) requirePosition(corners[k], where);
   return corners;
 }
 
 template <class T>
-bool TriMesh<T>::corners(int t, int space, const char* where,
+inline bool TriMesh<T>::corners(int t, int space, const char* where,
                          const Vector<T>* (&corner)[3]) const {
-  const Triangle<T>* triangle = triangles[t].get();
-  if (!triangle) return false;
-  if (triangle->getNumVertices() < 3)
-    throwError<SizeError>(where, "A triangle has fewer than three vertices");
-  const VertexServer<T>& pool = *triangle->getServer();
+  const Face& face = faces[t];
+  if (!face.pool) return false;
   for (int k = 0; k < 3; ++k) {
-    corner[k] = &pool[triangle->getIndex(k)];
+    corner[k] = &(*face.pool)[face.slots[k]];
     if (corner[k]->getSize() != space)
       throwError<SizeError>(where, "The two vectors have different sizes");
   }
@@ -291,6 +292,9 @@ template <class T>
 void TriMesh<T>::pushTriangle(const Vector<int>& corners) {
   sizeStars();
   auto triangle = std::make_unique<Triangle<T>>(*this, corners[0], corners[1], corners[2]);
+  faces.push_back({triangle->getServer(),
+                   {triangle->getIndex(0), triangle->getIndex(1), triangle->getIndex(2)},
+                   {corners[0], corners[1], corners[2]}});
   triangleIndexes.push_back(corners);
   triangles.push_back(std::move(triangle));
   const int t = getNumTriangles() - 1;
@@ -324,6 +328,7 @@ void TriMesh<T>::setTriangles(const std::vector<Vector<int>>& list) {
   }
   triangles.clear();
   triangleIndexes.clear();
+  faces.clear();
   stars.assign(std::size_t(this->getNumVertices()), {});
   for (const Vector<int>& corners : list) pushTriangle(corners);
 }
@@ -338,6 +343,7 @@ void TriMesh<T>::dropTriangle(int t) {
     list.erase(std::remove(list.begin(), list.end(), t), list.end());
   }
   corners.fill(-1);
+  faces[t] = {nullptr, {-1, -1, -1}, {-1, -1, -1}};
   triangles[t].reset();
 }
 
@@ -350,8 +356,8 @@ void TriMesh<T>::removeTriangle(int t) {
 }
 
 template <class T>
-Triangle<T>* TriMesh<T>::triangle(int t) const {
-  requireSlot(t, "Triangle<T>* TriMesh<T>::triangle(int) const");
+const Triangle<T>* TriMesh<T>::triangle(int t) const {
+  requireSlot(t, "const Triangle<T>* TriMesh<T>::triangle(int) const");
   return triangles[t].get();
 }
 
@@ -388,13 +394,16 @@ template <class T>
 void TriMesh<T>::remove(int v) {
   requirePosition(v, "void TriMesh<T>::remove(int)");
   for (int t : star(v))
-    if (triangles[t]) dropTriangle(t);
+    if (faces[t].pool) dropTriangle(t);
   if (v < normals.getNumVertices()) normals.remove(v);
   Vertices<T>::remove(v);
   if (std::size_t(v) < stars.size()) stars.erase(stars.begin() + v);
-  for (Vector<int>& corners : triangleIndexes)
-    for (int k = 0; k < std::min(3, corners.getSize()); ++k)
-      if (corners[k] > v) --corners[k];
+  for (int t = 0; t < getNumTriangles(); ++t)
+    for (int k = 0; k < 3; ++k)
+      if (faces[t].positions[k] > v) {
+        --faces[t].positions[k];
+        --triangleIndexes[t][k];
+      }
 }
 
 template <class T>
@@ -427,6 +436,7 @@ template <class T>
 void TriMesh<T>::clear() {
   triangles.clear();
   triangleIndexes.clear();
+  faces.clear();
   normals = Vertices<T>();
   stars.assign(std::size_t(this->getNumVertices()), {});
   vertexColors.reset();
@@ -548,9 +558,11 @@ T TriMesh<T>::area() const {
 template <class T>
 T TriMesh<T>::volume() const {
   const char* where = "T TriMesh<T>::volume() const";
-  const Vector<T> g = this->cog();
+  const Vector<T> centre = this->cog();
   if (this->getSpace() != 3 && hasTriangles()) throwError<SizeError>(where, notThreeDimensional);
   Signed<T> sum = 0;
+  T g[3] = {};
+  std::copy_n(centre.data(), std::min(3, centre.getSize()), g);
   forEachTriangle(3, where, [&](int, const Vector<T>& a, const Vector<T>& b, const Vector<T>& c) {
     sum += tripleProduct<Signed<T>>(a.data(), b.data(), c.data(), g);
   });
@@ -571,8 +583,9 @@ T TriMesh<T>::equivalentRadius() const {
 template <class T>
 Vector<T> TriMesh<T>::centerOfGravity() const {
   const char* where = "Vector<T> TriMesh<T>::centerOfGravity() const";
-  const Vector<T> g = this->cog();
+  const Vector<T> centre = this->cog();
   if (this->getSpace() != 3) throwError<SizeError>(where, notThreeDimensional);
+  const T g[3] = {centre[0], centre[1], centre[2]};
   Signed<T> total = 0;
   Moment<T> moment[3] = {0, 0, 0};
   forEachTriangle(3, where, [&](int, const Vector<T>& a, const Vector<T>& b, const Vector<T>& c) {
@@ -729,6 +742,7 @@ int TriMesh<T>::read(std::istream& in) {
   Vertices<T>::assign(loaded);
   triangles.swap(loaded.triangles);
   triangleIndexes.swap(loaded.triangleIndexes);
+  faces.swap(loaded.faces);
   stars.swap(loaded.stars);
   normals = loaded.normals;
   vertexColors.reset();
@@ -742,7 +756,7 @@ void TriMesh<T>::write(std::ostream& out) const {
   const int space = this->getSpace();
   std::vector<const int*> lines;
   for (int t = 0; t < getNumTriangles(); ++t)
-    if (triangles[t]) lines.push_back(positions(t, where));
+    if (faces[t].pool) lines.push_back(positions(t, where));
   {
     typename Shape<T>::FileWriter file(out, where);
     file.header(TriMeshShape);

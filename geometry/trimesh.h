@@ -67,8 +67,8 @@ class TriMesh : public Vertices<T> {
   void removeTriangle(int t);
   // The number of slots, empty ones included.
   int getNumTriangles() const { return int(triangles.size()); }
-  // The slot's triangle, null when empty; the mesh keeps it.
-  Triangle<T>* triangle(int t) const;
+  // The slot's triangle, null when empty; the mesh keeps it, and keeps its vertex slots.
+  const Triangle<T>* triangle(int t) const;
   // The positions given for the slot, -1s once removed.
   const Vector<int>& getTriangleIndexes(int t) const;
   // The numbers of the triangles that use vertex v, in the order they were added.
@@ -154,8 +154,17 @@ class TriMesh : public Vertices<T> {
   void forEachTriangle(int space, const char* where, Visit&& visit) const;
   bool hasTriangles() const;
 
+  // What the walks read of slot t, in one contiguous array: the pool and slots of its
+  // triangle's vertices (no pool for an empty slot) and its first three positions.
+  struct Face {
+    const VertexServer<T>* pool;
+    int slots[3];
+    int positions[3];
+  };
+
   std::vector<std::unique_ptr<Triangle<T>>> triangles;
   std::vector<Vector<int>> triangleIndexes;
+  std::vector<Face> faces;
   std::vector<std::vector<int>> stars;
   Vertices<T> normals;
   std::unique_ptr<TriMesh<int>> vertexColors;

@@ -79,7 +79,7 @@ TEST(TriMeshTriangles, RemovingATriangleEmptiesItsSlotOnly) {
     expectError<RangeError>([&] { mesh.removeTriangle(t); }, "Triangle number out of range",
                             "void TriMesh<T>::removeTriangle(int)");
   expectError<RangeError>([&] { mesh.triangle(2); }, "Triangle number out of range",
-                          "Triangle<T>* TriMesh<T>::triangle(int) const");
+                          "const Triangle<T>* TriMesh<T>::triangle(int) const");
 }
 
 TEST(TriMeshTriangles, SetTrianglesReplacesEveryTriangleOrNone) {
