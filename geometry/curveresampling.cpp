@@ -116,12 +116,17 @@ void fillOpen(const Chain<T>& chain, Curve<T>& destination, int n) {
   }
 }
 
-// Gives the destination n vertices in the source's space on a new pool, with that closure,
-// unless it has them already.
+// n samples of the source into the destination, which first gets n vertices of the source's
+// space on a new pool, closed or open as the samples, unless it has them already.
 template <class T>
-void prepare(Curve<T>& destination, int space, int n, bool open) {
-  if (destination.getSpace() != space || destination.getNumVertices() != n)
-    destination = Curve<T>(space, n, 0, 0, open);
+void resampleInto(const Curve<T>& source, Curve<T>& destination, int n, bool closed) {
+  const Chain<T> chain(source, closed);
+  if (destination.getSpace() != chain.getSpace() || destination.getNumVertices() != n)
+    destination = Curve<T>(chain.getSpace(), n, 0, 0, !closed);
+  if (closed)
+    fillPolygon(chain, destination, n);
+  else
+    fillOpen(chain, destination, n);
 }
 
 }  // namespace
@@ -142,9 +147,7 @@ void CurveResampling<T>::resamplePolygon(const Curve<T>& source, Curve<T>& desti
                                          int n) const {
   source.requireResampling(
       n, "void CurveResampling<T>::resamplePolygon(const Curve<T>&,Curve<T>&,int) const");
-  const Chain<T> chain(source, true);
-  prepare(destination, chain.getSpace(), n, false);
-  fillPolygon(chain, destination, n);
+  resampleInto(source, destination, n, true);
 }
 
 template <class T>
@@ -152,9 +155,7 @@ void CurveResampling<T>::resamplePolyline(const Curve<T>& source, Curve<T>& dest
                                           int n) const {
   source.requireResampling(
       n, "void CurveResampling<T>::resamplePolyline(const Curve<T>&,Curve<T>&,int) const");
-  const Chain<T> chain(source, false);
-  prepare(destination, chain.getSpace(), n, true);
-  fillOpen(chain, destination, n);
+  resampleInto(source, destination, n, false);
 }
 
 template <class T>

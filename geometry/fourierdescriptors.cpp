@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
@@ -110,24 +111,35 @@ float FourierDescriptors<T>::fidelityFromNumDescriptors(const Vector<float>& rea
   return sum / amplitudes.total;
 }
 
+namespace {
+
+// The descriptors of the curve, cut to the pairs that `choose` picks from them, transformed back
+// into the curve; returns what `choose` measured beside the number of pairs.
+template <class T, class Choose>
+auto smooth(Curve<T>& curve, Choose choose) {
+  Vector<float> real, imaginary;
+  FourierDescriptors<T>::computeForward(curve, real, imaginary);
+  const auto [pairs, measure] = choose(real, imaginary);
+  FourierDescriptors<T>::cut(real, imaginary, pairs);
+  FourierDescriptors<T>::computeBackward(real, imaginary, curve);
+  return measure;
+}
+
+}  // namespace
+
 template <class T>
 float FourierDescriptors<T>::filter(Curve<T>& curve, int k) {
-  Vector<float> real, imaginary;
-  computeForward(curve, real, imaginary);
-  const float fidelity = fidelityFromNumDescriptors(real, imaginary, k);
-  cut(real, imaginary, k);
-  computeBackward(real, imaginary, curve);
-  return fidelity;
+  return smooth(curve, [k](const Vector<float>& real, const Vector<float>& imaginary) {
+    return std::pair<int, float>(k, fidelityFromNumDescriptors(real, imaginary, k));
+  });
 }
 
 template <class T>
 int FourierDescriptors<T>::filter(Curve<T>& curve, float fidelity) {
-  Vector<float> real, imaginary;
-  computeForward(curve, real, imaginary);
-  const int k = numDescriptorsFromFidelity(real, imaginary, fidelity);
-  cut(real, imaginary, k);
-  computeBackward(real, imaginary, curve);
-  return k;
+  return smooth(curve, [fidelity](const Vector<float>& real, const Vector<float>& imaginary) {
+    const int k = numDescriptorsFromFidelity(real, imaginary, fidelity);
+    return std::pair<int, int>(k, k);
+  });
 }
 
 #define VELLORA_FOURIER_DESCRIPTORS(T) template class FourierDescriptors<T>;
