@@ -25,6 +25,69 @@ bool before(T x, T y) {
     return x < y;
 }
 
+// The squared distance of q from a vertex, summed over the coordinates in order.
+template <class T>
+T squaredDistance(const T* v, int d, const T* q) {
+  T sum = T(0);
+  for (int k = 0; k < d; ++k) {
+    const T difference = Ops<T>::sub(v[k], q[k]);
+    sum = Ops<T>::add(sum, Ops<T>::mul(difference, difference));
+  }
+  return sum;
+}
+
+// One query's walk of a tree (see KDTree for the arrays), D the space dimension when known at
+// compile time, else 0. A node's subtree is visited as the child on q's side of the split, the
+// other child, then the node itself, each vertex offered to the result. A subtree is passed
+// over when the squared distance from q to its cell (summed in coordinate order from the
+// squared offsets in `cell`, so never above the distance of a vertex in it) is not below the
+// result's bound: it cannot hold a strictly nearer vertex, so the answers, ties included, are
+// those of the plain split-plane test.
+template <class T, int D, class Result>
+struct Searcher {
+  const int* branches;
+  const T* coordinates;
+  const int* slots;
+  int space;
+  const T* q;
+  T* cell;
+  Result& result;
+
+  int dimension() const { return D > 0 ? D : space; }
+  const T* vertex(int a) const { return coordinates + std::size_t(a) * dimension(); }
+
+  void visit(int a, T cellDistance) {
+    if (cellDistance >= result.bound()) return;
+    const int branch = branches[a];
+    if (branch >= 0) {
+      const int k = branch >> 1;
+      const int left = 2 * a + 1;
+      const T offset = Ops<T>::sub(q[k], vertex(a)[k]);
+      const T plane = Ops<T>::mul(offset, offset);
+      if (offset < T(0)) {
+        visit(left, cellDistance);
+        if ((branch & 1) && result.bound() > plane) visitFar(left + 1, k, plane);
+      } else {
+        if (branch & 1) visit(left + 1, cellDistance);
+        if (plane < result.bound()) visitFar(left, k, plane);
+      }
+    }
+    offer(a);
+  }
+
+  void offer(int a) { result.offer(a, squaredDistance(vertex(a), dimension(), q), slots); }
+
+  // The far child's cell lies beyond the split plane along k.
+  void visitFar(int child, int k, T plane) {
+    const T saved = cell[k];
+    cell[k] = plane;
+    T farDistance = T(0);
+    for (int j = 0; j < dimension(); ++j) farDistance = Ops<T>::add(farDistance, cell[j]);
+    visit(child, farDistance);
+    cell[k] = saved;
+  }
+};
+
 // 2^(floor(log2(n + 1)) + 1) - 1 nodes hold every node that the construction places.
 int treeLength(int n) {
   int length = 1;
@@ -61,7 +124,7 @@ void KDTree<T>::initSortMatrix() {
   rowVectors.resize(n);
   rowCoordinates.resize(std::size_t(n) * space);
   int i = 0;
-  for (VertexIterator<T> it(*shape); Vector<T>* v = it.current() ; it++, ++i) {
+  for (VertexIterator<T> it(*shape); Vector<T>* v = it.current(); it++, ++i) {
     if (i == n) break;
     if (v->getSize() < space)
       throwError<SizeError>("void KDTree<T>::build()",
@@ -85,10 +148,11 @@ void KDTree<T>::build() {
   const int n = int(order.size());
   const int length = treeLength(n);
   nodes.setSize(length);
-  axes.setSize(length);
   nodes.fill(-1);
-  axes.fill(space);
+  branches.assign(length, -1);
   points.assign(length, nullptr);
+  offsets.assign(space, T(0));
+  coordinates.assign(std::size_t(length) * space, T(0));
   rbuild(0, 0, n - 1);
   rowSlots = {};
   rowCoordinates = {};
@@ -101,6 +165,8 @@ void KDTree<T>::place(int node, int row) {
   const int r = order[row];
   nodes[node] = rowSlots[r];
   points[node] = rowVectors[r];
+  std::copy_n(rowCoordinates.data() + std::size_t(r) * space, space,
+              coordinates.data() + std::size_t(node) * space);
 }
 
 template <class T>
@@ -134,13 +200,13 @@ void KDTree<T>::rbuild(int a, int first, int last) {
     const int middle = first + count / 2;
     const T* coordinates = rowCoordinates.data() + axis;
     const int d = space;
-    std::nth_element(order.begin() + first, order.begin() + middle, order.begin() + last + 1,
-                     [&](int r, int s) {
-                       return before(coordinates[std::size_t(r) * d],
-                                     coordinates[std::size_t(s) * d]);
-                     });
+    std::nth_element(
+        order.begin() + first, order.begin() + middle, order.begin() + last + 1, [&](int r, int s) {
+          return before(coordinates[std::size_t(r) * d], coordinates[std::size_t(s) * d]);
+        });
     place(a, middle);
-    axes[a] = axis;
+    // Two rows or more always leave a left part, three or more a right one.
+    if (count >= 2) branches[a] = 2 * axis + (count >= 3 ? 1 : 0);
     if (middle - first >= 2)
       rbuild(2 * a + 1, first, middle - 1);
     else if (middle - first == 1)
@@ -156,63 +222,32 @@ void KDTree<T>::rbuild(int a, int first, int last) {
 }
 
 template <class T>
-T KDTree<T>::squaredDistance(int node, const T* q) const {
-  const T* v = points[node]->data();
-  T sum = T(0);
-  for (int k = 0; k < space; ++k) {
-    const T d = Ops<T>::sub(v[k], q[k]);
-    sum = Ops<T>::add(sum, Ops<T>::mul(d, d));
-  }
-  return sum;
-}
-
-template <class T>
-void KDTree<T>::nearestNeighbour(int a, const T* q, Best& best) const {
-  const int k = axes[a];
-  const int left = 2 * a + 1;
-  if (k < space && nodes[left] != -1) {
-    const int right = left + 1;
-    const bool hasRight = nodes[right] != -1;
-    const T d = Ops<T>::sub(q[k], points[a]->data()[k]);
-    const T plane = Ops<T>::mul(d, d);
-    if (d < T(0)) {
-      nearestNeighbour(left, q, best);
-      if (hasRight && best.distance > plane) nearestNeighbour(right, q, best);
-    } else {
-      if (hasRight) nearestNeighbour(right, q, best);
-      if (plane < best.distance) nearestNeighbour(left, q, best);
-    }
-  }
-  const T distance = squaredDistance(a, q);
-  if (distance < best.distance) best = {a, distance};
-}
-
-template <class T>
-void KDTree<T>::kNearestNeighbours(int a, const T* q, KBest& best) const {
-  const int k = axes[a];
-  const int left = 2 * a + 1;
-  if (k < space && nodes[left] != -1) {
-    const int right = left + 1;
-    const bool hasRight = nodes[right] != -1;
-    const T d = Ops<T>::sub(q[k], points[a]->data()[k]);
-    const T plane = Ops<T>::mul(d, d);
-    if (d < T(0)) {
-      kNearestNeighbours(left, q, best);
-      if (hasRight && best.distances.back() > plane) kNearestNeighbours(right, q, best);
-    } else {
-      if (hasRight) kNearestNeighbours(right, q, best);
-      if (plane < best.distances.back()) kNearestNeighbours(left, q, best);
-    }
-  }
-  const T distance = squaredDistance(a, q);
-  if (!(distance < best.distances.back())) return;
+void KDTree<T>::KBest::offer(int a, T d, const int* nodeSlots) {
+  if (!(d < distances.back())) return;
   // After every filled entry not farther than this one; the last entry falls off.
   std::size_t at = 0;
-  while (at < best.slots.size() && best.slots[at] >= 0 && best.distances[at] <= distance) ++at;
-  best.slots.insert(best.slots.begin() + at, nodes[a]);
-  best.distances.insert(best.distances.begin() + at, distance);
-  best.slots.pop_back();
-  best.distances.pop_back();
+  while (at < slots.size() && slots[at] >= 0 && distances[at] <= d) ++at;
+  slots.insert(slots.begin() + at, nodeSlots[a]);
+  distances.insert(distances.begin() + at, d);
+  slots.pop_back();
+  distances.pop_back();
+}
+
+template <class T>
+template <class Result>
+void KDTree<T>::searchFromRoot(const T* q, Result& result) const {
+  std::fill(offsets.begin(), offsets.end(), T(0));
+  const auto run = [&](auto dimension) {
+    Searcher<T, decltype(dimension)::value, Result> searcher{
+        branches.data(), coordinates.data(), nodes.data(), space, q, offsets.data(), result};
+    searcher.visit(0, T(0));
+  };
+  if (space == 2)
+    run(std::integral_constant<int, 2>());
+  else if (space == 3)
+    run(std::integral_constant<int, 3>());
+  else
+    run(std::integral_constant<int, 0>());
 }
 
 template <class T>
@@ -226,8 +261,8 @@ void KDTree<T>::requireQuery(const Vector<T>& q, const char* where) const {
 template <class T>
 const Vector<T>& KDTree<T>::nearestVertex(const Vector<T>& q) const {
   requireQuery(q, "const Vector<T>& KDTree<T>::nearestVertex(const Vector<T>&) const");
-  Best best{0, squaredDistance(0, q.data())};
-  nearestNeighbour(0, q.data(), best);
+  Best best{0, squaredDistance(coordinates.data(), space, q.data())};
+  searchFromRoot(q.data(), best);
   return *points[best.node];
 }
 
@@ -235,11 +270,9 @@ template <class T>
 void KDTree<T>::nearestVertices(Vertices<T>& result, const Vector<T>& q, int k) {
   requireQuery(q, "void KDTree<T>::nearestVertices(Vertices<T>&,const Vector<T>&,int)");
   const int wanted = std::max(k, 0);
-  KBest best{std::vector<int>(wanted, -1),
-             std::vector<T>(wanted, std::numeric_limits<T>::max())};
-  if (wanted > 0) kNearestNeighbours(0, q.data(), best);
-  const int found =
-      int(std::find(best.slots.begin(), best.slots.end(), -1) - best.slots.begin());
+  KBest best{std::vector<int>(wanted, -1), std::vector<T>(wanted, std::numeric_limits<T>::max())};
+  if (wanted > 0) searchFromRoot(q.data(), best);
+  const int found = int(std::find(best.slots.begin(), best.slots.end(), -1) - best.slots.begin());
   result.setServer(*vertices.getServer());
   result.setSize(found, false);
   for (int i = 0; i < found; ++i) result.setIndex(i, best.slots[i]);

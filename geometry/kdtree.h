@@ -2,9 +2,9 @@
 // Built once (setShape, build), it lives in two flat arrays in which node i has the children
 // 2i + 1 and 2i + 2. It names vertices by their pool slots and holds its own reference to the
 // pool, so an answer is the pool's own coordinate vector and stays valid while the tree lives;
-// queries read the pool's current coordinates through the structure of the last build, so
-// rebuild after the coordinates change. Of equally near vertices the root wins, then the first
-// one the search visits. Not copyable; one thread at a time.
+// queries compare the coordinates as they were at the last build (held in node order beside the
+// structure), so rebuild after the coordinates change. Of equally near vertices the root wins, then
+// the first one the search visits. Not copyable; one thread at a time.
 #pragma once
 
 #include <vector>
@@ -34,39 +34,50 @@ class KDTree {
   void nearestVertices(Vertices<T>& result, const Vector<T>& q, int k);
 
  private:
-  // The search state of one nearest-vertex query.
+  // The state of a nearest-vertex query: the best node and its squared distance.
   struct Best {
     int node;
     T distance;
+    T bound() const { return distance; }
+    void offer(int a, T d, const int*) {
+      if (d < distance) *this = {a, d};
+    }
   };
-  // The k best slots and their distances, nearest first; slot -1 marks an empty entry.
+  // The state of a k-nearest query: the k best slots and their distances, nearest first; slot
+  // -1 marks an empty entry. offer takes the slots of the nodes.
   struct KBest {
     std::vector<int> slots;
     std::vector<T> distances;
+    T bound() const { return distances.back(); }
+    void offer(int a, T d, const int* nodeSlots);
   };
 
   // Fills the work rows from the shape's walk.
   void initSortMatrix();
-  // The squared distance of q from the vertex of a node.
-  T squaredDistance(int node, const T* q) const;
   // The split axis of the work rows first to last: the coordinate of largest extent, the
   // lowest one on ties.
   int maxExtensionAxis(int first, int last) const;
   // Places the work rows first to last in the subtree of node a.
   void rbuild(int a, int first, int last);
   void place(int node, int row);
-  void nearestNeighbour(int a, const T* q, Best& best) const;
-  void kNearestNeighbours(int a, const T* q, KBest& best) const;
+  // Runs the search of the tree from the root for q into the result.
+  template <class Result>
+  void searchFromRoot(const T* q, Result& result) const;
   void requireQuery(const Vector<T>& q, const char* where) const;
 
   Shape<T>* shape = nullptr;
   // The shape's slots in walk order, on the shape's pool.
   Vertices<T> vertices;
-  // Per node: the slot of its vertex (-1 where none), its split axis (the space dimension for
-  // a leaf or no node), and its vertex's coordinate vector in the pool.
+  // Per node: the slot of its vertex (-1 where none); its branching, -1 without children,
+  // else 2 * split axis, plus 1 when it has a right child (a node with children always has a
+  // left one); its vertex's coordinate vector in the pool; and a copy of its coordinates at
+  // `space * node`.
   Vector<int> nodes;
-  Vector<int> axes;
+  std::vector<int> branches;
   std::vector<const Vector<T>*> points;
+  std::vector<T> coordinates;
+  // Query scratch: q's squared offset from the cell along each coordinate.
+  mutable std::vector<T> offsets;
   int space = 0;
   // Build scratch: per work row its slot, its coordinates and its pool vector; rows are
   // reordered through `order`.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <type_traits>
@@ -225,6 +225,14 @@ SquareMatrix<T> leastSquaresRotation(const SquareMatrix<T>& H) {
   return R;
 }
 
+// A writer's failure: the kind's default message unless one is given, no signature when none is.
+[[noreturn]] void failWrite(const char* where, const char* what = nullptr) {
+  FileWriteError error;
+  if (where) error.setWhere(where);
+  if (what) error.setWhat(what);
+  throw error;
+}
+
 // Buffered text is handed to the stream in pieces of about this size.
 constexpr std::size_t writePiece = 1 << 16;
 
@@ -236,12 +244,12 @@ Shape<T>::FileWriter::FileWriter(std::ostream& out, const char* where)
   try {
     out.exceptions(std::ios_base::badbit | std::ios_base::failbit | std::ios_base::eofbit);
   } catch (const std::ios_base::failure&) {
-    out.clear(out.rdstate() & ~(std::ios_base::badbit | std::ios_base::failbit));
-    out.exceptions(mask);
-    out.setstate(std::ios_base::failbit);
-    FileWriteError error;
-    if (where) error.setWhere(where);
-    throw error;
+    // The stream was failed already; it stays so under its former mask.
+    try {
+      out.exceptions(mask);
+    } catch (const std::ios_base::failure&) {
+    }
+    failWrite(where);
   }
   text.reserve(writePiece + 256);
 }
@@ -269,12 +277,8 @@ void Shape<T>::FileWriter::emptyLine() {
 
 template <class T>
 void Shape<T>::FileWriter::vertex(const Vector<T>& v, int space) {
-  if (v.getSize() < space) {
-    FileWriteError error;
-    if (where) error.setWhere(where);
-    error.setWhat("A vertex has fewer coordinates than the space dimension");
-    throw error;
-  }
+  if (v.getSize() < space)
+    failWrite(where, "A vertex has fewer coordinates than the space dimension");
   for (int k = 0; k < space; ++k) {
     if (k > 0) text += ' ';
     appendCoordinate(text, v[k]);
@@ -294,9 +298,7 @@ void Shape<T>::FileWriter::finish() {
   try {
     out.flush();
   } catch (const std::ios_base::failure&) {
-    FileWriteError error;
-    if (where) error.setWhere(where);
-    throw error;
+    failWrite(where);
   }
 }
 
@@ -305,9 +307,7 @@ void Shape<T>::FileWriter::send() {
   try {
     out.write(text.data(), std::streamsize(text.size()));
   } catch (const std::ios_base::failure&) {
-    FileWriteError error;
-    if (where) error.setWhere(where);
-    throw error;
+    failWrite(where);
   }
   text.clear();
 }
@@ -586,7 +586,8 @@ Vector<T> Shape<T>::squareNearestNeighborDistances(const Shape& other) const {
   Vector<T> result(int(vertices.size()));
   if (vertices.empty()) return result;
   const std::vector<const Vector<T>*> candidates = walkOf(other);
-  if (candidates.empty()) throwError<SizeError>("T Vector<T>::min() const", "This vector is empty.");
+  if (candidates.empty())
+    throwError<SizeError>("T Vector<T>::min() const", "This vector is empty.");
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     T best = vertices[i]->sdistance(*candidates[0]);
     for (std::size_t j = 1; j < candidates.size(); ++j) {
@@ -780,6 +781,23 @@ void Shape<T>::saveDeformations(Shape& other, const std::string& file, bool over
   out.write(text.data(), std::streamsize(text.size()));
   out.close();
   if (!out) throwFileError<FileWriteError>(where, "Cannot write file", file);
+}
+
+template <class T>
+CurveStack<T> Shape<T>::deformations(Shape& other) {
+  if (getSpace() != other.getSpace() || getSize() != other.getSize())
+    throwError<SizeError>("CurveStack<T> Shape<T>::deformations(Shape&)",
+                          "Space or size mismatch between shapes");
+  const int n = getSize();
+  CurveStack<T> stack(getSpace(), n, 2, 0, 0, true);
+  ConstVertexIterator<T> there(other);
+  int k = 0;
+  for (ConstVertexIterator<T> it(*this); const Vector<T>* v = it.current(); it++, there++, ++k) {
+    if (k == n) break;
+    stack[k][0] = *v;
+    stack[k][1] = *there.current();
+  }
+  return stack;
 }
 
 template <class T>

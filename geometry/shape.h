@@ -20,6 +20,9 @@
 #include "linalg/qavelmatrix.h"
 #include "linalg/qavelsquarematrix.h"
 
+template <class T>
+class CurveStack;
+
 // Shape kinds by type code, as written first in shape files; other values name no kind.
 enum ShapeType : int {
   ClosedCurveShape = 0,
@@ -148,6 +151,9 @@ class Shape : public VertexClient<T> {
   // FileWriteError "File <name> already exists" (no file name set) unless overwrite, and
   // FileWriteError naming the file when it cannot be written.
   void saveDeformations(Shape& other, const std::string& file, bool overwrite);
+  // An open curve stack on a pool of its own, level k the segment from vertex k here to vertex
+  // k of other; SizeError when space or size differ.
+  CurveStack<T> deformations(Shape& other);
 
   // Shape files. save writes to fileNameWithSuffix(file) and refuses an existing file unless
   // overwrite is set; every failure is a FileWriteError naming that file. load fills this shape

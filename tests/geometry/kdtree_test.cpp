@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <memory>
+#include <numeric>
 #include <random>
 #include <vector>
 
@@ -93,11 +96,136 @@ TYPED_TEST(KDTreeQueries, KNearestListsEveryVertexByDistance) {
   EXPECT_EQ(one.getNumVertices(), 0);
 }
 
+// The tree as first described: rows sorted whole by the axis of largest extent, children
+// searched with the plane test alone. Built here on points whose coordinates are distinct along
+// each axis, so that the structure is fully determined.
+struct ReferenceTree {
+  explicit ReferenceTree(const std::vector<std::array<int, 2>>& points) : points(points) {
+    int length = 1;
+    while (length <= int(points.size())) length = 2 * length + 1;
+    nodes.assign(length, -1);
+    axes.assign(length, 2);
+    std::vector<int> rows(points.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    build(0, rows.begin(), rows.end());
+  }
+  void build(int a, std::vector<int>::iterator first, std::vector<int>::iterator last) {
+    int axis = 0, widest = -1;
+    for (int k = 0; k < 2; ++k) {
+      const auto [low, high] = std::minmax_element(
+          first, last, [&](int r, int s) { return points[r][k] < points[s][k]; });
+      if (points[*high][k] - points[*low][k] > widest) {
+        widest = points[*high][k] - points[*low][k];
+        axis = k;
+      }
+    }
+    std::sort(first, last, [&](int r, int s) { return points[r][axis] < points[s][axis]; });
+    const auto middle = first + (last - first) / 2;
+    nodes[a] = *middle;
+    if (last - first == 1) return;
+    axes[a] = axis;
+    if (middle - first == 1) nodes[2 * a + 1] = *first;
+    if (middle - first >= 2) build(2 * a + 1, first, middle);
+    if (last - middle == 2) nodes[2 * a + 2] = *(middle + 1);
+    if (last - middle > 2) build(2 * a + 2, middle + 1, last);
+  }
+  int distance(int row, const std::array<int, 2>& q) const {
+    const int dx = points[row][0] - q[0], dy = points[row][1] - q[1];
+    return dx * dx + dy * dy;
+  }
+  // Visits node a; offer(row) sees every vertex in visiting order, bound() is the pruning
+  // distance.
+  template <class Offer, class Bound>
+  void visit(int a, const std::array<int, 2>& q, Offer offer, Bound bound) const {
+    const int k = axes[a];
+    if (k < 2 && nodes[2 * a + 1] != -1) {
+      const bool right = nodes[2 * a + 2] != -1;
+      const int d = q[k] - points[nodes[a]][k];
+      if (d < 0) {
+        visit(2 * a + 1, q, offer, bound);
+        if (right && bound() > d * d) visit(2 * a + 2, q, offer, bound);
+      } else {
+        if (right) visit(2 * a + 2, q, offer, bound);
+        if (d * d < bound()) visit(2 * a + 1, q, offer, bound);
+      }
+    }
+    offer(nodes[a]);
+  }
+  int nearest(const std::array<int, 2>& q) const {
+    int best = nodes[0];
+    int bestDistance = distance(best, q);
+    visit(
+        0, q,
+        [&](int row) {
+          if (distance(row, q) < bestDistance) best = row, bestDistance = distance(row, q);
+        },
+        [&] { return bestDistance; });
+    return best;
+  }
+  std::vector<int> nearest(const std::array<int, 2>& q, int k) const {
+    std::vector<int> rows(k, -1), distances(k, std::numeric_limits<int>::max());
+    visit(
+        0, q,
+        [&](int row) {
+          const int t = distance(row, q);
+          if (t >= distances.back()) return;
+          int at = 0;
+          while (at < k && rows[at] >= 0 && distances[at] <= t) ++at;
+          rows.insert(rows.begin() + at, row);
+          distances.insert(distances.begin() + at, t);
+          rows.pop_back();
+          distances.pop_back();
+        },
+        [&] { return distances.back(); });
+    return rows;
+  }
+  const std::vector<std::array<int, 2>>& points;
+  std::vector<int> nodes, axes;
+};
+
+TEST(KDTreeTies, ResolveTiesAsThePlainPlaneTestDoes) {
+  std::mt19937 random(23);
+  const int n = 2000;
+  std::vector<int> xs(n), ys(n);
+  std::iota(xs.begin(), xs.end(), 0);
+  std::iota(ys.begin(), ys.end(), 0);
+  std::shuffle(xs.begin(), xs.end(), random);
+  std::shuffle(ys.begin(), ys.end(), random);
+  std::vector<std::array<int, 2>> points(n);
+  Vertices<int> set(2, 0, 0, 0);
+  for (int i = 0; i < n; ++i) {
+    points[i] = {xs[i], ys[i]};
+    set.append(point<int>({xs[i], ys[i]}));
+  }
+  const ReferenceTree reference(points);
+  KDTree<int> tree;
+  tree.setShape(set);
+  tree.build();
+  std::uniform_int_distribution<int> uniform(-50, n + 50);
+  int ties = 0;
+  for (int t = 0; t < 3000; ++t) {
+    const std::array<int, 2> q = {uniform(random), uniform(random)};
+    const Vector<int> query = point<int>({q[0], q[1]});
+    const int expected = reference.nearest(q);
+    const Vector<int>& found = tree.nearestVertex(query);
+    ASSERT_EQ(found[0], points[expected][0]) << q[0] << "," << q[1];
+    std::vector<int> sorted;
+    for (int i = 0; i < n; ++i) sorted.push_back(reference.distance(i, q));
+    std::sort(sorted.begin(), sorted.end());
+    ties += std::adjacent_find(sorted.begin(), sorted.begin() + 7) != sorted.begin() + 7;
+    Vertices<int> some;
+    tree.nearestVertices(some, query, 6);
+    const std::vector<int> rows = reference.nearest(q, 6);
+    for (int i = 0; i < 6; ++i) ASSERT_EQ(some[i][0], points[rows[i]][0]) << t << " " << i;
+  }
+  EXPECT_GT(ties, 20) << "too few ties to show the rule";
+}
+
 TEST(KDTreeTies, TheRootWinsThenTheFirstVisited) {
   // Two vertices: the larger along the axis of larger extent is the root.
   for (bool swapped : {false, true}) {
-    Vertices<double> pair = swapped ? vertexSet<double>({{4, 1}, {0, 0}})
-                                    : vertexSet<double>({{0, 0}, {4, 1}});
+    Vertices<double> pair =
+        swapped ? vertexSet<double>({{4, 1}, {0, 0}}) : vertexSet<double>({{0, 0}, {4, 1}});
     KDTree<double> tree;
     tree.setShape(pair);
     tree.build();
@@ -185,15 +313,19 @@ TEST(KDTreeErrors, SetShapeRefusesAndLeavesTheTreeAsItWas) {
   EXPECT_EQ(tree.getShape(), nullptr);
   expectError<UsageError>([&] { tree.build(); }, "No shape to build the tree on",
                           "void KDTree<T>::build()");
-  expectError<UsageError>([&] { tree.nearestVertex(point<double>({0, 0})); },
-                          "The tree is not built",
-                          "const Vector<T>& KDTree<T>::nearestVertex(const Vector<T>&) const");
+  expectError<UsageError>(
+      [&] {
+        tree.nearestVertex(point<double>({0, 0}));
+      },
+      "The tree is not built", "const Vector<T>& KDTree<T>::nearestVertex(const Vector<T>&) const");
   Vertices<double> set = vertexSet<double>({{0, 0}});
   tree.setShape(set);
   tree.build();
-  expectError<SizeError>([&] { tree.nearestVertex(point<double>({0, 0, 0})); },
-                         "The two vectors have different sizes",
-                         "T Vector<T>::sdistance(const Vector&) const");
+  expectError<SizeError>(
+      [&] {
+        tree.nearestVertex(point<double>({0, 0, 0}));
+      },
+      "The two vectors have different sizes", "T Vector<T>::sdistance(const Vector&) const");
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "host/host.h"
+
+#include <QApplication>
+#include <iostream>
+
+#include "host/eventrecorder.h"
+#include "host/hostwindow.h"
+#include "host/itemeditor.h"
+#include "host/photostackbuilder.h"
+#include "host/pluginhost.h"
+#include "host/scriptrunner.h"
+#include "stack/framework/zrneventserver.h"
+#include "stack/framework/zrnstack.h"
+
+Host::Host(const HostOptions& options)
+    : options(options),
+      recorder(std::make_unique<EventRecorder>(options.eventLog)),
+      stack(std::make_unique<ZRNStack>()),
+      editor(std::make_unique<ItemEditor>(*stack)),
+      plugins(std::make_unique<PluginHost>()) {
+  PhotoStackBuilder builder(options.folder, options.cacheFolder);
+  if (options.calibration) builder.setPixelCalibration(*options.calibration);
+  builder.build(*stack);
+  window = std::make_unique<HostWindow>(*stack, *editor);
+}
+
+Host::~Host() { close(); }
+
+QString Host::start() {
+  window->show();
+  ZRNStackOpenEvent opened(*stack);
+  ZRNEventServer::notifyEvent(opened);
+  return options.plugin.isEmpty() ? QString() : plugins->load(options.plugin, *stack);
+}
+
+int Host::exec() {
+  const QString error = start();
+  if (!error.isEmpty()) {
+    std::cerr << "host: error: " << error.toStdString() << std::endl;
+    return 2;
+  }
+  if (options.script.isEmpty()) return QApplication::exec();
+  ScriptRunner runner(*this);
+  const QString loaded = runner.load(options.script);
+  if (!loaded.isEmpty()) {
+    std::cerr << "host: error: " << loaded.toStdString() << std::endl;
+    return 2;
+  }
+  runner.start(options.timeout);
+  QApplication::exec();
+  return runner.getStatus();
+}
+
+void Host::close() {
+  if (!stack) return;
+  ZRNStackCloseEvent closing(*stack);
+  ZRNEventServer::notifyEvent(closing);
+  plugins->unload();
+  window.reset();
+  editor.reset();
+  stack.reset();
+}

@@ -1,0 +1,48 @@
+// The stand-in host: the observable stack built from a folder of photographs, the recording
+// event client (registered first, as the real host's views are), the main window, and the
+// plug-in loaded on the stack. Closing announces the stack's close event, deletes the plug-in's
+// windows, unloads the plug-in and destroys the stack, in that order.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "host/hostoptions.h"
+
+class EventRecorder;
+class HostWindow;
+class ItemEditor;
+class PluginHost;
+class ZRNStack;
+
+class Host {
+ public:
+  // Builds the stack and the window; errors of the photographs pass on.
+  explicit Host(const HostOptions& options);
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+  ~Host();
+
+  // Shows the window, announces the open stack and loads the plug-in when one is named;
+  // returns the error text, empty on success.
+  QString start();
+  // start(), then the event loop or the script; the program's status.
+  int exec();
+  // The close sequence; the stack is gone afterwards. Called by the destructor.
+  void close();
+
+  ZRNStack& getStack() { return *stack; }
+  EventRecorder& getRecorder() { return *recorder; }
+  ItemEditor& getEditor() { return *editor; }
+  HostWindow& getWindow() { return *window; }
+  PluginHost& getPlugins() { return *plugins; }
+  const HostOptions& getOptions() const { return options; }
+
+ private:
+  HostOptions options;
+  std::unique_ptr<EventRecorder> recorder;
+  std::unique_ptr<ZRNStack> stack;
+  std::unique_ptr<ItemEditor> editor;
+  std::unique_ptr<HostWindow> window;
+  std::unique_ptr<PluginHost> plugins;
+};

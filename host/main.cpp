@@ -1,0 +1,35 @@
+// vellora-host: the stand-in stack host (see HostOptions for the command line).
+#include <QApplication>
+#include <iostream>
+
+#include "core/exception.h"
+#include "host/host.h"
+#include "host/hostoptions.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  HostOptions options;
+  QString error;
+  if (!options.parse(QApplication::arguments(), error)) {
+    std::cerr << "vellora-host: " << error.toStdString() << "\n";
+    return 2;
+  }
+  if (options.helpAsked) {
+    std::cout << options.helpText.toStdString();
+    return 0;
+  }
+  try {
+    Host host(options);
+    return host.exec();
+  } catch (const Exception& failure) {
+    std::cerr << "vellora-host: " << failure;
+    return 2;
+  }
+}
+
+// Under AddressSanitizer: the offscreen platform's screen and fontconfig's caches live until
+// the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libqoffscreen.so\nleak:QScreen::QScreen\n"
+         "leak:QPlatformScreen::QPlatformScreen\nleak:QWindowSystemInterface::handleScreenAdded\n";
+}

@@ -1,0 +1,340 @@
+#include "host/scriptrunner.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTextStream>
+#include <QTimer>
+#include <iostream>
+#include <stdexcept>
+
+#include "core/exception.h"
+#include "host/host.h"
+#include "host/hostwindow.h"
+#include "host/itemeditor.h"
+#include "host/pluginhost.h"
+#include "host/stackdump.h"
+#include "stack/framework/zrnactionhistory.h"
+#include "stack/framework/zrnstack.h"
+#include "stack/modelitem.h"
+#include "stack/stackslice.h"
+
+namespace {
+
+// The error of one command.
+struct CommandError : std::runtime_error {
+  explicit CommandError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+int toInt(const QString& word) {
+  bool ok = false;
+  const int value = word.toInt(&ok);
+  if (!ok) throw CommandError("not a whole number: " + word);
+  return value;
+}
+
+bool toSwitch(const QString& word) {
+  const QString w = word.toLower();
+  if (w == "on" || w == "true" || w == "yes" || w == "1") return true;
+  if (w == "off" || w == "false" || w == "no" || w == "0") return false;
+  throw CommandError("not on or off: " + word);
+}
+
+void needWords(const QStringList& words, int least, const char* usage) {
+  if (words.size() < least) throw CommandError(QString("usage: ") + usage);
+}
+
+MPrimitive toGeometry(const QString& word) {
+  const QStringList names = {"polygon", "polyline", "polypoint", "region"};
+  const int index = names.indexOf(word.toLower());
+  if (index < 0) throw CommandError("no geometry " + word);
+  return MPrimitive(index);
+}
+
+QString plainText(QString text) { return text.remove('&').trimmed(); }
+
+// Sets a widget as a user would, by its kind.
+void setWidget(QWidget* widget, const QString& value) {
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->setText(value);
+  if (auto* spin = qobject_cast<QSpinBox*>(widget)) return spin->setValue(toInt(value));
+  if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget)) {
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok) throw CommandError("not a number: " + value);
+    return spin->setValue(number);
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    const int index = combo->findText(value);
+    return combo->setCurrentIndex(index >= 0 ? index : toInt(value));
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    if (!button->isCheckable()) throw CommandError(widget->objectName() + " is not checkable");
+    return button->setChecked(toSwitch(value));
+  }
+  if (auto* slider = qobject_cast<QAbstractSlider*>(widget)) return slider->setValue(toInt(value));
+  if (auto* list = qobject_cast<QListWidget*>(widget)) return list->setCurrentRow(toInt(value));
+  if (auto* tabs = qobject_cast<QTabWidget*>(widget)) return tabs->setCurrentIndex(toInt(value));
+  if (auto* text = qobject_cast<QTextEdit*>(widget)) return text->setPlainText(value);
+  if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) return text->setPlainText(value);
+  throw CommandError(widget->objectName() + " is a " + widget->metaObject()->className() +
+                     ", which set does not handle");
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Host& host)
+    : host(host),
+      dialogs([this](const QString& line) { report(line); },
+              [this](const QString& message) { fail(message); }) {}
+
+QString ScriptRunner::load(const QString& file) {
+  QFile script(file);
+  if (!script.open(QIODevice::ReadOnly | QIODevice::Text)) return "cannot read the script " + file;
+  return setText(QString::fromUtf8(script.readAll()));
+}
+
+QString ScriptRunner::setText(const QString& text) {
+  lines.clear();
+  const QStringList all = text.split('\n');
+  for (int i = 0; i < all.size(); ++i) {
+    QStringList words;
+    if (!split(all[i], words)) return QString("line %1: unmatched quote").arg(i + 1);
+    if (!words.isEmpty() && !words.front().startsWith('#')) lines.push_back({i + 1, words});
+  }
+  return QString();
+}
+
+bool ScriptRunner::split(const QString& line, QStringList& words) {
+  words.clear();
+  QString word;
+  bool inWord = false, quoted = false;
+  for (int i = 0; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (quoted) {
+      if (c == '\\' && i + 1 < line.size()) word += line[++i];
+      else if (c == '"') quoted = false;
+      else word += c;
+    } else if (c == '"') {
+      quoted = inWord = true;
+    } else if (c.isSpace()) {
+      if (inWord) words << word;
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words << word;
+  return !quoted;
+}
+
+void ScriptRunner::start(int timeoutSeconds) {
+  if (timeoutSeconds > 0)
+    QTimer::singleShot(timeoutSeconds * 1000, this, [this, timeoutSeconds] {
+      fail(QString("the script ran for more than %1 s").arg(timeoutSeconds));
+    });
+  QTimer::singleShot(0, this, &ScriptRunner::step);
+}
+
+void ScriptRunner::step() {
+  if (finished) return;
+  if (dialogs.isPending()) {
+    dialogs.answerPending();
+    QTimer::singleShot(0, this, &ScriptRunner::step);
+    return;
+  }
+  if (next == lines.size()) return finish(0);
+  const Line& line = lines[next++];
+  current = line.number;
+  QTimer::singleShot(0, this, &ScriptRunner::step);
+  std::cout << "> " << line.words.join(' ').toStdString() << std::endl;
+  try {
+    execute(line.words);
+  } catch (const CommandError& error) {
+    fail(QString::fromStdString(error.what()));
+  } catch (const Exception& error) {
+    fail(QString::fromStdString(error.getWhat() + " (" + error.getWhere() + ")"));
+  }
+}
+
+void ScriptRunner::fail(const QString& message) {
+  if (finished) return;
+  std::cerr << "host: error: line " << current << ": " << message.toStdString() << std::endl;
+  finish(1);
+}
+
+void ScriptRunner::finish(int code) {
+  if (finished) return;
+  finished = true;
+  status = code;
+  QCoreApplication::exit(code);
+}
+
+void ScriptRunner::report(const QString& text) {
+  std::cout << "host: " << text.toStdString() << std::endl;
+}
+
+QWidget* ScriptRunner::findWidget(const QString& name) const {
+  QWidget* hidden = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    QList<QWidget*> found = window->findChildren<QWidget*>(name);
+    if (window->objectName() == name) found.prepend(window);
+    for (QWidget* widget : found) {
+      if (widget->isVisible()) return widget;
+      if (!hidden) hidden = widget;
+    }
+  }
+  if (hidden) return hidden;
+  // A button by its text, among the visible ones.
+  for (QWidget* window : QApplication::topLevelWidgets())
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+      if (button->isVisible() && plainText(button->text()) == plainText(name)) return button;
+  throw CommandError("no widget " + name);
+}
+
+QWidget* ScriptRunner::pluginWindow() const {
+  const QList<QWidget*> windows = host.getPlugins().pluginWindows();
+  for (QWidget* window : windows)
+    if (window->isVisible()) return window;
+  if (windows.isEmpty()) throw CommandError("the plug-in shows no window");
+  return windows.front();
+}
+
+void ScriptRunner::execute(const QStringList& words) {
+  const QString& command = words.front();
+  ZRNStack& stack = host.getStack();
+  ItemEditor& editor = host.getEditor();
+  const auto model = [&](const QString& name) {
+    Model* found = editor.findModel(name.toStdString());
+    if (!found) throw CommandError("no model " + name);
+    return found;
+  };
+  const auto slice = [&](const QString& name) {
+    StackSlice* found = editor.findSlice(name.toStdString());
+    if (!found) throw CommandError("no slice " + name);
+    return found;
+  };
+  const auto lastItem = [&](const QString& modelName, const QString& sliceName) {
+    ModelItem* item = ItemEditor::lastItem(*model(modelName), *slice(sliceName));
+    if (!item) throw CommandError("no item of " + modelName + " on " + sliceName);
+    return item;
+  };
+  const auto position = [](ModelItem* item, const QString& word) {
+    const int index = toInt(word);
+    if (index < 0 || index >= item->getVertices().getNumVertices())
+      throw CommandError("no vertex " + word);
+    return index;
+  };
+  const auto history = [&](const QStringList& w) {
+    return w.size() > 1 ? stack.sliceHistory(*slice(w[1])) : stack.history();
+  };
+
+  if (command == "module") {
+    needWords(words, 2, "module ROW");
+    QWidget* window = pluginWindow();
+    auto* list = window->findChild<QListWidget*>("contentsWidget");
+    if (!list) list = window->findChild<QListWidget*>();
+    if (!list) throw CommandError("the plug-in window has no module list");
+    QListWidgetItem* entry = list->item(toInt(words[1]));
+    if (!entry) throw CommandError("no module row " + words[1]);
+    if (!(entry->flags() & Qt::ItemIsEnabled)) return report("module " + words[1] + " is disabled");
+    list->setCurrentItem(entry);
+  } else if (command == "set") {
+    needWords(words, 3, "set NAME VALUE");
+    setWidget(findWidget(words[1]), words[2]);
+  } else if (command == "click") {
+    needWords(words, 2, "click NAME|TEXT");
+    auto* button = qobject_cast<QAbstractButton*>(findWidget(words[1]));
+    if (!button) throw CommandError(words[1] + " is no button");
+    if (!button->isEnabled()) throw CommandError("the button " + words[1] + " is disabled");
+    button->click();
+  } else if (command == "answer") {
+    needWords(words, 2, "answer BUTTON|*");
+    dialogs.push({DialogQueue::Answer::Button, words[1]});
+  } else if (command == "file") {
+    needWords(words, 2, "file PATH");
+    dialogs.push({DialogQueue::Answer::File, words[1]});
+  } else if (command == "file-cancel") {
+    dialogs.push({DialogQueue::Answer::CancelFile, QString()});
+  } else if (command == "model") {
+    needWords(words, 2, "model MODEL");
+    if (!host.getWindow().selectModel(words[1])) throw CommandError("no model " + words[1]);
+  } else if (command == "add-model") {
+    needWords(words, 3, "add-model MODEL GEOMETRY [R G B]");
+    const QColor colour = words.size() >= 6 ? QColor(toInt(words[3]), toInt(words[4]), toInt(words[5]))
+                                            : QColor(Qt::red);
+    if (!colour.isValid()) throw CommandError("no colour");
+    editor.addModel(words[1].toStdString(), toGeometry(words[2]), colour);
+  } else if (command == "add-item") {
+    needWords(words, 5, "add-item MODEL SLICE X Y [X Y ...]");
+    if (words.size() % 2 == 0) throw CommandError("coordinates come in pairs");
+    Vertices<int> vertices(2, 0, 0, 0);
+    for (int i = 3; i + 1 < words.size(); i += 2) {
+      Vector<int> p(2);
+      p[0] = toInt(words[i]);
+      p[1] = toInt(words[i + 1]);
+      vertices.append(p);
+    }
+    editor.addItem(*model(words[1]), *slice(words[2]), vertices);
+  } else if (command == "add-point") {
+    needWords(words, 5, "add-point MODEL SLICE X Y");
+    editor.addPoint(*model(words[1]), *slice(words[2]), toInt(words[3]), toInt(words[4]));
+  } else if (command == "move-point") {
+    needWords(words, 6, "move-point MODEL SLICE INDEX X Y");
+    ModelItem* item = lastItem(words[1], words[2]);
+    editor.movePoint(*item, position(item, words[3]), toInt(words[4]), toInt(words[5]));
+  } else if (command == "delete-point") {
+    needWords(words, 4, "delete-point MODEL SLICE INDEX");
+    ModelItem* item = lastItem(words[1], words[2]);
+    editor.deletePoint(*item, position(item, words[3]));
+  } else if (command == "delete-item") {
+    needWords(words, 3, "delete-item MODEL SLICE");
+    editor.deleteItem(lastItem(words[1], words[2]));
+  } else if (command == "delete-slice") {
+    needWords(words, 2, "delete-slice SLICE");
+    editor.deleteSlice(*slice(words[1]));
+  } else if (command == "undo") {
+    history(words)->undo();
+  } else if (command == "redo") {
+    history(words)->redo();
+  } else if (command == "dump") {
+    needWords(words, 2, "dump FILE [MODEL ...]");
+    QFile file(words[1]);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+      throw CommandError("cannot write " + words[1]);
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    StackDump::write(stack, words.mid(2), out);
+  } else if (command == "save") {
+    needWords(words, 2, "save FILE");
+    if (!stack.write(words[1].toStdString())) throw CommandError("the stack was not written to " + words[1]);
+  } else if (command == "grab") {
+    needWords(words, 3, "grab host|plugin|NAME FILE");
+    QWidget* widget = words[1] == "host"     ? &host.getWindow()
+                      : words[1] == "plugin" ? pluginWindow()
+                                             : findWidget(words[1]);
+    if (!widget->grab().save(words[2], "PNG")) throw CommandError("cannot write " + words[2]);
+  } else if (command == "print") {
+    report(words.mid(1).join(' '));
+  } else if (command == "wait") {
+    needWords(words, 2, "wait MS");
+    QEventLoop loop;
+    QTimer::singleShot(toInt(words[1]), &loop, &QEventLoop::quit);
+    loop.exec();
+  } else if (command == "quit") {
+    finish(words.size() > 1 ? toInt(words[1]) : 0);
+  } else {
+    throw CommandError("no command " + command);
+  }
+}

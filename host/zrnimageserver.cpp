@@ -1,0 +1,5 @@
+#include "host/zrnimageserver.h"
+
+ZRNImageServer::ZRNImageServer() = default;
+
+ZRNImageServer::~ZRNImageServer() = default;

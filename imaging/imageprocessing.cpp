@@ -1,0 +1,3 @@
+#include "imaging/imageprocessing.h"
+
+ImageProcessing::~ImageProcessing() = default;

@@ -1,0 +1,52 @@
+// Binarises a pixel or voxel matrix in place by comparison with a threshold: an element below it
+// is on the low side, every other element (NaN included) on the high side; the foreground value
+// goes to the high side unless foregroundIsAbove() is false. Also builds level-set masks and, on
+// a matrix binarised with the foreground value, clears region interiors and follows outlines.
+// For char, unsigned char, int, float, double and long double. Setters store without checks.
+#pragma once
+
+#include "imaging/pixelmatrixprocessing.h"
+#include "imaging/voxelmatrixprocessing.h"
+
+template <class T>
+class Thresholding : public PixelMatrixProcessing<T>, public VoxelMatrixProcessing<T> {
+ public:
+  // Threshold 0, foreground 255 (the byte 0xFF for char), background 0, foreground above.
+  Thresholding();
+  ~Thresholding() override;
+
+  void setThreshold(const T& value) { threshold = value; }
+  const T& getThreshold() const { return threshold; }
+  void setForeground(const T& value) { foreground = value; }
+  const T& getForeground() const { return foreground; }
+  void setBackground(const T& value) { background = value; }
+  const T& getBackground() const { return background; }
+  void setForegroundIsAbove(bool above) { foregroundAbove = above; }
+  bool foregroundIsAbove() const { return foregroundAbove; }
+
+  // Binarise in place; started, one progress step per row (per row index over all planes for a
+  // voxel matrix), finished. The cancel flag is not polled.
+  void apply(PixelMatrix<T>& m) override;
+  void apply(VoxelMatrix<T>& v) override;
+
+  // Elements equal to level become the foreground, all others the background; no progress.
+  void levelSetMask(PixelMatrix<T>& m, T level);
+  void levelSetMask(VoxelMatrix<T>& v, T level);
+
+  // Every foreground pixel off the matrix border whose 3 x 3 window is all foreground becomes
+  // the background, decided on the values before the call: what stays is each region's outline.
+  void contours(PixelMatrix<T>& m) const;
+
+ private:
+  // The value of v: low below the threshold, high otherwise.
+  T binary(T v, T low, T high) const { return v < threshold ? low : high; }
+  T highValue() const { return foregroundAbove ? foreground : background; }
+  T lowValue() const { return foregroundAbove ? background : foreground; }
+  // Binarises n elements in place.
+  void binarise(T* x, int n) const;
+
+  T threshold;
+  T foreground;
+  T background;
+  bool foregroundAbove = true;
+};

@@ -1,0 +1,3 @@
+#include "stack/framework/zrnevent.h"
+
+ZRNEvent::~ZRNEvent() = default;

@@ -1,0 +1,3 @@
+#include "stack/framework/zrnitemaction.h"
+
+ZRNItemAction::~ZRNItemAction() = default;

@@ -1,0 +1,7 @@
+#include "stack/framework/zrnmodelitemconvertevent.h"
+
+ZRNModelItemConvertEvent::ZRNModelItemConvertEvent() = default;
+
+ZRNModelItemConvertEvent::ZRNModelItemConvertEvent(ModelItem& item) : ZRNTypedEvent(item) {}
+
+ZRNModelItemConvertEvent::~ZRNModelItemConvertEvent() = default;

@@ -1,0 +1,3 @@
+#include "stack/framework/zrnmodelitemevent.h"
+
+ZRNModelItemEvent::~ZRNModelItemEvent() = default;

@@ -1,0 +1,3 @@
+#include "stack/framework/zrnplugininterface.h"
+
+ZRNPluginInterface::~ZRNPluginInterface() = default;

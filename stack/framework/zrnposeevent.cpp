@@ -1,0 +1,3 @@
+#include "stack/framework/zrnposeevent.h"
+
+ZRNPoseEvent::~ZRNPoseEvent() = default;

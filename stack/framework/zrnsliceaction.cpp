@@ -1,0 +1,3 @@
+#include "stack/framework/zrnsliceaction.h"
+
+ZRNSliceAction::~ZRNSliceAction() = default;

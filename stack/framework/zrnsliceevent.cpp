@@ -1,0 +1,3 @@
+#include "stack/framework/zrnsliceevent.h"
+
+ZRNSliceEvent::~ZRNSliceEvent() = default;

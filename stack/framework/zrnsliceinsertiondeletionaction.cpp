@@ -1,0 +1,61 @@
+#include "stack/framework/zrnsliceinsertiondeletionaction.h"
+
+#include <algorithm>
+
+#include "stack/framework/zrneventserver.h"
+#include "stack/framework/zrnstack.h"
+#include "stack/modelitem.h"
+#include "stack/stackslice.h"
+
+ZRNSliceInsertionDeletionAction::ZRNSliceInsertionDeletionAction(StackSlice& slice)
+    : ZRNSliceAction(slice) {
+  if (const Stack* stack = slice.getStack()) {
+    const int index = stack->findSlice(slice);
+    sliceInStack = index >= 0;
+    slicePosition = sliceInStack ? index : stack->getNumSlices();
+  }
+}
+
+ZRNSliceInsertionDeletionAction::~ZRNSliceInsertionDeletionAction() {
+  if (!sliceInStack) delete &getSlice();
+}
+
+void ZRNSliceInsertionDeletionAction::apply() {
+  ZRNSliceAction::apply();
+  insertionMode ? insert() : remove();
+  ZRNEventServer::notifyAction(*this);
+}
+
+void ZRNSliceInsertionDeletionAction::revert() {
+  ZRNSliceAction::revert();
+  insertionMode ? remove() : insert();
+  ZRNEventServer::notifyAction(*this);
+}
+
+QString ZRNSliceInsertionDeletionAction::description(bool) const {
+  return insertionMode ? QStringLiteral("Insert slice") : QStringLiteral("Delete slice");
+}
+
+void ZRNSliceInsertionDeletionAction::insert() {
+  StackSlice& slice = getSlice();
+  ZRNStack& stack = ZRNStack::observable(slice.getStack());
+  if (stack.findSlice(slice) < 0) {
+    stack.addSlice(&slice, std::clamp(slicePosition, 0, stack.getNumSlices()));
+    sliceInStack = true;
+    for (int i = 0; i < slice.getNumItems(); ++i) slice.getItem(i)->attachToModel();
+  }
+  stack.updateReconstruction();
+}
+
+void ZRNSliceInsertionDeletionAction::remove() {
+  StackSlice& slice = getSlice();
+  ZRNStack& stack = ZRNStack::observable(slice.getStack());
+  const int index = stack.findSlice(slice);
+  if (index >= 0) {
+    for (int i = 0; i < slice.getNumItems(); ++i) slice.getItem(i)->detachFromModel();
+    stack.removeSlice(index);
+    slicePosition = index;
+    sliceInStack = false;
+  }
+  stack.updateReconstruction();
+}

@@ -1,0 +1,5 @@
+#include "stack/framework/zrnslicelockevent.h"
+
+ZRNSliceLockEvent::ZRNSliceLockEvent(StackSlice& slice) : ZRNTypedEvent(slice) {}
+
+ZRNSliceLockEvent::~ZRNSliceLockEvent() = default;

@@ -1,0 +1,3 @@
+#include "stack/framework/zrnstackevent.h"
+
+ZRNStackEvent::~ZRNStackEvent() = default;

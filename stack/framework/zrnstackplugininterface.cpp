@@ -1,0 +1,3 @@
+#include "stack/framework/zrnstackplugininterface.h"
+
+ZRNStackPluginInterface::~ZRNStackPluginInterface() = default;

@@ -1,0 +1,421 @@
+#include "stack/stackwriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "core/exception.h"
+#include "core/fileinfo.h"
+#include "core/numberformat.h"
+#include "imaging/imagesourcefile.h"
+#include "imaging/imagesourcetiffstackplane.h"
+#include "stack/model.h"
+#include "stack/modelitem.h"
+#include "stack/pose.h"
+#include "stack/stack.h"
+#include "stack/stackslice.h"
+
+namespace {
+
+// The text of one file under construction: statements are a keyword's written form, each
+// argument after one blank, and ";" with a line end. A quoted text that would end the string,
+// the statement or the line early marks the text as not describable.
+class Statements {
+ public:
+  Statements& keyword(StackIO::Keyword k) {
+    text += StackIO::getString(k);
+    return *this;
+  }
+  Statements& quoted(const std::string& value) {
+    if (value.find_first_of("\";\n\r") != std::string::npos) describable = false;
+    text += " \"";
+    text += value;
+    text += '"';
+    return *this;
+  }
+  Statements& word(const std::string& value) {
+    text += ' ';
+    text += value;
+    return *this;
+  }
+  Statements& integer(long long value) {
+    text += ' ';
+    appendNumber(text, value);
+    return *this;
+  }
+  // "%g" of the value widened to double.
+  Statements& real(float value) {
+    text += ' ';
+    appendNumber(text, double(value), 6);
+    return *this;
+  }
+  // "%.2f": the format version.
+  Statements& version(float value) {
+    text += ' ';
+    appendNumber(text, double(value), 2, false, RealNotation::Fixed);
+    return *this;
+  }
+  Statements& flag(bool value) { return word(value ? "true" : "false"); }
+  void end() { text += ";\n"; }
+  void lineEnd() { text += '\n'; }
+  void refuse() { describable = false; }
+
+  std::string text;
+  bool describable = true;
+};
+
+void writeHeader(const Stack& stack, float version, Statements& s) {
+  const PixelCalibration& calibration = stack.getDefaultPixelCalibration();
+  s.keyword(StackIO::FileFormatVersionKeyword).version(version).end();
+  s.keyword(StackIO::StackKeyword).quoted(stack.getName()).end();
+  s.keyword(StackIO::LengthUnitScaleKeyword).integer(stack.getLengthUnit().getScale()).end();
+  s.keyword(StackIO::PixAspectKeyword).real(calibration.getAspectRatio()).end();
+  s.keyword(StackIO::PixWidthKeyword).real(calibration.getPixelWidth()).end();
+  s.keyword(StackIO::RelPositionKeyword).real(stack.getDefaultRelativePosition()).end();
+  s.keyword(StackIO::LastSegmentedSliceKeyword).quoted(stack.getLastSegmentedSlice()).end();
+  s.keyword(StackIO::LastRegisteredSliceKeyword).quoted(stack.getLastRegisteredSlice()).end();
+  s.keyword(StackIO::AnnotationKeyword).quoted(StackIO::exportString(stack.getAnnotation())).end();
+  s.keyword(StackIO::AbsoluteImagesPathPolicyKeyword)
+      .flag(stack.getAbsoluteImagesPathPolicy())
+      .end();
+  s.keyword(StackIO::InvertZAxisKeyword).flag(stack.hasInvertedZAxis()).end();
+}
+
+// The slice blocks share the images path written last in the file.
+class SliceBlocks {
+ public:
+  SliceBlocks(const Stack& stack, const std::string& directory, Statements& s)
+      : stack(stack), directory(directory), s(s) {}
+
+  void write() {
+    for (int i = 0; i < stack.getNumSlices() && s.describable; ++i) block(*stack.getSlice(i));
+  }
+
+ private:
+  void block(const StackSlice& slice) {
+    s.lineEnd();
+    if (!opening(slice)) return;
+    const ImageSource& source = slice.getImageSource();
+    s.keyword(StackIO::SliceSize1Keyword).integer(source.getSize1()).end();
+    s.keyword(StackIO::SliceSize2Keyword).integer(source.getSize2()).end();
+    position(slice);
+    calibration(slice.getPixelCalibration());
+    const Registration& registration = slice.getRegistration();
+    if (registration.getRotationAngle() != 0)
+      s.keyword(StackIO::RotateKeyword).real(registration.getRotationAngle()).end();
+    if (registration.getHorShift() != 0 || registration.getVerShift() != 0)
+      s.keyword(StackIO::ShiftKeyword)
+          .integer(registration.getHorShift())
+          .integer(registration.getVerShift())
+          .end();
+    if (!slice.getAnnotation().empty())
+      s.keyword(StackIO::AnnotationKeyword)
+          .quoted(StackIO::exportString(slice.getAnnotation()))
+          .end();
+  }
+
+  // The opening statements of the source's kind; false for a kind the format cannot name (an
+  // LSM plane: its lines would join the slice before it) or a source of another class than its
+  // kind names.
+  bool opening(const StackSlice& slice) {
+    const ImageSource& source = slice.getImageSource();
+    const int kind = source.getType();
+    if (const auto* file = dynamic_cast<const ImageSourceFile*>(&source); file && kind == 0) {
+      imagesPath(file->getFilename());
+      s.keyword(StackIO::SliceKeyword)
+          .quoted(slice.getName())
+          .quoted(FileInfo::fileName(file->getFilename()))
+          .end();
+      return true;
+    }
+    if (const auto* page = dynamic_cast<const ImageSourceTiffStackPlane*>(&source);
+        page && kind == 4) {
+      const std::string& file = page->getTiffStackFilename();
+      imagesPath(file);
+      s.keyword(StackIO::StackSliceKeyword)
+          .quoted(slice.getName())
+          .quoted(FileInfo::fileName(file))
+          .integer(page->getPlane())
+          .end();
+      return true;
+    }
+    s.refuse();
+    return false;
+  }
+
+  // An "ImagesPath" statement and an empty line when the file's directory, as the policy
+  // writes it, differs from the one written last.
+  void imagesPath(const std::string& file) {
+    const std::string dir = FileInfo::dirName(file);
+    const std::string path =
+        stack.getAbsoluteImagesPathPolicy() ? dir : FileInfo::relativePath(directory, dir);
+    if (path == current) return;
+    current = path;
+    s.keyword(StackIO::ImagesPathKeyword).quoted(path).end();
+    s.lineEnd();
+  }
+
+  void position(const StackSlice& slice) {
+    if (!slice.useRelativePosition()) {
+      s.keyword(StackIO::PositionKeyword).real(slice.getAbsolutePosition()).end();
+      return;
+    }
+    const float relative = slice.getRelativePosition();
+    if (relative != stack.getDefaultRelativePosition())
+      s.keyword(StackIO::RelPositionKeyword).real(relative).end();
+  }
+
+  void calibration(const PixelCalibration& c) {
+    const PixelCalibration& defaults = stack.getDefaultPixelCalibration();
+    if (c.getAspectRatio() != defaults.getAspectRatio())
+      s.keyword(StackIO::PixAspectKeyword).real(c.getAspectRatio()).end();
+    if (c.getPixelWidth() != defaults.getPixelWidth())
+      s.keyword(StackIO::PixWidthKeyword).real(c.getPixelWidth()).end();
+  }
+
+  const Stack& stack;
+  const std::string& directory;
+  Statements& s;
+  std::string current;
+};
+
+// The item attributes, each written only where defined, in the forms that the model block and
+// the item block share. A colour needs three components.
+void writeColor(const ModelItemProperties& p, Statements& s) {
+  if (!p.definesColor() || p.getColor().getSize() < 3) return;
+  const Vector<int>& c = p.getColor();
+  s.keyword(StackIO::ColorKeyword).integer(c[0]).integer(c[1]).integer(c[2]).end();
+}
+
+void writeFilledIn(const ModelItemProperties& p, Statements& s) {
+  if (p.definesVertexSymbolFilling())
+    s.keyword(StackIO::FilledInKeyword).flag(p.getVertexSymbolFilling()).end();
+}
+
+void writeHidden3D(const ModelItemProperties& p, Statements& s) {
+  if (p.definesRenderingVisibility())
+    s.keyword(StackIO::Hidden3DKeyword).flag(!p.getRenderingVisibility()).end();
+}
+
+void writePointSize(const ModelItemProperties& p, Statements& s) {
+  if (p.definesPointSize()) s.keyword(StackIO::PointSizeKeyword).real(p.getPointSize()).end();
+}
+
+void writeThickness(const ModelItemProperties& p, Statements& s) {
+  if (p.definesLineWidth()) s.keyword(StackIO::ThicknessKeyword).real(p.getLineWidth()).end();
+}
+
+void writeVertexSymbol(const ModelItemProperties& p, Statements& s) {
+  if (p.definesVertexSymbol())
+    s.keyword(StackIO::VertexSymbolKeyword)
+        .word(ModelItemProperties::toString(p.getVertexSymbol()))
+        .end();
+}
+
+// " x,y" per vertex, seven to a line; or " row,column,length" per run, a line break before a
+// run that would take the line beyond 80 characters (the run after a break is not counted).
+void writeItemData(const ModelItem& item, bool region, Statements& s) {
+  if (region) {
+    const RLEItemSet& runs = item.getRLEItemSet();
+    std::size_t count = 0;
+    for (int i = 0; i < runs.numItems(); ++i) {
+      const RLEItem run = runs.getItem(i);
+      const Vector<int> origin = run.getOrigin();
+      std::string t = " ";
+      appendNumber(t, origin[0]);
+      t += ',';
+      appendNumber(t, origin[1]);
+      t += ',';
+      appendNumber(t, run.getLength());
+      if (count + t.size() > 80) {
+        s.lineEnd();
+        count = 0;
+      } else {
+        count += t.size();
+      }
+      s.text += t;
+    }
+    return;
+  }
+  const Vertices<int>& vertices = item.getVertices();
+  const int n = vertices.getNumVertices();
+  for (int i = 0; i < n; ++i) {
+    s.text += ' ';
+    appendNumber(s.text, vertices[i][0]);
+    s.text += ',';
+    appendNumber(s.text, vertices[i][1]);
+    if (i > 0 && (i + 1) % 7 == 0 && i + 1 < n) s.lineEnd();
+  }
+}
+
+void writeItemBlock(const Model& model, const ModelItem& item, bool region, Statements& s) {
+  s.lineEnd();
+  s.keyword(StackIO::ModelItemKeyword).quoted(model.getName()).quoted(item.getSlice()->getName());
+  s.end();
+  const ModelItemProperties& p = item.getProperties();
+  writeColor(p, s);
+  writeFilledIn(p, s);
+  writeHidden3D(p, s);
+  writePointSize(p, s);
+  writeThickness(p, s);
+  writeVertexSymbol(p, s);
+  const int tag = int(item.getTriangulationTag());
+  if (tag == 1 || tag == 2)
+    s.keyword(StackIO::TriangulationTagKeyword).word(tag == 1 ? "Begin" : "End").end();
+  s.keyword(StackIO::ModelItemDataKeyword).lineEnd();
+  writeItemData(item, region, s);
+  s.end();
+}
+
+void writeModelBlock(const Model& model, Statements& s) {
+  const ModelProperties& p = model.getProperties();
+  const ModelItemProperties& items = model.getItemProperties();
+  s.lineEnd();
+  s.keyword(StackIO::ModelKeyword).quoted(model.getName()).end();
+  if (p.definesSurfaceShininess())
+    s.keyword(StackIO::BrilliancyKeyword).real(p.getSurfaceShininess()).end();
+  writeColor(items, s);
+  if (p.definesEconomicRendering())
+    s.keyword(StackIO::EcoRenderingKeyword).flag(p.getEconomicRendering()).end();
+  writeFilledIn(items, s);
+  writeHidden3D(items, s);
+  writePointSize(items, s);
+  if (p.definesGeometry())
+    s.keyword(StackIO::PrimitiveKeyword).word(ModelProperties::toString(p.getGeometry())).end();
+  if (p.definesRenderingMode())
+    s.keyword(StackIO::RenderingModeKeyword)
+        .word(ModelProperties::toString(p.getRenderingMode()))
+        .end();
+  if (p.definesQuadMeshWidth() && p.definesQuadMeshHeight())
+    s.keyword(StackIO::ResamplingKeyword)
+        .integer(p.getQuadMeshWidth())
+        .integer(p.getQuadMeshHeight())
+        .end();
+  // The two mesh smoothing statements end at the line end, without ";".
+  if (p.definesVertexSmoothing()) {
+    s.keyword(StackIO::MeshVertexSmoothingKeyword).integer(p.getVertexSmoothing());
+    s.lineEnd();
+  }
+  if (p.definesNormalSmoothing()) {
+    s.keyword(StackIO::MeshNormalSmoothingKeyword).integer(p.getNormalSmoothing());
+    s.lineEnd();
+  }
+  writeThickness(items, s);
+  if (p.definesSurfaceOpacity())
+    s.keyword(StackIO::TransparencyKeyword).real(p.getSurfaceOpacity()).end();
+  writeVertexSymbol(items, s);
+  if (p.hasBeginCapFlag()) s.keyword(StackIO::BeginCapKeyword).flag(p.getBeginCapFlag()).end();
+  if (p.hasEndCapFlag()) s.keyword(StackIO::EndCapKeyword).flag(p.getEndCapFlag()).end();
+  const bool region = p.definesGeometry() && p.getGeometry() == PrimitiveRegion;
+  for (int i = 0; i < model.getNumItems(); ++i) {
+    const ModelItem& item = *model.getItem(i);
+    if (item.getSlice()) writeItemBlock(model, item, region, s);
+  }
+}
+
+void writeModelBlocks(const Stack& stack, Statements& s) {
+  for (int m = 0; m < stack.getNumModels(); ++m) writeModelBlock(*stack.getModel(m), s);
+}
+
+void writePoseBlocks(const Stack& stack, Statements& s) {
+  for (int i = 0; i < stack.getNumPoses(); ++i) {
+    const Pose& pose = *stack.getPose(i);
+    s.lineEnd();
+    s.keyword(StackIO::PoseKeyword).quoted(pose.getName()).end();
+    s.keyword(StackIO::PoseRotationKeyword)
+        .integer(pose.getXRotation())
+        .integer(pose.getYRotation())
+        .integer(pose.getZRotation())
+        .end();
+    s.keyword(StackIO::PoseShiftKeyword)
+        .integer(pose.getXTranslation())
+        .integer(pose.getYTranslation())
+        .end();
+    s.keyword(StackIO::PoseZoomKeyword).integer(pose.getZoom()).end();
+    s.keyword(StackIO::AmbientLightKeyword).integer(pose.getAmbientLight()).end();
+    s.keyword(StackIO::DiffuseLightKeyword).integer(pose.getDiffuseLight()).end();
+    s.keyword(StackIO::SpecularLightKeyword).integer(pose.getSpecularLight()).end();
+  }
+}
+
+// Runs the builder; false when the stack cannot be described, an error of the document
+// (a slice without an image source, a directory that does not resolve) included.
+template <class Build>
+bool describe(Statements& s, Build build) {
+  try {
+    build();
+  } catch (const Exception&) {
+    return false;
+  }
+  return s.describable;
+}
+
+template <class Build>
+bool putBlock(std::ostream& out, Build build) {
+  Statements s;
+  if (!describe(s, [&] { build(s); })) return false;
+  out << s.text;
+  return bool(out);
+}
+
+bool writeAll(int descriptor, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(descriptor, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += std::size_t(n);
+  }
+  return true;
+}
+
+// A new file beside the target (its mode, when it exists, else the creation default), filled,
+// flushed to disk, closed and renamed over the target; removed on any failure.
+bool replaceFile(const std::string& filename, const std::string& text) {
+  struct stat existing;
+  const bool exists = ::stat(filename.c_str(), &existing) == 0;
+  std::string temporary;
+  int descriptor = -1;
+  for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
+    temporary = filename + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
+    descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno != EEXIST) return false;
+  }
+  if (descriptor < 0) return false;
+  bool ok = writeAll(descriptor, text);
+  if (ok && exists) ok = ::fchmod(descriptor, existing.st_mode & 07777) == 0;
+  ok = ::fsync(descriptor) == 0 && ok;
+  ok = ::close(descriptor) == 0 && ok;
+  ok = ok && std::rename(temporary.c_str(), filename.c_str()) == 0;
+  if (!ok) ::unlink(temporary.c_str());
+  return ok;
+}
+
+}  // namespace
+
+bool StackWriter::write(const Stack& stack, const std::string& filename) {
+  numFatalErrors = 0;
+  Statements s;
+  const bool describable = describe(s, [&] {
+    writeHeader(stack, getFileFormatVersion(), s);
+    SliceBlocks(stack, FileInfo::dirName(filename), s).write();
+    writeModelBlocks(stack, s);
+    writePoseBlocks(stack, s);
+  });
+  return describable && replaceFile(filename, s.text);
+}
+
+bool StackWriter::writeSlices(const Stack& stack, const std::string& directory,
+                              std::ostream& out) const {
+  return putBlock(out, [&](Statements& s) { SliceBlocks(stack, directory, s).write(); });
+}
+
+bool StackWriter::writeModels(const Stack& stack, std::ostream& out) const {
+  return putBlock(out, [&](Statements& s) { writeModelBlocks(stack, s); });
+}
+
+bool StackWriter::writePoses(const Stack& stack, std::ostream& out) const {
+  return putBlock(out, [&](Statements& s) { writePoseBlocks(stack, s); });
+}

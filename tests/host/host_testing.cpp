@@ -1,0 +1,64 @@
+#include "tests/host/host_testing.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTextStream>
+
+#include "imaging/image.h"
+#include "imaging/imagewriter.h"
+
+void ensureHostApplication() {
+  static QApplication* application = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_host";
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);
+  }();
+  (void)application;
+}
+
+QString testPluginFile() {
+  return QCoreApplication::applicationDirPath() + "/plugins/vellora_test_plugin.so";
+}
+
+PhotoFolder::PhotoFolder() {
+  ensureHostApplication();
+  QImage grey(40, 30, QImage::Format_Grayscale8);
+  grey.fill(200);
+  grey.setDotsPerMeterX(2000);
+  grey.setDotsPerMeterY(2000);
+  grey.save(file("b_leaf.png"));
+  QImage colour(40, 30, QImage::Format_RGB32);
+  colour.fill(qRgb(20, 160, 40));
+  colour.save(file("a_leaf.jpg"), "JPEG", 95);
+  Image tiff(40, 30, 8);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) tiff.getPixels()[y][x] = (unsigned char)(x * 6);
+  ImageWriter().write(tiff, file("c_leaf.tif").toStdString(), true);
+  write("notes.txt", "not a photograph");
+}
+
+QString PhotoFolder::write(const QString& name, const QString& text) const {
+  QFile out(file(name));
+  out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+  QTextStream(&out) << text;
+  return out.fileName();
+}
+
+HostOptions PhotoFolder::options(const QString& script, bool plugin) const {
+  HostOptions options;
+  options.folder = path();
+  if (plugin) options.plugin = testPluginFile();
+  if (!script.isEmpty()) options.script = write("script.txt", script);
+  options.timeout = 60;
+  return options;
+}
+
+// The offscreen platform's screen and fontconfig's caches live until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libqoffscreen.so\nleak:QScreen::QScreen\n"
+         "leak:QPlatformScreen::QPlatformScreen\nleak:QWindowSystemInterface::handleScreenAdded\n";
+}
