@@ -45,6 +45,17 @@ TEST(QuadMeshToTriMesh, TwoLevelsOfFourGiveEightTrianglesClosedAndSixOpen) {
                           "const Vector<T>& TriMesh<T>::getNormal(int) const");
 }
 
+TEST(QuadMeshToTriMesh, CapsAndColoursAreNotConverted) {
+  QuadMesh<double> capped = tube(3, 8);
+  capped.buildCaps();
+  capped.setVertexColors(new QuadMesh<int>(3, 3, 8, 0, 0, false));
+  ASSERT_TRUE(capped.hasAllCaps());
+  const TriMesh<double> mesh = capped.toTriMesh(false);
+  EXPECT_EQ(mesh.getNumVertices(), 24);
+  EXPECT_EQ(mesh.getNumTriangles(), 32);
+  EXPECT_FALSE(mesh.hasVertexColors());
+}
+
 TEST(QuadMeshToTriMesh, FewerThanTwoLevelsGiveNoTriangle) {
   const TriMesh<float> one = QuadMesh<float>(3, 1, 5, 0, 0, false).toTriMesh(false);
   EXPECT_EQ(one.getNumVertices(), 5);
