@@ -219,7 +219,8 @@ int Triangle<T>::intersects(const Edge<T>& edge, Vector<T>& out, const Vector<T>
   requireSameSizes(nullptr);
   const Vector<T>& v0 = (*this)[0];
   const T c = v0.scalarProduct(n);
-  requireThreeDimensions(v0, "int Triangle<T>::intersects(const Edge<T>&,Vector<T>&,const Vector<T>&) const");
+  requireThreeDimensions(
+      v0, "int Triangle<T>::intersects(const Edge<T>&,Vector<T>&,const Vector<T>&) const");
   const int crossing = edge.intersects(n, c, out);
   if (crossing == 0 || isZero(n)) return 0;
   int a, b;

@@ -221,13 +221,13 @@ template <class T>
 TriMesh<T> TriMesh<T>::cube() {
   static const int corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                     {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-  static const int faces[12][3] = {{0, 3, 1}, {1, 3, 2}, {4, 5, 7}, {5, 6, 7},
-                                   {0, 5, 4}, {0, 1, 5}, {1, 6, 5}, {1, 2, 6},
-                                   {2, 7, 6}, {2, 3, 7}, {3, 4, 7}, {3, 0, 4}};
+  static const int outward[12][3] = {{0, 3, 1}, {1, 3, 2}, {4, 5, 7}, {5, 6, 7},
+                                     {0, 5, 4}, {0, 1, 5}, {1, 6, 5}, {1, 2, 6},
+                                     {2, 7, 6}, {2, 3, 7}, {3, 4, 7}, {3, 0, 4}};
   TriMesh mesh(3, 8, 0, 0);
   for (int i = 0; i < 8; ++i)
     for (int k = 0; k < 3; ++k) mesh[i][k] = T(corners[i][k]);
-  for (const int* face : faces) mesh.addTriangle(face[0], face[1], face[2]);
+  for (const int* face : outward) mesh.addTriangle(face[0], face[1], face[2]);
   mesh.computeNormals();
   std::cerr << mesh.area() << std::endl;
   return mesh;
@@ -243,7 +243,8 @@ void TriMesh<T>::requirePosition(int v, const char* where) const {
 
 template <class T>
 void TriMesh<T>::requireSlot(int t, const char* where) const {
-  if (t < 0 || t >= getNumTriangles()) throwError<RangeError>(where, "Triangle number out of range");
+  if (t < 0 || t >= getNumTriangles())
+    throwError<RangeError>(where, "Triangle number out of range");
 }
 
 template <class T>
@@ -255,7 +256,7 @@ const int* TriMesh<T>::positions(int t, const char* where) const {
 
 template <class T>
 inline bool TriMesh<T>::corners(int t, int space, const char* where,
-                         const Vector<T>* (&corner)[3]) const {
+                                const Vector<T>* (&corner)[3]) const {
   const Face& face = faces[t];
   if (!face.pool) return false;
   for (int k = 0; k < 3; ++k) {
@@ -304,7 +305,8 @@ void TriMesh<T>::pushTriangle(const Vector<int>& corners) {
 template <class T>
 void TriMesh<T>::addTriangle(const Vector<int>& corners) {
   const char* where = "void TriMesh<T>::addTriangle(const Vector<int>&)";
-  if (corners.getSize() < 3) throwError<SizeError>(where, "A triangle needs three vertex positions");
+  if (corners.getSize() < 3)
+    throwError<SizeError>(where, "A triangle needs three vertex positions");
   for (int k = 0; k < 3; ++k) requirePosition(corners[k], where);
   pushTriangle(corners);
 }
@@ -386,7 +388,8 @@ void TriMesh<T>::setSize(int n) {
   VertexServer<T>* pool = this->getServer();
   if (n > before && !pool) throwError<UsageError>(where, "The mesh has no vertex pool");
   Vertices<T>::setSize(n, true);
-  if (n > before && this->getIndex(n - 1) >= pool->getSize()) pool->setSize(this->getIndex(n - 1) + 1);
+  if (n > before && this->getIndex(n - 1) >= pool->getSize())
+    pool->setSize(this->getIndex(n - 1) + 1);
   stars.resize(std::size_t(n));
 }
 
@@ -463,29 +466,29 @@ void TriMesh<T>::computeNormals() {
       normals = Vertices<T>(space, n, 0, 0);
     using Pi = std::conditional_t<std::is_same_v<T, float>, double, T>;
     const Pi pi = Pi(3.141592653589793);
-    forEachTriangle(space, where, [&](int t, const Vector<T>& a, const Vector<T>& b,
-                                      const Vector<T>& c) {
-      const int* p = positions(t, where);
-      const T* pa = (*this)[p[0]].data();
-      const T* pb = (*this)[p[1]].data();
-      const T* pc = (*this)[p[2]].data();
-      T e1[3], e2[3], e3[3];
-      difference(pb, pa, e1);
-      difference(pc, pa, e2);
-      difference(pc, pb, e3);
-      const T l1 = norm3(e1), l2 = norm3(e2), l3 = norm3(e3);
-      // A side of no length has no corner angles.
-      if (!(l1 > T(0) && l2 > T(0) && l3 > T(0))) return;
-      T unit[3];
-      faceNormal(a.data(), b.data(), c.data(), unit);
-      normalize3(unit);
-      const T weight[3] = {angle3(e1, l1, e2, l2), T(pi - Pi(angle3(e1, l1, e3, l3))),
-                           angle3(e2, l2, e3, l3)};
-      for (int corner = 0; corner < 3; ++corner) {
-        T* sum = normals[p[corner]].data();
-        for (int k = 0; k < 3; ++k) sum[k] += unit[k] * weight[corner];
-      }
-    });
+    forEachTriangle(
+        space, where, [&](int t, const Vector<T>& a, const Vector<T>& b, const Vector<T>& c) {
+          const int* p = positions(t, where);
+          const T* pa = (*this)[p[0]].data();
+          const T* pb = (*this)[p[1]].data();
+          const T* pc = (*this)[p[2]].data();
+          T e1[3], e2[3], e3[3];
+          difference(pb, pa, e1);
+          difference(pc, pa, e2);
+          difference(pc, pb, e3);
+          const T l1 = norm3(e1), l2 = norm3(e2), l3 = norm3(e3);
+          // A side of no length has no corner angles.
+          if (!(l1 > T(0) && l2 > T(0) && l3 > T(0))) return;
+          T unit[3];
+          faceNormal(a.data(), b.data(), c.data(), unit);
+          normalize3(unit);
+          const T weight[3] = {angle3(e1, l1, e2, l2), T(pi - Pi(angle3(e1, l1, e3, l3))),
+                               angle3(e2, l2, e3, l3)};
+          for (int corner = 0; corner < 3; ++corner) {
+            T* sum = normals[p[corner]].data();
+            for (int k = 0; k < 3; ++k) sum[k] += unit[k] * weight[corner];
+          }
+        });
     for (int i = 0; i < n; ++i) normals[i].normalize();
   }
 }
@@ -593,7 +596,8 @@ Vector<T> TriMesh<T>::centerOfGravity() const {
     total += w;
     // The tetrahedron's centroid (G + A + B + C) / 4, the division left to the end for int.
     for (int k = 0; k < 3; ++k) {
-      const Moment<T> corners = Moment<T>(g[k]) + Moment<T>(a[k]) + Moment<T>(b[k]) + Moment<T>(c[k]);
+      const Moment<T> corners =
+          Moment<T>(g[k]) + Moment<T>(a[k]) + Moment<T>(b[k]) + Moment<T>(c[k]);
       if constexpr (std::is_integral_v<T>)
         moment[k] += Moment<T>(w) * corners;
       else
@@ -714,7 +718,8 @@ int TriMesh<T>::read(std::istream& in) {
       throwError<FileFormatError>(where, "Triangle vertex position out of range in shape file");
   requireMarker(in, where);
   const int flag = integers.header();
-  if (flag != 0 && flag != 1) throwError<FileFormatError>(where, "Invalid normals flag in shape file");
+  if (flag != 0 && flag != 1)
+    throwError<FileFormatError>(where, "Invalid normals flag in shape file");
   TriMesh loaded(vertices);
   Vector<int> triangle(3);
   for (int t = 0; t < m; ++t) {

@@ -1,13 +1,14 @@
 // Triangular meshes beside CGAL on the same 81,920-triangle icosphere: vertex normals, area and
 // volume of the whole mesh, and the inside test per query point (CGAL's side-of-mesh test on an
 // AABB tree built once, outside the timing).
+#include "geometry/trimesh.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <random>
 #include <vector>
 
-#include "geometry/trimesh.h"
 #include "tests/geometry/trimesh_testing.h"
 
 #ifdef VELLORA_HAVE_CGAL
@@ -33,8 +34,8 @@ std::vector<Vector<double>> queries() {
   std::uniform_real_distribution<double> coordinate(-1.1, 1.1);
   std::vector<Vector<double>> points;
   for (int i = 0; i < 64; ++i)
-    points.push_back(point<double>({0.1 + coordinate(random), -0.2 + coordinate(random),
-                                    0.3 + coordinate(random)}));
+    points.push_back(point<double>(
+        {0.1 + coordinate(random), -0.2 + coordinate(random), 0.3 + coordinate(random)}));
   return points;
 }
 
@@ -118,7 +119,9 @@ void containsCgal(benchmark::State& state) {
 BENCHMARK(normalsOurs)->Name("BM_TriMeshNormals81920/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(areaOurs)->Name("BM_TriMeshArea81920/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(volumeOurs)->Name("BM_TriMeshVolume81920/ours")->Unit(benchmark::kMillisecond);
-BENCHMARK(containsOurs)->Name("BM_TriMeshContainsPerQuery81920/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(containsOurs)
+    ->Name("BM_TriMeshContainsPerQuery81920/ours")
+    ->Unit(benchmark::kMicrosecond);
 #ifdef VELLORA_HAVE_CGAL
 BENCHMARK(normalsCgal)->Name("BM_TriMeshNormals81920/cgal")->Unit(benchmark::kMillisecond);
 BENCHMARK(areaCgal)->Name("BM_TriMeshArea81920/cgal")->Unit(benchmark::kMillisecond);

@@ -79,7 +79,8 @@ TEST(QuadMeshToTriMesh, TriangleCountsAndConsistentOrientationOnRandomMeshes) {
   std::mt19937 random(25);
   for (bool open : {false, true})
     for (auto [height, width] : {std::pair{2, 3}, {5, 7}, {9, 2}, {4, 1}}) {
-      const TriMesh<double> mesh = randomMesh<double>(random, height, width, 5, 3, open).toTriMesh(open);
+      const TriMesh<double> mesh =
+          randomMesh<double>(random, height, width, 5, 3, open).toTriMesh(open);
       const int expected = open ? 2 * (width - 1) * (height - 1) : 2 * width * (height - 1);
       EXPECT_EQ(mesh.getNumTriangles(), expected) << height << " x " << width;
       if (width < 3) continue;
@@ -87,12 +88,14 @@ TEST(QuadMeshToTriMesh, TriangleCountsAndConsistentOrientationOnRandomMeshes) {
       std::map<std::pair<int, int>, int> sides;
       for (const auto& t : trianglesOf(mesh))
         for (int k = 0; k < 3; ++k) ++sides[{t[k], t[(k + 1) % 3]}];
-      for (const auto& [side, count] : sides) EXPECT_EQ(count, 1) << side.first << " " << side.second;
+      for (const auto& [side, count] : sides)
+        EXPECT_EQ(count, 1) << side.first << " " << side.second;
       int shared = 0;
       for (const auto& [side, count] : sides) shared += sides.count({side.second, side.first});
-      const int interior = open ? (height - 1) * (width - 1) + (height - 2) * (width - 1) +
-                                      (height - 1) * (width - 2)
-                                : (height - 1) * width + (height - 2) * width + (height - 1) * width;
+      const int interior =
+          open
+              ? (height - 1) * (width - 1) + (height - 2) * (width - 1) + (height - 1) * (width - 2)
+              : (height - 1) * width + (height - 2) * width + (height - 1) * width;
       EXPECT_EQ(shared, 2 * interior);
     }
 }

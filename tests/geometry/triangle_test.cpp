@@ -91,10 +91,9 @@ TYPED_TEST(TriangleReal, ProjectionContainsAnswersTwoOnTheSidesOnly) {
     std::initializer_list<T> p;
     int expected;
   };
-  const Case cases[] = {{{T(0.2), T(0.2)}, 1}, {{T(0.5), 0}, 2},  {{0, 0}, 2},
-                        {{1, 0}, 2},           {{T(0.5), T(0.5)}, 2}, {{0, T(0.7)}, 2},
-                        {{2, 0}, 0},           {{-1, 0}, 0},      {{0, 3}, 0},
-                        {{2, -1}, 0},          {{1, 1}, 0},       {{-1, -1}, 0}};
+  const Case cases[] = {{{T(0.2), T(0.2)}, 1}, {{T(0.5), 0}, 2}, {{0, 0}, 2}, {{1, 0}, 2},
+                        {{T(0.5), T(0.5)}, 2}, {{0, T(0.7)}, 2}, {{2, 0}, 0}, {{-1, 0}, 0},
+                        {{0, 3}, 0},           {{2, -1}, 0},     {{1, 1}, 0}, {{-1, -1}, 0}};
   for (bool clockwise : {false, true})
     for (const Case& c : cases)
       EXPECT_EQ(unitTriangle<T>(clockwise).projectionContains(point<T>(c.p), 0, 1), c.expected)
@@ -109,12 +108,21 @@ TYPED_TEST(TriangleReal, ProjectionContainsAnswersTwoOnTheSidesOnly) {
 TEST(TriangleProjection, AnAxisBeyondTheCoordinatesIsRefused) {
   const char* where = "int Triangle<T>::projectionContains(const Vector<T>&,int,int) const";
   const char* what = "Projection axis outside the vertex coordinates";
-  expectError<RangeError>([] { unitTriangle<double>().projectionContains(point<double>({0, 0}), 0, 2); },
-                          what, where);
-  expectError<RangeError>([] { unitTriangle<double>().projectionContains(point<double>({0, 0, 0}), -1, 2); },
-                          what, where);
-  expectError<RangeError>([] { unitTriangle<double>().projectionContains(point<double>({0, 0, 0}), 0, 3); },
-                          what, where);
+  expectError<RangeError>(
+      [] {
+        unitTriangle<double>().projectionContains(point<double>({0, 0}), 0, 2);
+      },
+      what, where);
+  expectError<RangeError>(
+      [] {
+        unitTriangle<double>().projectionContains(point<double>({0, 0, 0}), -1, 2);
+      },
+      what, where);
+  expectError<RangeError>(
+      [] {
+        unitTriangle<double>().projectionContains(point<double>({0, 0, 0}), 0, 3);
+      },
+      what, where);
 }
 
 TYPED_TEST(TriangleReal, ContainsPointsOfThePlaneInsideOrOnTheSides) {
@@ -123,10 +131,14 @@ TYPED_TEST(TriangleReal, ContainsPointsOfThePlaneInsideOrOnTheSides) {
     std::initializer_list<T> p;
     bool expected;
   };
-  const Case cases[] = {{{T(0.2), T(0.2), 0}, true},  {{T(0.5), 0, 0}, true},
-                        {{0, 0, 0}, true},            {{T(0.5), T(0.5), 0}, true},
-                        {{T(0.2), T(0.2), T(0.5)}, false}, {{3, 0, 0}, false},
-                        {{0, -2, 0}, false},          {{1, 1, 0}, false}};
+  const Case cases[] = {{{T(0.2), T(0.2), 0}, true},
+                        {{T(0.5), 0, 0}, true},
+                        {{0, 0, 0}, true},
+                        {{T(0.5), T(0.5), 0}, true},
+                        {{T(0.2), T(0.2), T(0.5)}, false},
+                        {{3, 0, 0}, false},
+                        {{0, -2, 0}, false},
+                        {{1, 1, 0}, false}};
   for (const Case& c : cases) {
     const Vector<T> p = point<T>(c.p);
     EXPECT_EQ(unitTriangle<T>().contains(p), c.expected) << p[0] << " " << p[1] << " " << p[2];
@@ -182,13 +194,13 @@ TYPED_TEST(TriangleReal, IntersectsTellsCrossingsInsideFromCrossingsOnASide) {
     EXPECT_EQ(valuesOf(out), c.out);
   }
   Vector<T> untouched = point<T>({7, 7});
-  EXPECT_EQ(unitTriangle<T>().intersects(edgeOf<T>({T(0.2), T(0.2), 1}, {T(0.2), T(0.2), 2}),
-                                         untouched),
-            0);
+  EXPECT_EQ(
+      unitTriangle<T>().intersects(edgeOf<T>({T(0.2), T(0.2), 1}, {T(0.2), T(0.2), 2}), untouched),
+      0);
   EXPECT_EQ(valuesOf(untouched), (std::vector<T>{7, 7}));
   Vector<T> out;
-  EXPECT_EQ(unitTriangle<T>().intersects(edgeOf<T>({T(0.2), T(0.2), -1}, {T(0.2), T(0.2), 1}),
-                                         out, point<T>({0, 0, -3})),
+  EXPECT_EQ(unitTriangle<T>().intersects(edgeOf<T>({T(0.2), T(0.2), -1}, {T(0.2), T(0.2), 1}), out,
+                                         point<T>({0, 0, -3})),
             1);
 }
 
@@ -275,7 +287,9 @@ TEST(TriangleClosestPoint, TheOutputIsResizedUnlessItIsAView) {
   double storage[2] = {4, 5};
   Vector<double> view(2, storage);
   expectError<UsageError>(
-      [&] { unitTriangle<double>().closestPoint(point<double>({1, 1, 0}), view); },
+      [&] {
+        unitTriangle<double>().closestPoint(point<double>({1, 1, 0}), view);
+      },
       "This is a shallow vector, cannot be resized without data",
       "void Vector<T>::setSize(const int,T*)");
   EXPECT_EQ(storage[0], 4);
@@ -292,15 +306,25 @@ TEST(TriangleErrors, SizesAndDimensionsAreChecked) {
   mixed[2] = point<double>({0, 1});
   expectError<SizeError>([&] { mixed.normal(false); }, different, difference);
   Vector<double> out;
-  expectError<SizeError>([&] { mixed.closestPoint(point<double>({0, 0, 0}), out); }, different,
-                         difference);
-  expectError<SizeError>([] { unitTriangle<double>().contains(point<double>({0, 0})); }, different,
-                         difference);
   expectError<SizeError>(
-      [] { unitTriangle<double>().contains(point<double>({0, 0, 0}), point<double>({0, 1})); },
+      [&] {
+        mixed.closestPoint(point<double>({0, 0, 0}), out);
+      },
+      different, difference);
+  expectError<SizeError>(
+      [] {
+        unitTriangle<double>().contains(point<double>({0, 0}));
+      },
+      different, difference);
+  expectError<SizeError>(
+      [] {
+        unitTriangle<double>().contains(point<double>({0, 0, 0}), point<double>({0, 1}));
+      },
       different, "T Vector<T>::scalarProduct(const Vector&) const");
   expectError<SizeError>(
-      [&] { flat.contains(point<double>({0, 0}), point<double>({0, 1})); },
+      [&] {
+        flat.contains(point<double>({0, 0}), point<double>({0, 1}));
+      },
       "The triangle is not three-dimensional",
       "bool Triangle<T>::contains(const Vector<T>&,const Vector<T>&) const");
   expectError<SizeError>(
@@ -318,10 +342,15 @@ TEST(TriangleInt, RefusesWhatNeedsASquareRootAndTestsExactly) {
   expectError<TypeError>([&] { triangle.normal(true); }, what, "void Vector<int>::normalize()");
   Vector<int> out;
   expectError<TypeError>(
-      [&] { triangle.intersects(edgeOf<int>({1, 1, -1}, {1, 1, 1}), out); }, what,
-      "int Edge<int>::intersects(...)");
-  expectError<TypeError>([&] { triangle.closestPoint(point<int>({1, 1, 1}), out); }, what,
-                         "int Triangle<int>::closestPoint(...) const");
+      [&] {
+        triangle.intersects(edgeOf<int>({1, 1, -1}, {1, 1, 1}), out);
+      },
+      what, "int Edge<int>::intersects(...)");
+  expectError<TypeError>(
+      [&] {
+        triangle.closestPoint(point<int>({1, 1, 1}), out);
+      },
+      what, "int Triangle<int>::closestPoint(...) const");
   // In the plane exactly: inside, on the sides, and not beyond them.
   EXPECT_TRUE(triangle.contains(point<int>({0, 0, 0})));
   EXPECT_TRUE(triangle.contains(point<int>({1, 1, 0})));
@@ -330,9 +359,8 @@ TEST(TriangleInt, RefusesWhatNeedsASquareRootAndTestsExactly) {
   EXPECT_EQ(triangle.projectionContains(point<int>({1, 0, 0}), 0, 1), 2);
   EXPECT_EQ(triangle.projectionContains(point<int>({3, 0, 0}), 0, 1), 0);
   // Coordinates near the limits of int still compare exactly.
-  const Triangle<int> huge =
-      triangleOf<int>({-2000000000, -2000000000, 0}, {2000000000, -2000000000, 0},
-                      {-2000000000, 2000000000, 0});
+  const Triangle<int> huge = triangleOf<int>(
+      {-2000000000, -2000000000, 0}, {2000000000, -2000000000, 0}, {-2000000000, 2000000000, 0});
   EXPECT_EQ(huge.projectionContains(point<int>({0, 0, 0}), 0, 1), 2);
   EXPECT_EQ(huge.projectionContains(point<int>({0, 1, 0}), 0, 1), 0);
   EXPECT_EQ(huge.projectionContains(point<int>({0, -1, 0}), 0, 1), 1);

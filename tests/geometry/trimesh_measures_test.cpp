@@ -42,8 +42,10 @@ struct LPrism {
   LPrism() {
     // Rotations about z, then x, by angles of no special value.
     const double a = 0.7, b = -0.4;
-    const double z[3][3] = {{std::cos(a), -std::sin(a), 0}, {std::sin(a), std::cos(a), 0}, {0, 0, 1}};
-    const double x[3][3] = {{1, 0, 0}, {0, std::cos(b), -std::sin(b)}, {0, std::sin(b), std::cos(b)}};
+    const double z[3][3] = {
+        {std::cos(a), -std::sin(a), 0}, {std::sin(a), std::cos(a), 0}, {0, 0, 1}};
+    const double x[3][3] = {
+        {1, 0, 0}, {0, std::cos(b), -std::sin(b)}, {0, std::sin(b), std::cos(b)}};
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
         R[i][j] = 0;
@@ -158,11 +160,16 @@ TYPED_TEST(TriMeshReal, QueriesOnTheUnitCube) {
     std::initializer_list<T> p;
     bool inside;
   };
-  const Case cases[] = {{{T(0.5), T(0.5), T(0.5)}, true}, {{2, 2, 2}, false},
-                        {{0, 0, 0}, true},                {{T(0.5), 0, 0}, true},
-                        {{T(0.5), T(0.5), 1}, true},      {{T(0.2), T(0.7), T(0.99)}, true},
-                        {{T(0.5), T(0.5), T(1.01)}, false}, {{T(1.5), T(0.5), T(0.5)}, false},
-                        {{T(0.9), T(0.1), T(0.1)}, true}, {{-1, -1, -1}, false}};
+  const Case cases[] = {{{T(0.5), T(0.5), T(0.5)}, true},
+                        {{2, 2, 2}, false},
+                        {{0, 0, 0}, true},
+                        {{T(0.5), 0, 0}, true},
+                        {{T(0.5), T(0.5), 1}, true},
+                        {{T(0.2), T(0.7), T(0.99)}, true},
+                        {{T(0.5), T(0.5), T(1.01)}, false},
+                        {{T(1.5), T(0.5), T(0.5)}, false},
+                        {{T(0.9), T(0.1), T(0.1)}, true},
+                        {{-1, -1, -1}, false}};
   for (const Case& c : cases) EXPECT_EQ(cube.contains(point<T>(c.p)), c.inside);
   Vector<T> q;
   EXPECT_NEAR(double(cube.closestPoint(point<T>({T(0.5), T(0.5), 2}), q)), 1.0, tolerance<T>());
@@ -190,7 +197,8 @@ TYPED_TEST(TriMeshReal, TheIcosphereApproachesTheSphere) {
   sphere.computeNormals();
   for (int v = 0; v < sphere.getNumVertices(); ++v) {
     double radial = 0;
-    for (int k = 0; k < 3; ++k) radial += double(sphere.getNormal(v)[k]) * (double(sphere[v][k]) - c[k]) / r;
+    for (int k = 0; k < 3; ++k)
+      radial += double(sphere.getNormal(v)[k]) * (double(sphere[v][k]) - c[k]) / r;
     EXPECT_GT(radial, 0.9999);
   }
   std::mt19937 random(4);
@@ -223,7 +231,8 @@ TEST(TriMeshMeasures, TheLShapedPrismFollowsItsTwoBoxes) {
   while (inside + outside < 300) {
     const std::array<double, 3> p = {x(random), x(random), z(random)};
     bool nearFace = false;
-    for (double plane : {0.0, 1.0, 2.0}) nearFace |= std::fabs(p[0] - plane) < 0.01 || std::fabs(p[1] - plane) < 0.01;
+    for (double plane : {0.0, 1.0, 2.0})
+      nearFace |= std::fabs(p[0] - plane) < 0.01 || std::fabs(p[1] - plane) < 0.01;
     for (double plane : {0.0, LPrism::h}) nearFace |= std::fabs(p[2] - plane) < 0.01;
     if (nearFace) continue;
     const bool in = p[2] > 0 && p[2] < LPrism::h &&
@@ -280,7 +289,8 @@ TEST(TriMeshNormals, NeedlesGiveFiniteNormals) {
   TriMesh<double> mesh(3, 0, 0, 0);
   for (int i = 0; i < 200; ++i) {
     const double s = 1 + i;
-    mesh.append(vertexSet<double>({{0, 0, 0}, {s, tiny(random), 0}, {2 * s, 2 * tiny(random), tiny(random)}}, 3));
+    mesh.append(vertexSet<double>(
+        {{0, 0, 0}, {s, tiny(random), 0}, {2 * s, 2 * tiny(random), tiny(random)}}, 3));
     mesh.addTriangle(3 * i, 3 * i + 1, 3 * i + 2);
   }
   mesh.computeNormals();
@@ -294,8 +304,18 @@ TEST(TriMeshInt, ComputesExactlyWhatNeedsNoSquareRoot) {
                              {0, 0, 2}, {2, 0, 2}, {2, 2, 2}, {0, 2, 2}};
   for (int i = 0; i < 8; ++i) cube[i] = point<int>({corners[i][0], corners[i][1], corners[i][2]});
   EXPECT_EQ(cube.area(), 0);
-  for (auto f : {std::array<int, 3>{0, 3, 1}, {1, 3, 2}, {4, 5, 7}, {5, 6, 7}, {0, 5, 4}, {0, 1, 5},
-                 {1, 6, 5}, {1, 2, 6}, {2, 7, 6}, {2, 3, 7}, {3, 4, 7}, {3, 0, 4}})
+  for (auto f : {std::array<int, 3>{0, 3, 1},
+                 {1, 3, 2},
+                 {4, 5, 7},
+                 {5, 6, 7},
+                 {0, 5, 4},
+                 {0, 1, 5},
+                 {1, 6, 5},
+                 {1, 2, 6},
+                 {2, 7, 6},
+                 {2, 3, 7},
+                 {3, 4, 7},
+                 {3, 0, 4}})
     cube.addTriangle(f[0], f[1], f[2]);
   EXPECT_EQ(cube.volume(), 8);
   EXPECT_EQ(cube.equivalentRadius(), 1);
@@ -304,10 +324,16 @@ TEST(TriMeshInt, ComputesExactlyWhatNeedsNoSquareRoot) {
   const char* what = "Method not available for type 'int'";
   expectError<TypeError>([&] { cube.area(); }, what, "int Vector<int>::norm() const");
   Vector<int> q;
-  expectError<TypeError>([&] { cube.closestPoint(point<int>({1, 1, 1}), q); }, what,
-                         "closestPoint(const Vectori&,Vectori&) const");
-  expectError<TypeError>([&] { cube.contains(point<int>({1, 1, 1})); }, what,
-                         "bool TriMesh<int>::contains(const Vector<int>&) const");
+  expectError<TypeError>(
+      [&] {
+        cube.closestPoint(point<int>({1, 1, 1}), q);
+      },
+      what, "closestPoint(const Vectori&,Vectori&) const");
+  expectError<TypeError>(
+      [&] {
+        cube.contains(point<int>({1, 1, 1}));
+      },
+      what, "bool TriMesh<int>::contains(const Vector<int>&) const");
   testing::internal::CaptureStderr();
   expectError<TypeError>([] { TriMesh<int>::cube(); }, what, "int Vector<int>::norm() const");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -321,26 +347,38 @@ TEST(TriMeshInt, ComputesExactlyWhatNeedsNoSquareRoot) {
 
 TEST(TriMeshErrors, MeasuresAndQueriesNeedVerticesAndThreeDimensions) {
   const char* noVertex = "This shape contains no vertex";
-  expectError<SizeError>([] { TriMesh<double>().volume(); }, noVertex, "Vector<T> Shape<T>::cog() const");
+  expectError<SizeError>([] { TriMesh<double>().volume(); }, noVertex,
+                         "Vector<T> Shape<T>::cog() const");
   expectError<SizeError>([] { TriMesh<double>(3, 0, 0, 0).equivalentRadius(); }, noVertex,
                          "Vector<T> Shape<T>::cog() const");
   expectError<SizeError>([] { TriMesh<float>().centerOfGravity(); }, noVertex,
                          "Vector<T> Shape<T>::cog() const");
   Vector<double> q;
-  expectError<SizeError>([&] { TriMesh<double>().closestPoint(point<double>({0, 0, 0}), q); }, noVertex,
-                         "T TriMesh<T>::closestPoint(const Vector<T>&,Vector<T>&) const");
+  expectError<SizeError>(
+      [&] {
+        TriMesh<double>().closestPoint(point<double>({0, 0, 0}), q);
+      },
+      noVertex, "T TriMesh<T>::closestPoint(const Vector<T>&,Vector<T>&) const");
   const char* containsWhere = "bool TriMesh<T>::contains(const Vector<T>&) const";
-  expectError<SizeError>([] { TriMesh<double>().contains(point<double>({0, 0, 0})); }, noVertex,
-                         containsWhere);
+  expectError<SizeError>(
+      [] {
+        TriMesh<double>().contains(point<double>({0, 0, 0}));
+      },
+      noVertex, containsWhere);
 
   TriMesh<double> flat = meshOf<double>({{0, 0}, {1, 0}, {0, 1}}, {{0, 1, 2}});
   const char* product = "At least one vector have a size different from 3";
-  expectError<SizeError>([&] { flat.area(); }, product, "Vector vectorProduct(const Vector&) const");
-  expectError<SizeError>([&] { flat.computeNormals(); }, product, "Vector vectorProduct(const Vector&) const");
+  expectError<SizeError>([&] { flat.area(); }, product,
+                         "Vector vectorProduct(const Vector&) const");
+  expectError<SizeError>([&] { flat.computeNormals(); }, product,
+                         "Vector vectorProduct(const Vector&) const");
   expectError<SizeError>([&] { flat.volume(); }, "The mesh is not three-dimensional",
                          "T TriMesh<T>::volume() const");
-  expectError<SizeError>([&] { flat.contains(point<double>({0, 0})); }, "The mesh is not three-dimensional",
-                         containsWhere);
+  expectError<SizeError>(
+      [&] {
+        flat.contains(point<double>({0, 0}));
+      },
+      "The mesh is not three-dimensional", containsWhere);
   try {
     flat.equivalentRadius();
     ADD_FAILURE() << "no int thrown";
@@ -350,10 +388,17 @@ TEST(TriMeshErrors, MeasuresAndQueriesNeedVerticesAndThreeDimensions) {
   // The closest point needs no third dimension.
   EXPECT_NEAR(flat.closestPoint(point<double>({1, 1}), q), std::sqrt(0.5), 1e-15);
   EXPECT_EQ(q, point<double>({0.5, 0.5}));
-  expectError<SizeError>([] { quietCube<double>().contains(point<double>({0, 0})); },
-                         "The two vectors have different sizes", containsWhere);
-  expectError<SizeError>([] { Vector<double> out; quietCube<double>().closestPoint(point<double>({0, 0}), out); },
-                         "The two vectors have different sizes", "T Vector<T>::sdistance(const Vector&) const");
+  expectError<SizeError>(
+      [] {
+        quietCube<double>().contains(point<double>({0, 0}));
+      },
+      "The two vectors have different sizes", containsWhere);
+  expectError<SizeError>(
+      [] {
+        Vector<double> out;
+        quietCube<double>().closestPoint(point<double>({0, 0}), out);
+      },
+      "The two vectors have different sizes", "T Vector<T>::sdistance(const Vector&) const");
 }
 
 }  // namespace

@@ -189,15 +189,21 @@ TEST(TriMeshVertices, AppendedVerticesTakeTriangles) {
 TEST(TriMeshNormals, SetNormalCopiesIntoAnExistingNormal) {
   TriMesh<double> mesh = strip();
   const char* where = "void TriMesh<T>::setNormal(int,const Vector<T>&)";
-  expectError<RangeError>([&] { mesh.setNormal(0, point<double>({0, 0, 1})); },
-                          "No normal at this position", where);
+  expectError<RangeError>(
+      [&] {
+        mesh.setNormal(0, point<double>({0, 0, 1}));
+      },
+      "No normal at this position", where);
   mesh.computeNormals();
   mesh.setNormal(3, point<double>({0, 2, 0}));
   EXPECT_EQ(mesh.getNormal(3), point<double>({0, 2, 0}));
   mesh.setNormal(3, mesh.getNormal(3));
   EXPECT_EQ(mesh.getNormal(3), point<double>({0, 2, 0}));
-  expectError<RangeError>([&] { mesh.setNormal(6, point<double>({0, 0, 1})); },
-                          "No normal at this position", where);
+  expectError<RangeError>(
+      [&] {
+        mesh.setNormal(6, point<double>({0, 0, 1}));
+      },
+      "No normal at this position", where);
 }
 
 TEST(TriMeshColors, TheColourMeshIsCheckedBeforeItReplacesTheHeldOne) {

@@ -63,7 +63,8 @@ TriMesh<T> icosphere(int levels, double r = 1, std::array<double, 3> c = {0, 0, 
       const auto key = std::minmax(a, b);
       auto found = middles.find(key);
       if (found != middles.end()) return found->second;
-      v.push_back(unit({(v[a][0] + v[b][0]) / 2, (v[a][1] + v[b][1]) / 2, (v[a][2] + v[b][2]) / 2}));
+      v.push_back(
+          unit({(v[a][0] + v[b][0]) / 2, (v[a][1] + v[b][1]) / 2, (v[a][2] + v[b][2]) / 2}));
       return middles[key] = int(v.size()) - 1;
     };
     std::vector<std::array<int, 3>> finer;

@@ -140,8 +140,7 @@ TEST(TriMeshFileText, RemovedTrianglesAreLeftOutAndTheRestRenumbered) {
 }
 
 TEST(TriMeshFileText, NormalsReadAreScaledToUnitLength) {
-  const TriMesh<double> read =
-      readText<double>(oneTriangle + "# 1\n0 0 3\n0 0 0\n3 0 4\n");
+  const TriMesh<double> read = readText<double>(oneTriangle + "# 1\n0 0 3\n0 0 0\n3 0 4\n");
   EXPECT_EQ(read.getNormal(0), point<double>({0, 0, 1}));
   EXPECT_EQ(read.getNormal(1), point<double>({0, 0, 0}));
   EXPECT_EQ(read.getNormal(2), point<double>({0.6, 0, 0.8}));
@@ -266,8 +265,8 @@ TEST_F(TriMeshFile, TheShapeFileLoaderBuildsAMeshFromTypeCodeEight) {
 }
 
 TEST(TriMeshStl, FacetsCarryUnitNormalsAndTheVerticesInTheirOrder) {
-  TriMesh<double> mesh =
-      meshOf<double>({{0, 0, 0}, {2, 0, 0}, {0, 0.5, 0}, {4, 0, 0}}, {{0, 1, 2}, {0, 1, 3}, {2, 1, 0}});
+  TriMesh<double> mesh = meshOf<double>({{0, 0, 0}, {2, 0, 0}, {0, 0.5, 0}, {4, 0, 0}},
+                                        {{0, 1, 2}, {0, 1, 3}, {2, 1, 0}});
   mesh.removeTriangle(2);
   mesh.setName("two");
   // Zeros keep their sign as the C library writes them: 0 x (-2) is -0.
@@ -304,7 +303,8 @@ TEST(TriMeshStl, IntAndOtherDimensionsAreRefused) {
   EXPECT_EQ(stlOf(TriMesh<int>(3, 3, 0, 0)), "solid \nendsolid \n");
   const TriMesh<float> flat = meshOf<float>({{0, 0}, {1, 0}, {0, 1}}, {{0, 1, 2}});
   std::ostringstream nothing;
-  expectError<SizeError>([&] { flat.export2AsciiSTL(nothing); }, "The mesh is not three-dimensional",
+  expectError<SizeError>([&] { flat.export2AsciiSTL(nothing); },
+                         "The mesh is not three-dimensional",
                          "void TriMesh<T>::export2AsciiSTL(ostream&) const");
   EXPECT_EQ(nothing.str(), "");
 }
