@@ -25,6 +25,7 @@
 #include "geometry/curve.h"
 #include "geometry/curvestack.h"
 #include "geometry/quadmesh.h"
+#include "geometry/trimesh.h"
 #include "geometry/vertexiterator.h"
 #include "geometry/vertexstack.h"
 #include "geometry/vertices.h"
@@ -130,6 +131,8 @@ Shape<T>* newShapeFromFile(int code, const std::string& file) {
       return new Vertices<T>(file);
     case VertexStackShape:
       return new VertexStack<T>(file);
+    case TriMeshShape:
+      return new TriMesh<T>(file);
     default:
       throwFileError<FileFormatError>(
           loadFileWhere, std::string("Shape kind '") + typeNames[code] + "' cannot be loaded yet",
