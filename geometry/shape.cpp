@@ -1,17 +1,33 @@
 #include "geometry/shape.h"
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
 #include <functional>
+#include <memory>
 #include <ostream>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "core/fileformaterror.h"
+#include "core/fileinfo.h"
+#include "core/filereaderror.h"
+#include "core/filewriteerror.h"
 #include "core/matherror.h"
+#include "core/numberformat.h"
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
 #include "core/usageerror.h"
+#include "core/valueerror.h"
 #include "geometry/constvertexiterator.h"
+#include "geometry/curve.h"
+#include "geometry/curvestack.h"
+#include "geometry/quadmesh.h"
 #include "geometry/vertexiterator.h"
+#include "geometry/vertexstack.h"
+#include "geometry/vertices.h"
 
 namespace {
 
@@ -91,7 +107,244 @@ const char* const typeNames[] = {"ClosedCurve",    "OpenCurve",      "ClosedCurv
                                  "OpenCurveStack", "ClosedQuadMesh", "OpenQuadMesh",
                                  "Vertices",       "VertexStack",    "TriMesh"};
 
+// The suffix that save gives each kind, by type code.
+const char* const suffixes[] = {"cv", "cv", "cs", "cs", "qm", "qm", "vx", "vs", "tm"};
+
+const char* const loadFileWhere = "Shape<T>* Shape<T>::loadFile(const string&)";
+
+// The one place where a type code becomes a kind: the kind's file constructor reads the whole
+// file.
+template <class T>
+Shape<T>* newShapeFromFile(int code, const std::string& file) {
+  switch (code) {
+    case ClosedCurveShape:
+    case OpenCurveShape:
+      return new Curve<T>(file);
+    case ClosedCurveStackShape:
+    case OpenCurveStackShape:
+      return new CurveStack<T>(file);
+    case ClosedQuadMeshShape:
+    case OpenQuadMeshShape:
+      return new QuadMesh<T>(file);
+    case VerticesShape:
+      return new Vertices<T>(file);
+    case VertexStackShape:
+      return new VertexStack<T>(file);
+    default:
+      throwFileError<FileFormatError>(
+          loadFileWhere, std::string("Shape kind '") + typeNames[code] + "' cannot be loaded yet",
+          file);
+  }
+}
+
+// A header token: one marker character and an integer, with or without blanks between them.
+// False when either is missing or the integer is malformed.
+bool readMarkedInteger(std::istream& in, std::string& word, char& marker, int& value,
+                       bool& inRange) {
+  if (!(in >> word)) return false;
+  marker = word[0];
+  word.erase(0, 1);
+  if (word.empty() && !(in >> word)) return false;
+  return parseNumber(word.c_str(), value, inRange) == word.size();
+}
+
+// A coordinate as shape files and deformation tables write it: integers in decimal, reals at six
+// significant digits, float widened to double.
+template <class T>
+void appendCoordinate(std::string& text, T value) {
+  if constexpr (std::is_integral_v<T>)
+    appendNumber(text, (long long)value);
+  else if constexpr (std::is_same_v<T, float>)
+    appendNumber(text, double(value), 6);
+  else
+    appendNumber(text, value, 6);
+}
+
+// The vertices of a shape in walk order.
+template <class T>
+std::vector<const Vector<T>*> walkOf(const Shape<T>& shape) {
+  std::vector<const Vector<T>*> vertices;
+  vertices.reserve(std::max(shape.getSize(), 0));
+  for (ConstVertexIterator<T> it(shape); const Vector<T>* v = it.current(); it++)
+    vertices.push_back(v);
+  return vertices;
+}
+
+// The locators of a shape's vertices in walk order.
+template <class T>
+std::vector<Vector<unsigned int>> locatorsOf(const Shape<T>& shape) {
+  std::vector<Vector<unsigned int>> locators;
+  locators.reserve(std::max(shape.getSize(), 0));
+  for (ConstVertexIterator<T> it(shape); it.current(); it++) locators.push_back(it.locator());
+  return locators;
+}
+
+// The sum over pairs of (v - a)(w - b)^T, vertex v of the shape in walk order paired with
+// partner(i); a partner of another dimension fails as adding outer products would.
+template <class T, class Partner>
+SquareMatrix<T> crossCovariance(const Shape<T>& shape, const Vector<T>& a, const Vector<T>& b,
+                                Partner partner) {
+  using Ops = ElementArithmetic<T>;
+  const int d = shape.getSpace();
+  SquareMatrix<T> H;
+  H.setZeros(d);
+  Vector<T> x(d);
+  int i = 0;
+  for (ConstVertexIterator<T> it(shape); const Vector<T>* v = it.current(); it++, ++i) {
+    const Vector<T>& w = partner(i);
+    if (w.getSize() != d || b.getSize() != d)
+      throwError<SizeError>("void Matrix<T>::operator+=(const Matrix&)",
+                            "The dimensions of the two matrices differ");
+    for (int r = 0; r < d; ++r) x[r] = Ops::sub((*v)[r], a[r]);
+    for (int c = 0; c < d; ++c) {
+      const T y = Ops::sub(w[c], b[c]);
+      for (int r = 0; r < d; ++r) H[r][c] = Ops::add(H[r][c], Ops::mul(x[r], y));
+    }
+  }
+  return H;
+}
+
+// The rotation R = V U^T nearest to the cross-covariance H = U S V^T; when V U^T is a
+// reflection, the left singular direction of the smallest singular value is flipped.
+template <class T>
+SquareMatrix<T> leastSquaresRotation(const SquareMatrix<T>& H) {
+  SquareMatrix<T> Ut;
+  SquareMatrix<T> V;
+  const Vector<T> values = H.svd(&Ut, &V);
+  SquareMatrix<T> R(V * Ut);
+  if (R.det() < T(0)) {
+    int smallest = 0;
+    for (int k = 1; k < values.getSize(); ++k)
+      if (values[k] < values[smallest]) smallest = k;
+    Ut[smallest] *= T(-1);
+    R = SquareMatrix<T>(V * Ut);
+  }
+  return R;
+}
+
+// Buffered text is handed to the stream in pieces of about this size.
+constexpr std::size_t writePiece = 1 << 16;
+
 }  // namespace
+
+template <class T>
+Shape<T>::FileWriter::FileWriter(std::ostream& out, const char* where)
+    : out(out), where(where), mask(out.exceptions()) {
+  try {
+    out.exceptions(std::ios_base::badbit | std::ios_base::failbit | std::ios_base::eofbit);
+  } catch (const std::ios_base::failure&) {
+    out.clear(out.rdstate() & ~(std::ios_base::badbit | std::ios_base::failbit));
+    out.exceptions(mask);
+    out.setstate(std::ios_base::failbit);
+    FileWriteError error;
+    if (where) error.setWhere(where);
+    throw error;
+  }
+  text.reserve(writePiece + 256);
+}
+
+template <class T>
+Shape<T>::FileWriter::~FileWriter() {
+  try {
+    out.exceptions(mask);
+  } catch (const std::ios_base::failure&) {
+    // The stream stays failed; its former mask asked for an exception we cannot throw here.
+  }
+}
+
+template <class T>
+void Shape<T>::FileWriter::header(long long value) {
+  text += "# ";
+  appendNumber(text, value);
+  endLine();
+}
+
+template <class T>
+void Shape<T>::FileWriter::emptyLine() {
+  endLine();
+}
+
+template <class T>
+void Shape<T>::FileWriter::vertex(const Vector<T>& v, int space) {
+  if (v.getSize() < space) {
+    FileWriteError error;
+    if (where) error.setWhere(where);
+    error.setWhat("A vertex has fewer coordinates than the space dimension");
+    throw error;
+  }
+  for (int k = 0; k < space; ++k) {
+    if (k > 0) text += ' ';
+    appendCoordinate(text, v[k]);
+  }
+  endLine();
+}
+
+template <class T>
+void Shape<T>::FileWriter::endLine() {
+  text += '\n';
+  if (text.size() >= writePiece) send();
+}
+
+template <class T>
+void Shape<T>::FileWriter::finish() {
+  send();
+  try {
+    out.flush();
+  } catch (const std::ios_base::failure&) {
+    FileWriteError error;
+    if (where) error.setWhere(where);
+    throw error;
+  }
+}
+
+template <class T>
+void Shape<T>::FileWriter::send() {
+  try {
+    out.write(text.data(), std::streamsize(text.size()));
+  } catch (const std::ios_base::failure&) {
+    FileWriteError error;
+    if (where) error.setWhere(where);
+    throw error;
+  }
+  text.clear();
+}
+
+template <class T>
+void Shape<T>::FileReader::fail(const char* what) const {
+  throwError<FileFormatError>(where, what);
+}
+
+template <class T>
+int Shape<T>::FileReader::header() {
+  char marker;
+  int value = 0;
+  bool inRange = false;
+  if (!readMarkedInteger(in, word, marker, value, inRange) || !inRange)
+    fail("Invalid shape file header");
+  return value;
+}
+
+template <class T>
+int Shape<T>::FileReader::count() {
+  const int value = header();
+  if (value < 0) fail("Negative number in shape file header");
+  return value;
+}
+
+template <class T>
+void Shape<T>::FileReader::vertices(int count, int space, std::vector<T>& into) {
+  if (count > 0 && space <= 0) fail("Vertices without coordinates in shape file");
+  for (long long k = 0, n = (long long)count * space; k < n; ++k) {
+    T value;
+    bool inRange = false;
+    const bool read = bool(in >> word);
+    const std::size_t used = read ? parseNumber(word.c_str(), value, inRange) : 0;
+    // Reals out of range read as the C library gives them (infinities, subnormals).
+    if (used == 0 || used != word.size() || (std::is_integral_v<T> && !inRange))
+      fail("Missing or invalid vertex coordinate in shape file");
+    into.push_back(value);
+  }
+}
 
 template <class T>
 Shape<T>::Shape(int space, int size, int capacity, int growth)
@@ -263,6 +516,325 @@ BoundingBox<T> Shape<T>::boundingBox() const {
   box.setVertex1(low);
   box.setVertex2(high);
   return box;
+}
+
+template <class T>
+const Vector<T>* Shape<T>::nearestVertex(const Vector<T>& point) const {
+  const Vector<T>* best = nullptr;
+  T bestDistance = T(0);
+  for (ConstVertexIterator<T> it(*this); const Vector<T>* v = it.current(); it++) {
+    const T d = v->sdistance(point);
+    if (!best || d < bestDistance) {
+      best = v;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+template <class T>
+Vector<T> Shape<T>::squareDistances(const Shape& other) const {
+  const char* where = "Vector<T> Shape<T>::squareDistances(const Shape<T>&) const";
+  if (&other == this) throwError<ValueError>(where, "Argument shape is equal to this");
+  if (getSize() != other.getSize())
+    throwError<SizeError>(where, "The two shapes have distinct sizes");
+  Vector<T> result(getSize());
+  ConstVertexIterator<T> there(other);
+  int i = 0;
+  for (ConstVertexIterator<T> it(*this); const Vector<T>* v = it.current(); it++, there++)
+    result[i++] = v->sdistance(*there.current());
+  return result;
+}
+
+template <class T>
+T Shape<T>::rmsDistance(const Shape& other) const {
+  const T mean = squareDistances(other).mean();
+  if constexpr (std::is_integral_v<T>)
+    return mean;
+  else
+    return std::sqrt(mean);
+}
+
+template <class T>
+Vector<T> Shape<T>::squareNearestNeighborDistances() const {
+  const std::vector<const Vector<T>*> vertices = walkOf(*this);
+  const int n = int(vertices.size());
+  Vector<T> result(n);
+  if (n == 1) result[0] = T(0);
+  for (int i = 0; n > 1 && i < n; ++i) {
+    T best = vertices[i]->sdistance(*vertices[i == 0 ? 1 : 0]);
+    for (int j = i == 0 ? 2 : 1; j < n; ++j) {
+      if (j == i) continue;
+      const T d = vertices[i]->sdistance(*vertices[j]);
+      if (d < best) best = d;
+    }
+    result[i] = best;
+  }
+  return result;
+}
+
+template <class T>
+Vector<T> Shape<T>::squareNearestNeighborDistances(const Shape& other) const {
+  if (&other == this)
+    throwError<ValueError>(
+        "Vector<T> Shape<T>::squareNearestNeighborDistances(const Shape<T>&) const",
+        "Argument s is equal to this");
+  const std::vector<const Vector<T>*> vertices = walkOf(*this);
+  Vector<T> result(int(vertices.size()));
+  if (vertices.empty()) return result;
+  const std::vector<const Vector<T>*> candidates = walkOf(other);
+  if (candidates.empty()) throwError<SizeError>("T Vector<T>::min() const", "This vector is empty.");
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    T best = vertices[i]->sdistance(*candidates[0]);
+    for (std::size_t j = 1; j < candidates.size(); ++j) {
+      const T d = vertices[i]->sdistance(*candidates[j]);
+      if (d < best) best = d;
+    }
+    result[int(i)] = best;
+  }
+  return result;
+}
+
+template <class T>
+Vector<T> Shape<T>::nearestNeighborDistances(const Shape& other) const {
+  if constexpr (std::is_integral_v<T>) {
+    refuseType<T>("Vector<T> Shape<T>::nearestNeighborDistances(const Shape&) const");
+  } else {
+    Vector<T> result = squareNearestNeighborDistances(other);
+    for (int i = 0; i < result.getSize(); ++i) result[i] = std::sqrt(result[i]);
+    return result;
+  }
+}
+
+template <class T>
+std::vector<Vector<unsigned int>> Shape<T>::nearestNeighbors() const {
+  const std::vector<const Vector<T>*> vertices = walkOf(*this);
+  const std::vector<Vector<unsigned int>> locators = locatorsOf(*this);
+  std::vector<Vector<unsigned int>> result(vertices.size());
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    T best = std::numeric_limits<T>::max();
+    for (std::size_t j = 0; j < vertices.size(); ++j) {
+      const T d = vertices[i]->sdistance(*vertices[j]);
+      if (d > T(0) && d < best) {
+        best = d;
+        result[i] = locators[j];
+      }
+    }
+  }
+  return result;
+}
+
+template <class T>
+std::vector<Vector<unsigned int>> Shape<T>::nearestNeighbors(const Shape& other) const {
+  const std::vector<const Vector<T>*> vertices = walkOf(*this);
+  const std::vector<const Vector<T>*> candidates = walkOf(other);
+  std::vector<Vector<unsigned int>> result(vertices.size());
+  if (candidates.empty()) return result;
+  const std::vector<Vector<unsigned int>> locators = locatorsOf(other);
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    std::size_t nearest = 0;
+    T best = vertices[i]->sdistance(*candidates[0]);
+    for (std::size_t j = 1; j < candidates.size(); ++j) {
+      const T d = vertices[i]->sdistance(*candidates[j]);
+      if (d < best) {
+        best = d;
+        nearest = j;
+      }
+    }
+    result[i] = locators[nearest];
+  }
+  return result;
+}
+
+template <class T>
+void Shape<T>::stats(T& mean, T& maximum) {
+  mean = T(0);
+  maximum = T(0);
+  if (getSize() == 0) return;
+  for (VertexIterator<T> it(*this); Vector<T>* v = it.current(); it++) {
+    const T norm = v->norm();
+    if (norm > maximum) maximum = norm;
+    mean += norm;
+  }
+  mean /= T(getSize());
+}
+
+template <class T>
+SquareMatrix<T> Shape<T>::inertia(Vector<T>& c) const {
+  using Ops = ElementArithmetic<T>;
+  c = cog();
+  const int d = getSpace();
+  SquareMatrix<T> M;
+  M.setZeros(d);
+  Vector<T> x(d);
+  // One walk fills the lower triangle; each element sums over the vertices in walk order.
+  for (ConstVertexIterator<T> it(*this); const Vector<T>* v = it.current(); it++) {
+    for (int i = 0; i < d; ++i) x[i] = Ops::sub((*v)[i], c[i]);
+    for (int i = 0; i < d; ++i)
+      for (int j = 0; j <= i; ++j) M[i][j] = Ops::add(M[i][j], Ops::mul(x[i], x[j]));
+  }
+  for (int i = 0; i < d; ++i)
+    for (int j = 0; j < i; ++j) M[j][i] = M[i][j];
+  return M;
+}
+
+template <class T>
+SquareMatrix<T> Shape<T>::inertia() const {
+  Vector<T> c;
+  return inertia(c);
+}
+
+template <class T>
+SquareMatrix<T> Shape<T>::principalAxes(Vector<T>& variances) const {
+  SquareMatrix<T> covariance = inertia();
+  covariance /= T(getSize());
+  SquareMatrix<T> axes;
+  covariance.eigenJacobi(variances, axes, true);
+  return axes;
+}
+
+template <class T>
+SquareMatrix<T> Shape<T>::principalAxes() const {
+  Vector<T> variances;
+  return principalAxes(variances);
+}
+
+template <class T>
+void Shape<T>::computePAT(Vector<T>& t, SquareMatrix<T>& R) const {
+  const SquareMatrix<T> M = inertia(t);
+  Vector<T> values;
+  SquareMatrix<T> axes;
+  M.eigenJacobi(values, axes, true);
+  R = SquareMatrix<T>(axes.transpose());
+  t = -t;
+}
+
+template <class T>
+void Shape<T>::applyPAT() {
+  Vector<T> t;
+  SquareMatrix<T> R;
+  computePAT(t, R);
+  translate(t);
+  multiply(R);
+}
+
+template <class T>
+void Shape<T>::computeLSRegistration(Vector<T>& t, SquareMatrix<T>& R, const Shape& target) const {
+  const Vector<T> a = cog();
+  const Vector<T> b = target.cog();
+  if (target.getSize() < getSize())
+    throwError<SizeError>(
+        "void Shape<T>::computeLSRegistration(Vector<T>&,SquareMatrix<T>&,const Shape<T>&) const",
+        "The target shape has fewer vertices than this shape");
+  const std::vector<const Vector<T>*> partners = walkOf(target);
+  const SquareMatrix<T> H =
+      crossCovariance(*this, a, b, [&](int i) -> const Vector<T>& { return *partners[i]; });
+  R = leastSquaresRotation(H);
+  t = b - R * a;
+}
+
+template <class T>
+void Shape<T>::computeLSRegistration(
+    Vector<T>& t, SquareMatrix<T>& R, const Shape& target,
+    const std::vector<Vector<unsigned int>>& correspondences) const {
+  const Vector<T> a = cog();
+  const Vector<T> b = target.cog();
+  if (correspondences.size() < std::size_t(getSize()))
+    throwError<SizeError>(
+        "void Shape<T>::computeLSRegistration(Vector<T>&,SquareMatrix<T>&,const Shape<T>&,const "
+        "vector<Vector<unsigned int> >&) const",
+        "The correspondence list is shorter than this shape");
+  const SquareMatrix<T> H = crossCovariance(
+      *this, a, b, [&](int i) -> const Vector<T>& { return target[correspondences[i]]; });
+  R = leastSquaresRotation(H);
+  t = b - R * a;
+}
+
+template <class T>
+void Shape<T>::saveDeformations(Shape& other, const std::string& file, bool overwrite) {
+  const char* where = "void Shape<T>::saveDeformations(const Shape&,const string&) const";
+  if (getSpace() != other.getSpace() || getSize() != other.getSize())
+    throwError<SizeError>(where, "Space or size mismatch between shapes");
+  if (!overwrite && FileInfo::fileExists(file))
+    throwError<FileWriteError>(where, "File " + file + " already exists");
+  std::ofstream out(file, std::ios_base::out | std::ios_base::trunc);
+  if (!out) throwFileError<FileWriteError>(where, "Cannot open file for writing", file);
+  const int d = getSpace();
+  std::string text;
+  ConstVertexIterator<T> there(other);
+  for (ConstVertexIterator<T> it(*this); const Vector<T>* v = it.current(); it++, there++) {
+    const Vector<T>& w = *there.current();
+    for (int j = 0; j < d; ++j) {
+      appendCoordinate(text, (*v)[j]);
+      text += '\t';
+    }
+    for (int j = 0; j < d; ++j) {
+      appendCoordinate(text, ElementArithmetic<T>::sub(w[j], (*v)[j]));
+      text += '\t';
+    }
+    text += '\n';
+  }
+  out.write(text.data(), std::streamsize(text.size()));
+  out.close();
+  if (!out) throwFileError<FileWriteError>(where, "Cannot write file", file);
+}
+
+template <class T>
+std::string Shape<T>::fileNameWithSuffix(const std::string& file) const {
+  const int code = getShapeType();
+  if (code < 0 || code > 8 || FileInfo::suffixName(file) == suffixes[code]) return file;
+  return file + "." + suffixes[code];
+}
+
+template <class T>
+void Shape<T>::save(const std::string& file, bool overwrite) const {
+  const char* where = "void Shape::save(const string&,const bool) const";
+  const std::string name = fileNameWithSuffix(file);
+  if (!overwrite && FileInfo::fileExists(name))
+    throwFileError<FileWriteError>(where, "File already exists", name);
+  std::ofstream out(name, std::ios_base::out | std::ios_base::trunc);
+  if (!out) throwFileError<FileWriteError>(where, "Cannot open file for writing", name);
+  try {
+    write(out);
+    out.close();
+    if (!out) throwError<FileWriteError>(where, "Cannot write file");
+  } catch (FileWriteError& error) {
+    if (error.getFilename().empty()) error.setFilename(name);
+    throw;
+  }
+}
+
+template <class T>
+void Shape<T>::load(const std::string& file) {
+  std::ifstream in(file);
+  if (!in)
+    throwFileError<FileReadError>("Shape<T>::load(const string&)", "Cannot open file for reading",
+                                  file);
+  try {
+    read(in);
+  } catch (FileFormatError& error) {
+    if (error.getFilename().empty()) error.setFilename(file);
+    throw;
+  }
+}
+
+template <class T>
+Shape<T>* Shape<T>::loadFile(const std::string& file) {
+  int code = 0;
+  {
+    std::ifstream in(file);
+    if (!in) throwFileError<FileReadError>(loadFileWhere, "Cannot open file for reading", file);
+    std::string word;
+    char marker = 0;
+    bool inRange = false;
+    if (!readMarkedInteger(in, word, marker, code, inRange) || marker != '#')
+      throwFileError<FileFormatError>(loadFileWhere, "Invalid shape description format", file);
+    if (!inRange || unsigned(code) > 8u)
+      throwFileError<FileFormatError>(loadFileWhere, "Unknown shape type", file);
+  }
+  std::unique_ptr<Shape> shape(newShapeFromFile<T>(code, file));
+  shape->setName(FileInfo::baseName(file));
+  return shape.release();
 }
 
 #define VELLORA_SHAPE(T) template class Shape<T>;

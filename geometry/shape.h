@@ -7,8 +7,10 @@
 // through the iterators that their vertexIterator() factories make.
 #pragma once
 
+#include <ios>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "geometry/boundingbox.h"
 #include "geometry/concreteedgeiterator.h"
@@ -16,6 +18,7 @@
 #include "geometry/shapeset.h"
 #include "geometry/vertexclient.h"
 #include "linalg/qavelmatrix.h"
+#include "linalg/qavelsquarematrix.h"
 
 // Shape kinds by type code, as written first in shape files; other values name no kind.
 enum ShapeType : int {
@@ -98,6 +101,117 @@ class Shape : public VertexClient<T> {
   // Per-axis extremes of the vertices; a shape without vertices gives corners of space-dimension
   // zeros.
   BoundingBox<T> boundingBox() const;
+
+  // Distances, by exhaustive search in walk order, the first of equally near vertices winning;
+  // squared unless named otherwise. The vertex nearest to a point; null without vertices.
+  const Vector<T>* nearestVertex(const Vector<T>& point) const;
+  // Vertex i here against vertex i of other: ValueError for this very shape, SizeError for
+  // another vertex count.
+  Vector<T> squareDistances(const Shape& other) const;
+  T rmsDistance(const Shape& other) const;
+  // To the nearest vertex at another walk position (a coinciding vertex gives 0).
+  Vector<T> squareNearestNeighborDistances() const;
+  // To the nearest vertex of other; ValueError for this very shape.
+  Vector<T> squareNearestNeighborDistances(const Shape& other) const;
+  Vector<T> nearestNeighborDistances(const Shape& other) const;
+  // Locators of the nearest vertex at a non-zero distance; an empty locator where none is.
+  std::vector<Vector<unsigned int>> nearestNeighbors() const;
+  // Locators of the nearest vertex of other (this very shape allowed); empty locators when
+  // other has no vertex.
+  std::vector<Vector<unsigned int>> nearestNeighbors(const Shape& other) const;
+  // The mean and the largest distance of the vertices from the origin; 0 and 0 without
+  // vertices.
+  void stats(T& mean, T& maximum);
+
+  // Second moments about the centre of gravity (a sum over the vertices, not a mean); the
+  // first form puts the centre in c.
+  SquareMatrix<T> inertia(Vector<T>& c) const;
+  SquareMatrix<T> inertia() const;
+  // The unit eigenvectors of the covariance as columns, by decreasing variance, determinant +1.
+  SquareMatrix<T> principalAxes(Vector<T>& variances) const;
+  SquareMatrix<T> principalAxes() const;
+  // The principal axes transform v -> R (v + t): t = -cog, the rows of R the principal axes,
+  // largest spread first. applyPAT moves the shape by it (through the shared pool).
+  void computePAT(Vector<T>& t, SquareMatrix<T>& R) const;
+  void applyPAT();
+  // The rigid motion v -> R v + t (det R = +1, no scale) that fits this shape onto the target
+  // by least squares, vertex i paired with the target's vertex i, or with the target's vertex
+  // at correspondences[i]. The target is centred on all its vertices. A reflection is turned
+  // into the best rotation by flipping the direction of the smallest singular value. SizeError
+  // for a target with fewer vertices or a shorter list.
+  void computeLSRegistration(Vector<T>& t, SquareMatrix<T>& R, const Shape& target) const;
+  void computeLSRegistration(Vector<T>& t, SquareMatrix<T>& R, const Shape& target,
+                             const std::vector<Vector<unsigned int>>& correspondences) const;
+
+  // A tab-separated table, one line per vertex: its coordinates, then other's vertex minus it,
+  // each field followed by a TAB. SizeError before anything else when space or size differ;
+  // FileWriteError "File <name> already exists" (no file name set) unless overwrite, and
+  // FileWriteError naming the file when it cannot be written.
+  void saveDeformations(Shape& other, const std::string& file, bool overwrite);
+
+  // Shape files. save writes to fileNameWithSuffix(file) and refuses an existing file unless
+  // overwrite is set; every failure is a FileWriteError naming that file. load fills this shape
+  // through its virtual read (FileReadError, or FileFormatError naming the file). loadFile builds
+  // the kind that the file's type code names, named after the file less its suffix; the caller
+  // owns it.
+  void save(const std::string& file, bool overwrite) const;
+  // The file name with the kind's suffix (".cv", ".vx", ...) appended unless it ends the file
+  // part already (case counts); unchanged for a code outside 0 to 8.
+  std::string fileNameWithSuffix(const std::string& file) const;
+  void load(const std::string& file);
+  static Shape* loadFile(const std::string& file);
+
+ protected:
+  // Shape-file text for the kinds' writers: lines gathered into large pieces and handed to the
+  // stream with its exception mask set; a stream failure (also one present at construction)
+  // becomes FileWriteError at `where` (unset when null). The mask is restored on destruction.
+  class FileWriter {
+   public:
+    FileWriter(std::ostream& out, const char* where);
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+    ~FileWriter();
+    // "# value"
+    void header(long long value);
+    void emptyLine();
+    // The first `space` coordinates, one blank between them: integers in decimal, reals at six
+    // significant digits in the "C" format (float widened to double).
+    void vertex(const Vector<T>& v, int space);
+    // Hands the rest to the stream and flushes it.
+    void finish();
+
+   private:
+    void endLine();
+    void send();
+
+    std::ostream& out;
+    const char* where;
+    std::ios_base::iostate mask;
+    std::string text;
+  };
+
+  // Shape-file tokens for the kinds' readers: blank-separated words, numbers in the "C" format
+  // whatever the stream's locale. A missing or malformed token, or a count that cannot be,
+  // throws FileFormatError at `where` without a file name (load adds it). Nothing past the last
+  // token asked for is read.
+  class FileReader {
+   public:
+    FileReader(std::istream& in, const char* where) : in(in), where(where) {}
+    // A one-character marker and an integer, with or without blanks between them.
+    int header();
+    // header(), refused when negative (counts and the space dimension).
+    int count();
+    // count vertices of `space` coordinates each, appended to `into`; the space dimension must
+    // be positive when there are vertices.
+    void vertices(int count, int space, std::vector<T>& into);
+
+   private:
+    [[noreturn]] void fail(const char* what) const;
+
+    std::istream& in;
+    const char* where;
+    std::string word;
+  };
 
  private:
   // Checks type code, space and size before the vertex-by-vertex arithmetic.

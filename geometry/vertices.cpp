@@ -127,6 +127,11 @@ Vertices<T>::Vertices(int space, int n, int capacity, int growth)
 }
 
 template <class T>
+Vertices<T>::Vertices(const std::string& file) {
+  this->load(file);
+}
+
+template <class T>
 Vertices<T>& Vertices<T>::operator=(const Vertices& other) {
   this->assign(other);
   return *this;
@@ -154,14 +159,31 @@ const Vector<T>& Vertices<T>::operator[](const Vector<unsigned int>& locator) co
 }
 
 template <class T>
-int Vertices<T>::read(std::istream&) {
-  throwError<UsageError>("int Vertices<T>::read(istream&)", "Shape files are not available yet");
+int Vertices<T>::read(std::istream& in) {
+  typename Shape<T>::FileReader file(in, "int Vertices<T>::read(istream&)");
+  const int code = file.header();
+  const int space = file.count();
+  const int n = file.count();
+  std::vector<T> coordinates;
+  file.vertices(n, space, coordinates);
+  auto* pool = new VertexServer<T>(space, n, 0, 0);
+  for (int i = 0; i < n; ++i)
+    std::copy_n(coordinates.data() + std::size_t(i) * space, space, (*pool)[i].data());
+  this->setServer(*pool);
+  indexes.resize(n);
+  std::iota(indexes.begin(), indexes.end(), 0);
+  return code;
 }
 
 template <class T>
-void Vertices<T>::write(std::ostream&) const {
-  throwError<UsageError>("void Vertices<T>::write(ostream&) const",
-                         "Shape files are not available yet");
+void Vertices<T>::write(std::ostream& out) const {
+  typename Shape<T>::FileWriter file(out, "void Vertices<T>::write(ostream&) const");
+  const int space = this->getSpace();
+  file.header(getShapeType());
+  file.header(space);
+  file.header(getNumVertices());
+  for (int i = 0; i < getNumVertices(); ++i) file.vertex((*this)[i], space);
+  file.finish();
 }
 
 template <class T>
@@ -348,7 +370,7 @@ int Vertices<T>::findMatch(const Vertices& other) const {
   // Score of shift s: the sum over t of vertex (s + t) mod n here . other's vertex t, each dot
   // product and the sum accumulated in order as Vector::scalarProduct does. A block of
   // consecutive shifts is scored at once over the list held twice.
-  constexpr int block = 8;
+  constexpr int block = 16;
   const char* where = "T Vector<T>::scalarProduct(const Vector&) const";
   const int d = (*this)[0].getSize();
   const int length = 2 * n + block;

@@ -15,7 +15,7 @@ template <class T>
 class Vertices : public Shape<T> {
  public:
   // Walks the set in list order, reading the list and pool as they are at each step.
-  class ConcreteIterator : public ConcreteVertexIterator<T> {
+  class ConcreteIterator final : public ConcreteVertexIterator<T> {
    public:
     explicit ConcreteIterator(const Vertices& set);
     ConcreteIterator* clone() const override { return new ConcreteIterator(*this); }
@@ -37,6 +37,8 @@ class Vertices : public Shape<T> {
   Vertices() = default;
   // n vertices at zero on a new pool (capacity 0 or less means n), slots 0 to n - 1.
   Vertices(int space, int n, int capacity, int growth);
+  // The shape file's vertices (see Shape::load); no name.
+  explicit Vertices(const std::string& file);
   Vertices(const Vertices& other) : Shape<T>(other), indexes(other.indexes) {}
   ~Vertices() override = default;
 
@@ -51,6 +53,10 @@ class Vertices : public Shape<T> {
   // Vertex locator[0].
   Vector<T>& operator[](const Vector<unsigned int>& locator) override;
   const Vector<T>& operator[](const Vector<unsigned int>& locator) const override;
+  // The vertex-set layout of shape files: header (type code, space, count), then one line per
+  // vertex. read takes a new pool of exactly the file's vertices, slots 0 to n - 1, and returns
+  // the type code found whatever it is; on a malformed file it throws FileFormatError and
+  // leaves the set unchanged.
   int read(std::istream& in) override;
   void write(std::ostream& out) const override;
   void print(const std::string& title, std::ostream& out) const override;
