@@ -1,11 +1,12 @@
 // The minimum filter on lines and pixel matrices: the clipped-window definition, scipy's
 // minimum_filter, masks and the refused arguments.
+#include "imaging/minfilter.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "core/programerror.h"
 #include "core/sizeerror.h"
-#include "imaging/minfilter.h"
 #include "tests/common/testing.h"
 #include "tests/imaging/filters_testing.h"
 #include "tests/imaging/pixelmatrix_testing.h"
@@ -38,7 +39,8 @@ PixelMatrix<T> bruteMinimum(const PixelMatrix<T>& m, int r, const PixelMatrix<T>
       if (mask && (*mask)(i, j) == T(0)) continue;
       for (int a = std::max(0, i - r); a <= std::min(m.getSize1() - 1, i + r); ++a)
         for (int b = std::max(0, j - r); b <= std::min(m.getSize2() - 1, j + r); ++b)
-          if (!mask || ((*mask)(a, b) != T(0) && (*mask)(a, j) != T(0))) out(i, j) = std::min(out(i, j), m(a, b));
+          if (!mask || ((*mask)(a, b) != T(0) && (*mask)(a, j) != T(0)))
+            out(i, j) = std::min(out(i, j), m(a, b));
     }
   return out;
 }
@@ -103,8 +105,10 @@ TYPED_TEST(MinFilterTyped, MatricesTakeTheMinimumOfTheClippedSquareForEveryRadiu
 }
 
 TEST(MinFilter, AgreesWithScipyMinimumFilter) {
-  for (auto [name, r] : {std::pair{"minfilter_int_r3", 3}, {"minfilter_int_r10", 10},
-                         {"minfilter_int_r40", 40}, {"minfilter_row_r2", 2}}) {
+  for (auto [name, r] : {std::pair{"minfilter_int_r3", 3},
+                         {"minfilter_int_r10", 10},
+                         {"minfilter_int_r40", 40},
+                         {"minfilter_row_r2", 2}}) {
     PixelMatrix<int> m = readMatrix<int>(std::string(name) + "_in.txt");
     MinFilter<int> filter;
     filter.setRadius(r);
@@ -128,8 +132,7 @@ TEST(MinFilter, ErodesATwoLevelSquareByTheRadius) {
   filter.setRadius(2);
   filter.apply(m);
   for (int i = 0; i < 20; ++i)
-    for (int j = 0; j < 20; ++j)
-      EXPECT_EQ(m(i, j), i >= 5 && i < 13 && j < 10 ? 255 : 0) << i << ", " << j;
+    for (int j = 0; j < 20; ++j) EXPECT_EQ(m(i, j), i >= 5 && i < 13 && j < 10 ? 255 : 0) << i << ", " << j;
 }
 
 TEST(MinFilter, RadiusOfZeroOrLessLeavesMatricesUnchanged) {
@@ -187,11 +190,12 @@ TEST(MinFilter, RefusesShortOutputsAndMasksOfOtherSizes) {
   Vector<int> in(4), shortVector(3);
   in.fill(1);
   shortVector.fill(1);
-  expectError<SizeError>([&] { filter.apply(in, shortVector); }, "The output vector is shorter than the input",
+  expectError<SizeError>([&] { filter.apply(in, shortVector); },
+                         "The output vector is shorter than the input",
                          "void MinFilter<T>::apply(const Vector<T>&,Vector<T>&) const");
   const char* maskedWhere = "void MinFilter<T>::apply(const Vector<T>&,Vector<T>&,const Vector<T>&) const";
-  expectError<SizeError>([&] { filter.apply(in, shortVector, in); }, "The output vector is shorter than the input",
-                         maskedWhere);
+  expectError<SizeError>([&] { filter.apply(in, shortVector, in); },
+                         "The output vector is shorter than the input", maskedWhere);
   Vector<int> out(4);
   expectError<SizeError>([&] { filter.apply(in, out, shortVector); }, "The mask is shorter than the input",
                          maskedWhere);
@@ -199,7 +203,8 @@ TEST(MinFilter, RefusesShortOutputsAndMasksOfOtherSizes) {
   m.fill(5);
   mask.fill(1);
   const char* where = "void MinFilter<T>::apply(PixelMatrix<T>&,const PixelMatrix<T>&) const";
-  expectError<SizeError>([&] { filter.apply(m, mask); }, "The mask and the matrix have different sizes", where);
+  expectError<SizeError>([&] { filter.apply(m, mask); }, "The mask and the matrix have different sizes",
+                         where);
   filter.setMask(mask);
   expectError<SizeError>([&] { filter.apply(m); }, "The mask and the matrix have different sizes", where);
   EXPECT_EQ(elementsOf(m), std::vector<long double>(12, 5));
