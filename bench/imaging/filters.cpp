@@ -58,6 +58,21 @@ const PixelMatrix<int>& mask() {
   return m;
 }
 
+// Half the pixels at 255 at random: hundreds of thousands of small components.
+const PixelMatrix<int>& speckles() {
+  static const PixelMatrix<int> m = [] {
+    PixelMatrix<int> binary(rows, columns);
+    std::uint32_t state = 777u;
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < columns; ++j) {
+        state = state * 1664525u + 1013904223u;
+        binary(i, j) = state >> 31 ? 255 : 0;
+      }
+    return binary;
+  }();
+  return m;
+}
+
 template <class T>
 const PixelMatrix<T>& planeAs() {
   static const PixelMatrix<T> m = [] {
@@ -93,9 +108,9 @@ void minimumOurs(benchmark::State& state) {
   inPlace(state, mask(), [&](PixelMatrix<int>& m) { filter.apply(m); });
 }
 
-void labellingOurs(benchmark::State& state) {
+void labellingOurs(benchmark::State& state, const PixelMatrix<int>& (*source)()) {
   ComponentLabelling<int> labelling;
-  inPlace(state, mask(), [&](PixelMatrix<int>& m) { labelling.apply(m); });
+  inPlace(state, source(), [&](PixelMatrix<int>& m) { labelling.apply(m); });
   state.counters["components"] = labelling.getNumLabels();
 }
 
@@ -175,8 +190,8 @@ void minimumOpenCV(benchmark::State& state, int type) {
   }
 }
 
-void labellingOpenCV(benchmark::State& state) {
-  const cv::Mat source = matOf(mask(), CV_8U);
+void labellingOpenCV(benchmark::State& state, const PixelMatrix<int>& (*binary)()) {
+  const cv::Mat source = matOf(binary(), CV_8U);
   cv::Mat labels;
   int components = 0;
   for (auto _ : state) components = cv::connectedComponents(source, labels, 4, CV_32S);
@@ -232,7 +247,10 @@ void outlineOpenCV(benchmark::State& state, int type) {
 
 FILTER_BENCHMARK(otsuOurs, "BM_Otsu/ours");
 FILTER_BENCHMARK(minimumOurs, "BM_MinFilter/ours")->Arg(10)->Arg(2)->Arg(40);
-FILTER_BENCHMARK(labellingOurs, "BM_Labelling4/ours");
+BENCHMARK_CAPTURE(labellingOurs, leaf, mask)->Name("BM_Labelling4/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(labellingOurs, speckles, speckles)
+    ->Name("BM_Labelling4Speckles/ours")
+    ->Unit(benchmark::kMillisecond);
 FILTER_BENCHMARK(gradientOurs, "BM_GaussianGradient2/ours");
 FILTER_BENCHMARK(outlineOurs, "BM_Outline/ours");
 FILTER_BENCHMARK(histogramOurs, "BM_Histogram256/ours");
@@ -250,7 +268,10 @@ BENCHMARK_CAPTURE(minimumOpenCV, byte, CV_8U)
     ->Name("BM_MinFilter/opencv8u")
     ->Unit(benchmark::kMillisecond)
     ->Arg(10);
-FILTER_BENCHMARK(labellingOpenCV, "BM_Labelling4/opencv");
+BENCHMARK_CAPTURE(labellingOpenCV, leaf, mask)->Name("BM_Labelling4/opencv")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(labellingOpenCV, speckles, speckles)
+    ->Name("BM_Labelling4Speckles/opencv")
+    ->Unit(benchmark::kMillisecond);
 FILTER_BENCHMARK(gradientOpenCV, "BM_GaussianGradient2/opencv");
 BENCHMARK_CAPTURE(outlineOpenCV, byte, CV_8U)->Name("BM_Outline/opencv8u")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(outlineOpenCV, word, CV_32S)->Name("BM_Outline/opencv32s")->Unit(benchmark::kMillisecond);
