@@ -119,9 +119,11 @@ void lesserOf(const T* a, const T* b, T* out, int n) {
 // prefix of the next one grows, by when every row they overwrite has been read. Two groups are
 // held, the one coming in and the one whose last block is still needed.
 template <class T>
-VELLORA_VECTOR_CLONES void squareMinimum(PixelMatrix<T>& m, int r, BandMinimum<T>& minimum) {
-  const int rows = m.getSize1(), n = m.getSize2(), w = 2 * r + 1;
+VELLORA_VECTOR_CLONES void squareMinimum(PixelMatrix<T>& m, int radius, BandMinimum<T>& minimum) {
+  const int rows = m.getSize1(), n = m.getSize2();
   if (rows <= 0 || n <= 0) return;
+  // Windows clipped at the borders: a radius beyond a side takes that whole side.
+  const int r = std::min(radius, rows - 1), along = std::min(radius, n - 1), w = 2 * r + 1;
   const int group = (bandRows + w - 1) / w, span = group * w;
   const int lastBlock = (rows - 1) / w + 1;
   std::vector<T> groups[2] = {std::vector<T>(std::size_t(span) * n), std::vector<T>(std::size_t(span) * n)};
@@ -143,7 +145,7 @@ VELLORA_VECTOR_CLONES void squareMinimum(PixelMatrix<T>& m, int r, BandMinimum<T
       from[count] = m[i].data();
       to[count++] = line(k);
       if (count == bandRows || k == span - 1 || i == rows - 1) {
-        rowMinima(from, to, count, n, r, minimum);
+        rowMinima(from, to, count, n, along, minimum);
         count = 0;
       }
     }
@@ -201,7 +203,7 @@ void MinFilter<T>::apply(const Vector<T>& in, Vector<T>& out) const {
     return;
   }
   RunningMinimum<T, 1> minimum;
-  minimum.prepare(n, r);
+  minimum.prepare(n, std::min(r, n - 1));
   std::copy_n(in.data(), n, minimum.sample(0));
   minimum.run();
   std::copy_n(minimum.result(0), n, out.data());

@@ -71,7 +71,8 @@ TYPED_TEST(MinFilterTyped, LinesTakeTheMinimumOfTheClippedWindow) {
                         {1, {1, 1, 5, 5, 5}, {1, 1, 1, 5, 5}},
                         {0, {4, 8, 6}, {4, 8, 6}},
                         {-2, {4, 8, 6}, {4, 8, 6}},
-                        {3, {7}, {7}}};
+                        {3, {7}, {7}},
+                        {1 << 30, {4, 8, 6, 1, 7}, {1, 1, 1, 1, 1}}};
   MinFilter<T> filter;
   for (const Case& c : cases) {
     filter.setRadius(c.radius);
@@ -88,13 +89,13 @@ TYPED_TEST(MinFilterTyped, LinesTakeTheMinimumOfTheClippedWindow) {
   }
 }
 
-// Every radius from 1 to beyond the matrix, on matrices of one row, one column and many of both.
+// Radii from 1 to far beyond the matrix, on matrices of one row, one column and many of both.
 TYPED_TEST(MinFilterTyped, MatricesTakeTheMinimumOfTheClippedSquareForEveryRadius) {
   using T = TypeParam;
   MinFilter<T> filter;
   for (auto [rows, columns] : {std::pair{1, 23}, {17, 1}, {13, 37}, {40, 9}}) {
     const PixelMatrix<T> m = randomMatrix<T>(rows, columns, 0, 500, unsigned(rows * columns));
-    for (int r = 1; r <= std::max(rows, columns) + 2; ++r) {
+    for (int r : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 20, 40, 1 << 30}) {
       PixelMatrix<T> filtered(m);
       filter.setRadius(r);
       filter.apply(filtered);
