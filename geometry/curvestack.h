@@ -10,6 +10,9 @@
 #include "geometry/vertexstack.h"
 
 template <class T>
+class QuadMesh;
+
+template <class T>
 class CurveStack : public VertexStack<T> {
  public:
   // No pool, no level, closed.
@@ -75,6 +78,38 @@ class CurveStack : public VertexStack<T> {
   // other stack, as a closed 2-D stack shaped like this one.
   CurveStack<int> closestPointMap(const CurveStack& other) const;
 
+  // Resampling into meshes. The height of a level is the third coordinate of its first vertex.
+  // Fills the mesh, keeping its height and width, and gives it this closure: each level is
+  // resampled by arc length to the width and turned cyclically (Vertices::match) to line up with
+  // the one below, then each column is resampled by arc length over the mesh's height, its ends
+  // kept. The mesh's vertices are written in place (seen by every shape naming them).
+  void resample(QuadMesh<T>& mesh) const;
+  // A new mesh of this space and closure, height levels of width vertices, filled as above.
+  QuadMesh<T> resample(int height, int width) const;
+  // One level per level of this stack: the mesh, which must rise along every column, cut at the
+  // level's height, walking from the previous cut. A vertex whose column does not reach that
+  // height stays at zero, as does every vertex of a level without a height (no vertex, or fewer
+  // than three coordinates). SizeError for a mesh of fewer than two levels, of another dimension
+  // than 3 or of levels of other widths; TypeError for int at the first cut.
+  QuadMesh<T> interpolate(const QuadMesh<T>& mesh) const;
+  // Per level, the largest distance from one of its vertices to the nearest vertex of the whole
+  // cut mesh. UsageError "The shape is empty" when the cut has no vertex, SizeError for a level
+  // without vertices; TypeError (with the kind's own message) for int.
+  Vector<T> resamplingError(const QuadMesh<T>& mesh) const;
+  // Searches the smallest width, with the height matching its step along the first level (the
+  // vertical extent over that step, rounded half to even, at least 2), whose resampling error
+  // stays within the bound: widths double from the size of the largest level (the first of
+  // equals, the first level when none has more than 3 vertices), then bisect. Writes both and
+  // returns the error of the pair chosen. MathError when the step or the vertical extent is
+  // zero, ValueError when the bound is not met within trial meshes of maxTrialVertices; for int
+  // always TypeError.
+  T optimalResampling(T maxError, unsigned int& height, unsigned int& width) const;
+  static constexpr long long maxTrialVertices = 1 << 22;
+
  private:
+  // The height of level k, the third coordinate of its first vertex; false when the level has
+  // no vertex or fewer than three coordinates.
+  bool levelHeight(int k, T& z) const;
+
   bool open;
 };

@@ -25,6 +25,69 @@ bool before(T x, T y) {
     return x < y;
 }
 
+// The squared distance of q from a vertex, summed over the coordinates in order.
+template <class T>
+T squaredDistance(const T* v, int d, const T* q) {
+  T sum = T(0);
+  for (int k = 0; k < d; ++k) {
+    const T difference = Ops<T>::sub(v[k], q[k]);
+    sum = Ops<T>::add(sum, Ops<T>::mul(difference, difference));
+  }
+  return sum;
+}
+
+// One query's walk of a tree (see KDTree for the arrays), D the space dimension when known at
+// compile time, else 0. A node's subtree is visited as the child on q's side of the split, the
+// other child, then the node itself, each vertex offered to the result. A subtree is passed
+// over when the squared distance from q to its cell (summed in coordinate order from the
+// squared offsets in `cell`, so never above the distance of a vertex in it) is not below the
+// result's bound: it cannot hold a strictly nearer vertex, so the answers, ties included, are
+// those of the plain split-plane test.
+template <class T, int D, class Result>
+struct Searcher {
+  const int* branches;
+  const T* coordinates;
+  const int* slots;
+  int space;
+  const T* q;
+  T* cell;
+  Result& result;
+
+  int dimension() const { return D > 0 ? D : space; }
+  const T* vertex(int a) const { return coordinates + std::size_t(a) * dimension(); }
+
+  void visit(int a, T cellDistance) {
+    if (cellDistance >= result.bound()) return;
+    const int branch = branches[a];
+    if (branch >= 0) {
+      const int k = branch >> 1;
+      const int left = 2 * a + 1;
+      const T offset = Ops<T>::sub(q[k], vertex(a)[k]);
+      const T plane = Ops<T>::mul(offset, offset);
+      if (offset < T(0)) {
+        visit(left, cellDistance);
+        if ((branch & 1) && result.bound() > plane) visitFar(left + 1, k, plane);
+      } else {
+        if (branch & 1) visit(left + 1, cellDistance);
+        if (plane < result.bound()) visitFar(left, k, plane);
+      }
+    }
+    offer(a);
+  }
+
+  void offer(int a) { result.offer(a, squaredDistance(vertex(a), dimension(), q), slots); }
+
+  // The far child's cell lies beyond the split plane along k.
+  void visitFar(int child, int k, T plane) {
+    const T saved = cell[k];
+    cell[k] = plane;
+    T farDistance = T(0);
+    for (int j = 0; j < dimension(); ++j) farDistance = Ops<T>::add(farDistance, cell[j]);
+    visit(child, farDistance);
+    cell[k] = saved;
+  }
+};
+
 // 2^(floor(log2(n + 1)) + 1) - 1 nodes hold every node that the construction places.
 int treeLength(int n) {
   int length = 1;
@@ -61,7 +124,7 @@ void KDTree<T>::initSortMatrix() {
   rowVectors.resize(n);
   rowCoordinates.resize(std::size_t(n) * space);
   int i = 0;
-  for (VertexIterator<T> it(*shape); Vector<T>* v = it.current() ; it++, ++i) {
+  for (VertexIterator<T> it(*shape); Vector<T>* v = it.current(); it++, ++i) {
     if (i == n) break;
     if (v->getSize() < space)
       throwError<SizeError>("void KDTree<T>::build()",
@@ -137,11 +200,10 @@ void KDTree<T>::rbuild(int a, int first, int last) {
     const int middle = first + count / 2;
     const T* coordinates = rowCoordinates.data() + axis;
     const int d = space;
-    std::nth_element(order.begin() + first, order.begin() + middle, order.begin() + last + 1,
-                     [&](int r, int s) {
-                       return before(coordinates[std::size_t(r) * d],
-                                     coordinates[std::size_t(s) * d]);
-                     });
+    std::nth_element(
+        order.begin() + first, order.begin() + middle, order.begin() + last + 1, [&](int r, int s) {
+          return before(coordinates[std::size_t(r) * d], coordinates[std::size_t(s) * d]);
+        });
     place(a, middle);
     // Two rows or more always leave a left part, three or more a right one.
     if (count >= 2) branches[a] = 2 * axis + (count >= 3 ? 1 : 0);
@@ -160,58 +222,12 @@ void KDTree<T>::rbuild(int a, int first, int last) {
 }
 
 template <class T>
-template <int D>
-T KDTree<T>::squaredDistance(int a, const T* q) const {
-  const int d = D > 0 ? D : space;
-  const T* v = coordinates.data() + std::size_t(a) * d;
-  T sum = T(0);
-  for (int k = 0; k < d; ++k) {
-    const T difference = Ops<T>::sub(v[k], q[k]);
-    sum = Ops<T>::add(sum, Ops<T>::mul(difference, difference));
-  }
-  return sum;
-}
-
-template <class T>
-template <int D, class Result>
-void KDTree<T>::search(int a, const T* q, T* cell, T cellDistance, Result& result) const {
-  if (cellDistance >= result.bound()) return;
-  const int branch = branches[a];
-  if (branch < 0) {
-    result.offer(a, squaredDistance<D>(a, q), *this);
-    return;
-  }
-  const int d = D > 0 ? D : space;
-  const int k = branch >> 1;
-  const int left = 2 * a + 1;
-  const T offset = Ops<T>::sub(q[k], coordinates[std::size_t(a) * d + k]);
-  const T plane = Ops<T>::mul(offset, offset);
-  // The far child's cell lies beyond the split plane.
-  const auto far = [&](int child) {
-    const T saved = cell[k];
-    cell[k] = plane;
-    T farDistance = T(0);
-    for (int j = 0; j < d; ++j) farDistance = Ops<T>::add(farDistance, cell[j]);
-    search<D>(child, q, cell, farDistance, result);
-    cell[k] = saved;
-  };
-  if (offset < T(0)) {
-    search<D>(left, q, cell, cellDistance, result);
-    if ((branch & 1) && result.bound() > plane) far(left + 1);
-  } else {
-    if (branch & 1) search<D>(left + 1, q, cell, cellDistance, result);
-    if (plane < result.bound()) far(left);
-  }
-  result.offer(a, squaredDistance<D>(a, q), *this);
-}
-
-template <class T>
-void KDTree<T>::KBest::offer(int a, T d, const KDTree& tree) {
+void KDTree<T>::KBest::offer(int a, T d, const int* nodeSlots) {
   if (!(d < distances.back())) return;
   // After every filled entry not farther than this one; the last entry falls off.
   std::size_t at = 0;
   while (at < slots.size() && slots[at] >= 0 && distances[at] <= d) ++at;
-  slots.insert(slots.begin() + at, tree.nodes[a]);
+  slots.insert(slots.begin() + at, nodeSlots[a]);
   distances.insert(distances.begin() + at, d);
   slots.pop_back();
   distances.pop_back();
@@ -221,12 +237,17 @@ template <class T>
 template <class Result>
 void KDTree<T>::searchFromRoot(const T* q, Result& result) const {
   std::fill(offsets.begin(), offsets.end(), T(0));
+  const auto run = [&](auto dimension) {
+    Searcher<T, decltype(dimension)::value, Result> searcher{
+        branches.data(), coordinates.data(), nodes.data(), space, q, offsets.data(), result};
+    searcher.visit(0, T(0));
+  };
   if (space == 2)
-    search<2>(0, q, offsets.data(), T(0), result);
+    run(std::integral_constant<int, 2>());
   else if (space == 3)
-    search<3>(0, q, offsets.data(), T(0), result);
+    run(std::integral_constant<int, 3>());
   else
-    search<0>(0, q, offsets.data(), T(0), result);
+    run(std::integral_constant<int, 0>());
 }
 
 template <class T>
@@ -240,7 +261,7 @@ void KDTree<T>::requireQuery(const Vector<T>& q, const char* where) const {
 template <class T>
 const Vector<T>& KDTree<T>::nearestVertex(const Vector<T>& q) const {
   requireQuery(q, "const Vector<T>& KDTree<T>::nearestVertex(const Vector<T>&) const");
-  Best best{0, squaredDistance<0>(0, q.data())};
+  Best best{0, squaredDistance(coordinates.data(), space, q.data())};
   searchFromRoot(q.data(), best);
   return *points[best.node];
 }
@@ -249,11 +270,9 @@ template <class T>
 void KDTree<T>::nearestVertices(Vertices<T>& result, const Vector<T>& q, int k) {
   requireQuery(q, "void KDTree<T>::nearestVertices(Vertices<T>&,const Vector<T>&,int)");
   const int wanted = std::max(k, 0);
-  KBest best{std::vector<int>(wanted, -1),
-             std::vector<T>(wanted, std::numeric_limits<T>::max())};
+  KBest best{std::vector<int>(wanted, -1), std::vector<T>(wanted, std::numeric_limits<T>::max())};
   if (wanted > 0) searchFromRoot(q.data(), best);
-  const int found =
-      int(std::find(best.slots.begin(), best.slots.end(), -1) - best.slots.begin());
+  const int found = int(std::find(best.slots.begin(), best.slots.end(), -1) - best.slots.begin());
   result.setServer(*vertices.getServer());
   result.setSize(found, false);
   for (int i = 0; i < found; ++i) result.setIndex(i, best.slots[i]);

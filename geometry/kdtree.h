@@ -3,8 +3,8 @@
 // 2i + 1 and 2i + 2. It names vertices by their pool slots and holds its own reference to the
 // pool, so an answer is the pool's own coordinate vector and stays valid while the tree lives;
 // queries compare the coordinates as they were at the last build (held in node order beside the
-// structure), so rebuild after the coordinates change. Of equally near vertices the root wins, then the first
-// one the search visits. Not copyable; one thread at a time.
+// structure), so rebuild after the coordinates change. Of equally near vertices the root wins, then
+// the first one the search visits. Not copyable; one thread at a time.
 #pragma once
 
 #include <vector>
@@ -39,17 +39,17 @@ class KDTree {
     int node;
     T distance;
     T bound() const { return distance; }
-    void offer(int a, T d, const KDTree&) {
+    void offer(int a, T d, const int*) {
       if (d < distance) *this = {a, d};
     }
   };
   // The state of a k-nearest query: the k best slots and their distances, nearest first; slot
-  // -1 marks an empty entry.
+  // -1 marks an empty entry. offer takes the slots of the nodes.
   struct KBest {
     std::vector<int> slots;
     std::vector<T> distances;
     T bound() const { return distances.back(); }
-    void offer(int a, T d, const KDTree& tree);
+    void offer(int a, T d, const int* nodeSlots);
   };
 
   // Fills the work rows from the shape's walk.
@@ -60,19 +60,7 @@ class KDTree {
   // Places the work rows first to last in the subtree of node a.
   void rbuild(int a, int first, int last);
   void place(int node, int row);
-  // The squared distance of q from the vertex of node a, summed over the coordinates in order;
-  // D is the space dimension when known at compile time (2 or 3), else 0.
-  template <int D>
-  T squaredDistance(int a, const T* q) const;
-  // Visits the subtree of node a: the child on q's side of the split, the other child, then
-  // the node itself, offering each vertex to the result. A subtree is passed over when the
-  // squared distance from q to its cell (from the squared offsets `cell`, summed in coordinate
-  // order, so never above the distance of a vertex in it) is not below the result's bound: it
-  // cannot hold a strictly nearer vertex, so the answers, ties included, are those of the
-  // plain plane test.
-  template <int D, class Result>
-  void search(int a, const T* q, T* cell, T cellDistance, Result& result) const;
-  // Runs the search from the root with the compile-time dimension that fits the tree.
+  // Runs the search of the tree from the root for q into the result.
   template <class Result>
   void searchFromRoot(const T* q, Result& result) const;
   void requireQuery(const Vector<T>& q, const char* where) const;

@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
 
 #include "core/exception.h"
+#include "core/matherror.h"
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
 #include "core/typeerror.h"
+#include "geometry/shapeinterpolation.h"
+#include "geometry/trimesh.h"
 #include "linalg/fouriertransform.h"
 
 namespace {
@@ -319,6 +324,97 @@ void QuadMesh<T>::destroyCaps() {
   destroyEndCap();
 }
 
+// Caps.
+
+namespace {
+
+// The rings of a cap built at an end of a mesh, and the size of its tip beside the end level.
+constexpr int capHeight = 10;
+constexpr double tipScale = 0.01;
+
+}  // namespace
+
+template <class T>
+void QuadMesh<T>::buildBeginCap() {
+  if (this->getHeight() == 0)
+    throwError<SizeError>("void QuadMesh<T>::buildBeginCap()", "This mesh contains no contour");
+  if (!this->isOpen()) installCap(this->getFirstCurve(), beginCap);
+}
+
+template <class T>
+void QuadMesh<T>::buildEndCap() {
+  if (this->getHeight() == 0)
+    throwError<SizeError>("void QuadMesh<T>::buildEndCap()", "This mesh contains no contour");
+  if (!this->isOpen()) installCap(this->getLastCurve(), endCap);
+}
+
+template <class T>
+void QuadMesh<T>::buildCaps() {
+  buildBeginCap();
+  buildEndCap();
+}
+
+template <class T>
+void QuadMesh<T>::installCap(const Curve<T>& level, QuadMesh*& cap) {
+  auto built = std::make_unique<QuadMesh>(this->getSpace(), capHeight, getWidth(), 0, 0, false);
+  buildCap(level, *built);
+  destroyCap(cap);
+  cap = built.release();
+}
+
+template <class T>
+void QuadMesh<T>::buildCap(const Curve<T>& curve, QuadMesh& cap) {
+  const char* where = "void QuadMesh<T>::buildCap(const Curve<T>&, QuadMesh&)";
+  if constexpr (std::is_integral_v<T>) {
+    throwError<TypeError>(concreteSignature(where, typeName<T>),
+                          std::string("Method undefined for type '") + typeName<T> + "'");
+  } else {
+    const int h = cap.getHeight();
+    if (h < 2) throwError<SizeError>(where, "A cap needs two levels or more");
+    const Vector<T> c = curve.cog();
+    // The rings detach from a copy of the curve's own vertices, not from the whole mesh's pool.
+    Curve<T> ring(curve.getSpace(), 0, curve.getNumVertices(), 0, curve.isOpen());
+    ring.append(curve);
+    Curve<T> tip(ring);
+    tip.detach();
+    tip.center();
+    tip *= T(tipScale);
+    tip.translate(c);
+    ShapeInterpolation<T> interpolation;
+    interpolation.setSourceShape(ring);
+    interpolation.setTargetShape(tip);
+    cap[0] = ring;
+    cap[h - 1] = tip;
+    const int m = h - 1;
+    for (int i = 1; i < m; ++i) interpolation.apply(T(1) - std::sqrt(T(m - i) / T(m)), cap[i]);
+    cap.detach();
+    this->getExtensions()->addShape(&cap, false);
+  }
+}
+
+template <class T>
+void QuadMesh<T>::requireFitting(const QuadMesh* cap) const {
+  if (!cap) return;
+  for (int k = 1; k < cap->getHeight(); ++k) {
+    const Curve<T>& ring = (*cap)[k];
+    if (ring.isOpen() != this->isOpen())
+      throwError<TypeError>("void CurveStack<T>::insert(...)", "Closure mismatch");
+    if (this->getHeight() > 0 && ring.getNumVertices() != getWidth())
+      throwError<SizeError>("void QuadMesh<T>::extendToCaps()", "Incompatible curve size");
+  }
+}
+
+template <class T>
+void QuadMesh<T>::extendToCaps() {
+  requireFitting(beginCap);
+  requireFitting(endCap);
+  if (beginCap)
+    for (int k = 1; k < beginCap->getHeight(); ++k) CurveStack<T>::prepend((*beginCap)[k]);
+  if (endCap)
+    for (int k = 1; k < endCap->getHeight(); ++k) CurveStack<T>::append((*endCap)[k]);
+  destroyCaps();
+}
+
 template <class T>
 void QuadMesh<T>::setVertexColors(QuadMesh<int>* colors) {
   if (colors == vertexColors) return;
@@ -327,6 +423,108 @@ void QuadMesh<T>::setVertexColors(QuadMesh<int>* colors) {
                           "Incompatible color array dimensions");
   delete vertexColors;
   vertexColors = colors;
+}
+
+// Maps.
+
+namespace {
+
+// The colour index of a value between the extremes of the numbers of a matrix: the floor of
+// (v - min) / (max - min) x 255, the quotient in T (truncated for int), the product in double or
+// long double; 0 where that is no index (a NaN value, all values equal).
+template <class T>
+class ColorScale {
+ public:
+  explicit ColorScale(const Matrix<T>& values) {
+    bool found = false;
+    for (int r = 0; r < values.getSize1(); ++r)
+      for (int c = 0; c < values.getSize2(); ++c) {
+        const T v = values(r, c);
+        if constexpr (std::is_floating_point_v<T>)
+          if (std::isnan(v)) continue;
+        if (!found || v < low) low = v;
+        if (!found || v > high) high = v;
+        found = true;
+      }
+  }
+
+  int index(T v) const {
+    if constexpr (std::is_integral_v<T>) {
+      const long long range = (long long)high - low;
+      return range > 0 ? int(((long long)v - low) / range) * 255 : 0;
+    } else {
+      using Wide = std::conditional_t<std::is_same_v<T, long double>, long double, double>;
+      const Wide x = Wide(T((v - low) / (high - low))) * Wide(255);
+      return x >= 0 && x <= 255 ? int(std::floor(x)) : 0;
+    }
+  }
+
+ private:
+  T low = T(0);
+  T high = T(0);
+};
+
+}  // namespace
+
+template <class T>
+QuadMesh<int> QuadMesh<T>::colorMesh(const Matrix<T>& values, int entries,
+                                     const unsigned char* red, const unsigned char* green,
+                                     const unsigned char* blue) {
+  const char* where =
+      "QuadMesh<int> QuadMesh<T>::buildVertexColors(const Matrix<T>&, const Colormap&)";
+  if (entries < 256) throwError<SizeError>(where, "The colormap holds fewer than 256 entries");
+  const int rows = values.getSize1();
+  const int columns = values.getSize2();
+  if (rows == 0 || columns == 0) throwError<SizeError>(where, "The value matrix is empty");
+  const ColorScale<T> scale(values);
+  QuadMesh<int> colors(3, rows, columns, 0, 0, false);
+  for (int r = 0; r < rows; ++r) {
+    Curve<int>& level = colors[r];
+    for (int c = 0; c < columns; ++c) {
+      const int k = scale.index(values(r, c));
+      Vector<int>& color = level[c];
+      color[0] = red[k];
+      color[1] = green[k];
+      color[2] = blue[k];
+    }
+  }
+  return colors;
+}
+
+template <class T>
+Matrix<T> QuadMesh<T>::varianceMap(const QuadMesh& mean,
+                                   const std::vector<const QuadMesh*>& meshes) {
+  const char* where =
+      "Matrix<T> QuadMesh<T>::varianceMap(const QuadMesh&, const std::vector<const QuadMesh*>&)";
+  const int height = mean.getHeight();
+  const int width = mean.getWidth();
+  if (std::is_integral_v<T> && meshes.empty())
+    throwError<MathError>(where, "Division by zero: the list of meshes is empty");
+  const auto covers = [&](const QuadMesh* mesh) {
+    if (!mesh || mesh->getHeight() < height) return false;
+    for (int l = 0; l < height; ++l)
+      if ((*mesh)[l].getNumVertices() < width) return false;
+    return true;
+  };
+  if (!covers(&mean)) throwError<SizeError>(where, widthMessage);
+  for (const QuadMesh* mesh : meshes)
+    if (!covers(mesh)) throwError<SizeError>(where, "A listed mesh is smaller than the mean mesh");
+  Matrix<T> sums(height, width);
+  sums.setZeros();
+  for (const QuadMesh* mesh : meshes)
+    for (int l = 0; l < height; ++l) {
+      const Curve<T>& a = mean[l];
+      const Curve<T>& b = (*mesh)[l];
+      for (int j = 0; j < width; ++j)
+        sums(l, j) = ElementArithmetic<T>::add(sums(l, j), b[j].sdistance(a[j]));
+    }
+  sums /= T(meshes.size());
+  return sums;
+}
+
+template <class T>
+QuadMesh<int> QuadMesh<T>::closestPointMap(const QuadMesh& other) const {
+  return QuadMesh<int>(CurveStack<T>::closestPointMap(other));
 }
 
 template <class T>
@@ -378,6 +576,37 @@ QuadMesh<T> QuadMesh<T>::mean(const std::vector<const QuadMesh*>& meshes) {
       "QuadMesh<T> QuadMesh<T>::mean(...)", true);
   result /= T(meshes.size());
   return result;
+}
+
+template <class T>
+TriMesh<T> QuadMesh<T>::toTriMesh(const bool) const {
+  const std::string where = "TriMesh<T> QuadMesh<T>::toTriMesh(const bool) const";
+  if constexpr (std::is_integral_v<T>) {
+    throwError<TypeError>(concreteSignature(where, typeName<T>), "Method undefined for type 'int'");
+  } else {
+    const int height = this->getHeight();
+    const int width = getWidth();
+    TriMesh<T> result(3, this->getNumVertices(), 0, 0);
+    for (int l = 0; l < height; ++l)
+      for (int j = 0; j < width; ++j) {
+        const Vector<T>& vertex = (*this)[l][j];
+        if (vertex.getSize() != 3)
+          throwError<SizeError>(where, "Only three-dimensional meshes convert to triangular meshes");
+        result[l * width + j] = vertex;
+      }
+    for (int l = 0; l + 1 < height && width > 0; ++l) {
+      const int d = l * width;
+      for (int j = 0; j + 1 < width; ++j) {
+        result.addTriangle(d + j, d + j + 1, d + width + j);
+        result.addTriangle(d + width + j, d + j + 1, d + width + j + 1);
+      }
+      if (!this->isOpen()) {
+        result.addTriangle(d + width - 1, d, d + 2 * width - 1);
+        result.addTriangle(d + 2 * width - 1, d, d + width);
+      }
+    }
+    return result;
+  }
 }
 
 #define VELLORA_QUAD_MESH(T) template class QuadMesh<T>;

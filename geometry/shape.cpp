@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <limits>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <type_traits>
@@ -25,6 +25,7 @@
 #include "geometry/curve.h"
 #include "geometry/curvestack.h"
 #include "geometry/quadmesh.h"
+#include "geometry/trimesh.h"
 #include "geometry/vertexiterator.h"
 #include "geometry/vertexstack.h"
 #include "geometry/vertices.h"
@@ -130,10 +131,10 @@ Shape<T>* newShapeFromFile(int code, const std::string& file) {
       return new Vertices<T>(file);
     case VertexStackShape:
       return new VertexStack<T>(file);
+    case TriMeshShape:
+      return new TriMesh<T>(file);
     default:
-      throwFileError<FileFormatError>(
-          loadFileWhere, std::string("Shape kind '") + typeNames[code] + "' cannot be loaded yet",
-          file);
+      throwFileError<FileFormatError>(loadFileWhere, "Unknown shape type", file);
   }
 }
 
@@ -222,6 +223,14 @@ SquareMatrix<T> leastSquaresRotation(const SquareMatrix<T>& H) {
   return R;
 }
 
+// A writer's failure: the kind's default message unless one is given, no signature when none is.
+[[noreturn]] void failWrite(const char* where, const char* what = nullptr) {
+  FileWriteError error;
+  if (where) error.setWhere(where);
+  if (what) error.setWhat(what);
+  throw error;
+}
+
 // Buffered text is handed to the stream in pieces of about this size.
 constexpr std::size_t writePiece = 1 << 16;
 
@@ -233,12 +242,12 @@ Shape<T>::FileWriter::FileWriter(std::ostream& out, const char* where)
   try {
     out.exceptions(std::ios_base::badbit | std::ios_base::failbit | std::ios_base::eofbit);
   } catch (const std::ios_base::failure&) {
-    out.clear(out.rdstate() & ~(std::ios_base::badbit | std::ios_base::failbit));
-    out.exceptions(mask);
-    out.setstate(std::ios_base::failbit);
-    FileWriteError error;
-    if (where) error.setWhere(where);
-    throw error;
+    // The stream was failed already; it stays so under its former mask.
+    try {
+      out.exceptions(mask);
+    } catch (const std::ios_base::failure&) {
+    }
+    failWrite(where);
   }
   text.reserve(writePiece + 256);
 }
@@ -266,12 +275,8 @@ void Shape<T>::FileWriter::emptyLine() {
 
 template <class T>
 void Shape<T>::FileWriter::vertex(const Vector<T>& v, int space) {
-  if (v.getSize() < space) {
-    FileWriteError error;
-    if (where) error.setWhere(where);
-    error.setWhat("A vertex has fewer coordinates than the space dimension");
-    throw error;
-  }
+  if (v.getSize() < space)
+    failWrite(where, "A vertex has fewer coordinates than the space dimension");
   for (int k = 0; k < space; ++k) {
     if (k > 0) text += ' ';
     appendCoordinate(text, v[k]);
@@ -291,9 +296,7 @@ void Shape<T>::FileWriter::finish() {
   try {
     out.flush();
   } catch (const std::ios_base::failure&) {
-    FileWriteError error;
-    if (where) error.setWhere(where);
-    throw error;
+    failWrite(where);
   }
 }
 
@@ -302,9 +305,7 @@ void Shape<T>::FileWriter::send() {
   try {
     out.write(text.data(), std::streamsize(text.size()));
   } catch (const std::ios_base::failure&) {
-    FileWriteError error;
-    if (where) error.setWhere(where);
-    throw error;
+    failWrite(where);
   }
   text.clear();
 }
@@ -583,7 +584,8 @@ Vector<T> Shape<T>::squareNearestNeighborDistances(const Shape& other) const {
   Vector<T> result(int(vertices.size()));
   if (vertices.empty()) return result;
   const std::vector<const Vector<T>*> candidates = walkOf(other);
-  if (candidates.empty()) throwError<SizeError>("T Vector<T>::min() const", "This vector is empty.");
+  if (candidates.empty())
+    throwError<SizeError>("T Vector<T>::min() const", "This vector is empty.");
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     T best = vertices[i]->sdistance(*candidates[0]);
     for (std::size_t j = 1; j < candidates.size(); ++j) {
@@ -846,8 +848,7 @@ Shape<T>* Shape<T>::loadFile(const std::string& file) {
     bool inRange = false;
     if (!readMarkedInteger(in, word, marker, code, inRange) || marker != '#')
       throwFileError<FileFormatError>(loadFileWhere, "Invalid shape description format", file);
-    if (!inRange || unsigned(code) > 8u)
-      throwFileError<FileFormatError>(loadFileWhere, "Unknown shape type", file);
+    if (!inRange) throwFileError<FileFormatError>(loadFileWhere, "Unknown shape type", file);
   }
   std::unique_ptr<Shape> shape(newShapeFromFile<T>(code, file));
   shape->setName(FileInfo::baseName(file));

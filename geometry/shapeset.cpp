@@ -339,8 +339,9 @@ template <class T>
 Vertices<T> ShapeSet<T>::centroids() const {
   if (shapes.empty()) return Vertices<T>();
   for (const Shape<T>* shape : shapes)
-    if (!shape) throwError<UsageError>("Vertices<T> ShapeSet<T>::centroids() const",
-                                       "An entry of the set is null");
+    if (!shape)
+      throwError<UsageError>("Vertices<T> ShapeSet<T>::centroids() const",
+                             "An entry of the set is null");
   Vertices<T> result(shapes[0]->getSpace(), getSize(), 0, 0);
   for (int i = 0; i < getSize(); ++i) result[i] = shapes[i]->cog();
   return result;

@@ -2,8 +2,6 @@
 // tree over 100,000 random 2-D points built and asked 100,000 nearest queries (nanoflann), and
 // the least-squares rigid fit of one 2,000-point contour onto a turned and shifted copy
 // (Eigen's umeyama without scaling).
-#include "geometry/kdtree.h"
-
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Geometry>
@@ -11,6 +9,8 @@
 #include <cmath>
 #include <random>
 #include <vector>
+
+#include "geometry/kdtree.h"
 
 #ifdef VELLORA_HAVE_NANOFLANN
 #include <nanoflann.hpp>

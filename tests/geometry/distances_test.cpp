@@ -52,15 +52,21 @@ TEST(CorrespondingDistances, ErrorsComeInTheOrderOfTheChecks) {
   const char* where = "Vector<T> Shape<T>::squareDistances(const Shape<T>&) const";
   expectError<ValueError>([&] { a.squareDistances(a); }, "Argument shape is equal to this", where);
   expectError<ValueError>([&] { a.rmsDistance(a); }, "Argument shape is equal to this", where);
-  expectError<SizeError>([&] { a.squareDistances(vertexSet<double>({{0, 0}})); },
-                         "The two shapes have distinct sizes", where);
+  expectError<SizeError>(
+      [&] {
+        a.squareDistances(vertexSet<double>({{0, 0}}));
+      },
+      "The two shapes have distinct sizes", where);
   expectError<SizeError>([&] { a.squareDistances(three); }, "The two vectors have different sizes",
                          "T Vector<T>::sdistance(const Vector&) const");
   expectError<SizeError>([&] { Vertices<double>().rmsDistance(Vertices<double>()); },
                          "This vector is empty.", "T Vector<T>::mean() const");
   const Vertices<int> i = vertexSet<int>({{0, 0}});
-  expectError<TypeError>([&] { i.rmsDistance(vertexSet<int>({{1, 1}})); },
-                         "Method not available for type 'int'", "int Vector<int>::mean()");
+  expectError<TypeError>(
+      [&] {
+        i.rmsDistance(vertexSet<int>({{1, 1}}));
+      },
+      "Method not available for type 'int'", "int Vector<int>::mean()");
 }
 
 TEST(NeighbourDistances, WithinOneShapeExcludeOnlyTheVertexItself) {
@@ -69,9 +75,9 @@ TEST(NeighbourDistances, WithinOneShapeExcludeOnlyTheVertexItself) {
             (std::vector<double>{0}));
   EXPECT_EQ(valuesOf(vertexSet<int>({{1, 1}, {1, 1}}).squareNearestNeighborDistances()),
             (std::vector<int>{0, 0}));
-  EXPECT_EQ(valuesOf(vertexSet<int>({{0, 0}, {3, 0}, {3, 1}, {10, 10}})
-                         .squareNearestNeighborDistances()),
-            (std::vector<int>{9, 1, 1, 130}));
+  EXPECT_EQ(
+      valuesOf(vertexSet<int>({{0, 0}, {3, 0}, {3, 1}, {10, 10}}).squareNearestNeighborDistances()),
+      (std::vector<int>{9, 1, 1, 130}));
 }
 
 TEST(NeighbourDistances, TowardsAnotherShapeAgainstBruteForce) {
@@ -102,11 +108,12 @@ TEST(NeighbourDistances, TowardsAnotherShapeAgainstBruteForce) {
 TEST(NeighbourDistances, EmptyShapesAndErrors) {
   const Vertices<double> a = vertexSet<double>({{0, 0}});
   EXPECT_EQ(Vertices<double>().squareNearestNeighborDistances(Vertices<double>()).getSize(), 0);
-  expectError<ValueError>([&] { a.squareNearestNeighborDistances(a); },
-                          "Argument s is equal to this",
-                          "Vector<T> Shape<T>::squareNearestNeighborDistances(const Shape<T>&) const");
-  expectError<ValueError>([&] { a.nearestNeighborDistances(a); }, "Argument s is equal to this",
-                          "Vector<T> Shape<T>::squareNearestNeighborDistances(const Shape<T>&) const");
+  expectError<ValueError>(
+      [&] { a.squareNearestNeighborDistances(a); }, "Argument s is equal to this",
+      "Vector<T> Shape<T>::squareNearestNeighborDistances(const Shape<T>&) const");
+  expectError<ValueError>(
+      [&] { a.nearestNeighborDistances(a); }, "Argument s is equal to this",
+      "Vector<T> Shape<T>::squareNearestNeighborDistances(const Shape<T>&) const");
   expectError<SizeError>([&] { a.squareNearestNeighborDistances(Vertices<double>()); },
                          "This vector is empty.", "T Vector<T>::min() const");
   expectError<TypeError>([&] { Vertices<int>().nearestNeighborDistances(Vertices<int>()); },
@@ -130,8 +137,9 @@ TEST(NearestNeighbours, TowardsAnotherShapeTakeTheEarliestAndStackLocators) {
   stack.append(vertexSet<double>({{0, 1}, {5, 6}}));
   EXPECT_EQ(plain(a.nearestNeighbors(stack)), (std::vector<std::vector<unsigned>>{{0, 0}, {1, 1}}));
   EXPECT_EQ(plain(a.nearestNeighbors(a)), (std::vector<std::vector<unsigned>>{{0}, {1}}));
-  EXPECT_EQ(plain(vertexSet<int>({{1, 1}, {1, 1}}).nearestNeighbors(vertexSet<int>({{1, 1}, {1, 1}}))),
-            (std::vector<std::vector<unsigned>>{{0}, {0}}));
+  EXPECT_EQ(
+      plain(vertexSet<int>({{1, 1}, {1, 1}}).nearestNeighbors(vertexSet<int>({{1, 1}, {1, 1}}))),
+      (std::vector<std::vector<unsigned>>{{0}, {0}}));
   EXPECT_EQ(plain(a.nearestNeighbors(Vertices<double>())),
             (std::vector<std::vector<unsigned>>{{}, {}}));
 }

@@ -224,8 +224,8 @@ TEST(KDTreeTies, ResolveTiesAsThePlainPlaneTestDoes) {
 TEST(KDTreeTies, TheRootWinsThenTheFirstVisited) {
   // Two vertices: the larger along the axis of larger extent is the root.
   for (bool swapped : {false, true}) {
-    Vertices<double> pair = swapped ? vertexSet<double>({{4, 1}, {0, 0}})
-                                    : vertexSet<double>({{0, 0}, {4, 1}});
+    Vertices<double> pair =
+        swapped ? vertexSet<double>({{4, 1}, {0, 0}}) : vertexSet<double>({{0, 0}, {4, 1}});
     KDTree<double> tree;
     tree.setShape(pair);
     tree.build();
@@ -313,15 +313,19 @@ TEST(KDTreeErrors, SetShapeRefusesAndLeavesTheTreeAsItWas) {
   EXPECT_EQ(tree.getShape(), nullptr);
   expectError<UsageError>([&] { tree.build(); }, "No shape to build the tree on",
                           "void KDTree<T>::build()");
-  expectError<UsageError>([&] { tree.nearestVertex(point<double>({0, 0})); },
-                          "The tree is not built",
-                          "const Vector<T>& KDTree<T>::nearestVertex(const Vector<T>&) const");
+  expectError<UsageError>(
+      [&] {
+        tree.nearestVertex(point<double>({0, 0}));
+      },
+      "The tree is not built", "const Vector<T>& KDTree<T>::nearestVertex(const Vector<T>&) const");
   Vertices<double> set = vertexSet<double>({{0, 0}});
   tree.setShape(set);
   tree.build();
-  expectError<SizeError>([&] { tree.nearestVertex(point<double>({0, 0, 0})); },
-                         "The two vectors have different sizes",
-                         "T Vector<T>::sdistance(const Vector&) const");
+  expectError<SizeError>(
+      [&] {
+        tree.nearestVertex(point<double>({0, 0, 0}));
+      },
+      "The two vectors have different sizes", "T Vector<T>::sdistance(const Vector&) const");
 }
 
 }  // namespace

@@ -145,6 +145,25 @@ TEST(RigidFit, AMirrorImageStillGivesARotation) {
   EXPECT_NEAR(R[0][0] * R[0][0] + R[1][0] * R[1][0], 1, 1e-12);
 }
 
+TEST(RigidFit, AReflectionIsRemovedAlongTheSmallestSingularValue) {
+  // The cross-covariance is diag(-1, 5): the best rotation is the identity (trace 4), while
+  // flipping the direction of the larger singular value gives the half turn (trace -4).
+  const Vertices<double> source = vertexSet<double>({{1, 0}, {-1, 0}, {0, 1}, {0, -1}});
+  const Vertices<double> target = vertexSet<double>({{-0.5, 0}, {0.5, 0}, {0, 2.5}, {0, -2.5}});
+  std::vector<Vector<unsigned int>> pairs;
+  for (unsigned i = 0; i < 4; ++i) pairs.push_back(point<unsigned>({i}));
+  for (bool listed : {false, true}) {
+    Vector<double> t;
+    SquareMatrix<double> R;
+    if (listed)
+      source.computeLSRegistration(t, R, target, pairs);
+    else
+      source.computeLSRegistration(t, R, target);
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) EXPECT_NEAR(R[i][j], i == j, 1e-12) << listed;
+  }
+}
+
 TEST(RigidFit, APartialListStillCentresTheWholeTarget) {
   const Vertices<double> source = vertexSet<double>({{0, 0}, {1, 0}});
   const Vertices<double> target = vertexSet<double>({{0, 0}, {1, 0}, {10, 10}});
@@ -271,8 +290,8 @@ TEST(PrincipalAxes, IntegersComputeInertiaThenRefuseTheDecomposition) {
   expectError<TypeError>([&] { set.applyPAT(); }, notAvailable, jacobi);
   EXPECT_EQ(coordinatesOf(set), (std::vector<int>{0, 0, 0, 2}));
   Vector<int> u;
-  expectError<TypeError>([&] { set.computeLSRegistration(u, R, Vertices<int>(set)); },
-                         notAvailable, "Matrix<int> Matrix<int>::svd(...) const");
+  expectError<TypeError>([&] { set.computeLSRegistration(u, R, Vertices<int>(set)); }, notAvailable,
+                         "Matrix<int> Matrix<int>::svd(...) const");
   EXPECT_EQ(u.getSize(), 0);
   expectError<SizeError>([&] { Vertices<int>(2, 0, 0, 0).inertia(); },
                          "This shape contains no vertex", "Vector<T> Shape<T>::cog() const");

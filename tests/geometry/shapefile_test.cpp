@@ -74,8 +74,8 @@ TEST_F(ShapeFileText, WritesTheVertexSetAndStackLayouts) {
 
 TEST_F(ShapeFileText, RealsTakeSixSignificantDigitsWhateverTheLocale) {
   const GlobalDecimalComma comma;
-  const double values[] = {0.1, 1e6, 1e-6, 2.5, 100, 1234567.0, -0.000123456789, 3.14159265,
-                           1e-5, 999999.5, 1.5e300};
+  const double values[] = {0.1,        1e6,  1e-6,     2.5,    100, 1234567.0, -0.000123456789,
+                           3.14159265, 1e-5, 999999.5, 1.5e300};
   for (double value : values) {
     const Vertices<double> set = vertexSet<double>({{value}}, 1);
     EXPECT_EQ(written(set), "# 6\n# 1\n# 1\n" + printfG6(value) + "\n") << value;
@@ -97,9 +97,12 @@ template <class T>
 T throughText(T value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.6Lg", (long double)value);
-  if constexpr (std::is_same_v<T, float>) return std::strtof(text, nullptr);
-  else if constexpr (std::is_same_v<T, double>) return std::strtod(text, nullptr);
-  else return std::strtold(text, nullptr);
+  if constexpr (std::is_same_v<T, float>)
+    return std::strtof(text, nullptr);
+  else if constexpr (std::is_same_v<T, double>)
+    return std::strtod(text, nullptr);
+  else
+    return std::strtold(text, nullptr);
 }
 
 template <class T>
@@ -251,8 +254,11 @@ TEST_F(ShapeFileText, SaveAppendsTheKindsSuffixUnlessPresent) {
     const char* given;
     const char* file;
   };
-  const Case cases[] = {{"a", "a.vx"}, {"b.vx", "b.vx"}, {"c.VX", "c.VX.vx"},
-                        {"d.cv", "d.cv.vx"}, {"x.y/z", "x.y/z.vx"}};
+  const Case cases[] = {{"a", "a.vx"},
+                        {"b.vx", "b.vx"},
+                        {"c.VX", "c.VX.vx"},
+                        {"d.cv", "d.cv.vx"},
+                        {"x.y/z", "x.y/z.vx"}};
   for (const Case& c : cases) {
     EXPECT_EQ(set.fileNameWithSuffix(path(c.given)), path(c.file));
     set.save(path(c.given), false);
@@ -298,11 +304,13 @@ TEST_F(ShapeFileText, WritersTurnStreamFailuresIntoWriteErrors) {
   failed.setstate(std::ios_base::failbit);
   const std::ios_base::iostate mask = failed.exceptions();
   FileWriteError probe;
-  expectError<FileWriteError>([&] { vertexSet<double>({{1, 2}}).write(failed); },
-                              probe.getWhat(), "void Vertices<T>::write(ostream&) const");
+  expectError<FileWriteError>(
+      [&] {
+        vertexSet<double>({{1, 2}}).write(failed);
+      },
+      probe.getWhat(), "void Vertices<T>::write(ostream&) const");
   EXPECT_EQ(failed.exceptions(), mask);
-  expectError<FileWriteError>([&] { twoLevelStack().write(failed); }, probe.getWhat(),
-                              "<unknown>");
+  expectError<FileWriteError>([&] { twoLevelStack().write(failed); }, probe.getWhat(), "<unknown>");
   EXPECT_EQ(failed.exceptions(), mask);
 }
 
@@ -333,8 +341,7 @@ TEST_F(ShapeFileText, LoadFileRefusesWhatItCannotBuild) {
                         {"% 6\n", "Invalid shape description format"},
                         {"# six\n", "Invalid shape description format"},
                         {"# 9\n", "Unknown shape type"},
-                        {"# -1\n", "Unknown shape type"},
-                        {"# 8\n# 2\n# 0\n", "Shape kind 'TriMesh' cannot be loaded yet"}};
+                        {"# -1\n", "Unknown shape type"}};
   for (const Case& c : cases) {
     create(path("file"), c.text);
     expectFileError<FileFormatError>([&] { delete Shape<float>::loadFile(path("file")); }, c.what,

@@ -23,8 +23,8 @@ VertexStack<T> stackOf(std::initializer_list<Vertices<T>> levels) {
 
 TEST(ShapeSetGathering, TakesEntriesLevelsThenExtensions) {
   Vertices<double> curve = vertexSet<double>({{0, 0}, {1, 0}});
-  VertexStack<double> stack = stackOf<double>({vertexSet<double>({{5, 5}}),
-                                               vertexSet<double>({{6, 6}, {7, 7}})});
+  VertexStack<double> stack =
+      stackOf<double>({vertexSet<double>({{5, 5}}), vertexSet<double>({{6, 6}, {7, 7}})});
   Vertices<double> cap = vertexSet<double>({{9, 9}});
   stack.getExtensions()->addShape(&cap, false);
   ShapeSet<double> set;

@@ -120,8 +120,9 @@ TEST(ShapeSetDistances, IndexByIndex) {
   holed.addShape(nullptr, false);
   holed.addShape(&d, false);
   EXPECT_TRUE(here.nearestNeighbors(holed)[0].empty());
-  expectError<UsageError>([&] { here.squareDistances(holed); }, "An entry of the two sets is null",
-                          "std::vector<Vector<T> > ShapeSet<T>::squareDistances(const ShapeSet&) const");
+  expectError<UsageError>(
+      [&] { here.squareDistances(holed); }, "An entry of the two sets is null",
+      "std::vector<Vector<T> > ShapeSet<T>::squareDistances(const ShapeSet&) const");
   expectError<SizeError>([&] { here.rmsDistances(empty); },
                          "The other set holds fewer shapes than this set",
                          "Vector<T> ShapeSet<T>::rmsDistances(const ShapeSet&) const");
@@ -144,7 +145,8 @@ QuadMesh<double> tube(int height, int width, int start, double radius = 1) {
     for (int j = 0; j < width; ++j) {
       const int i = (j + start) % width;
       const double a = 2 * M_PI * i / width;
-      mesh[l][j] = point<double>({radius * std::cos(a), radius * std::sin(a) + 0.3 * i * i, double(l)});
+      mesh[l][j] =
+          point<double>({radius * std::cos(a), radius * std::sin(a) + 0.3 * i * i, double(l)});
     }
   return mesh;
 }
@@ -210,7 +212,8 @@ TEST(ShapeSetMeshes, VertexDistancesBetweenMeshes) {
                          "std::vector<Matrix<T> > ShapeSet<T>::sdistance(const ShapeSet&) const");
   ShapeSet<double> one;
   one.addShape(&a, false);
-  expectError<SizeError>([&] { one.sdistance(smaller); }, "The other mesh is smaller than this mesh",
+  expectError<SizeError>([&] { one.sdistance(smaller); },
+                         "The other mesh is smaller than this mesh",
                          "std::vector<Matrix<T> > ShapeSet<T>::sdistance(const ShapeSet&) const");
 }
 
@@ -243,9 +246,12 @@ TEST(ShapeSetMeshes, MeanOfSetsIndexByIndex) {
   mean.clear();
   EXPECT_EQ(ShapeSet<double>::computeMean({}).getSize(), 0);
   ShapeSet<double> shorter;
-  expectError<SizeError>([&] { ShapeSet<double>::computeMean({&a, &shorter}); },
-                         "A listed set holds fewer shapes than the first",
-                         "ShapeSet<T> ShapeSet<T>::computeMean(const vector<const ShapeSet<T>*>&)");
+  expectError<SizeError>(
+      [&] {
+        ShapeSet<double>::computeMean({&a, &shorter});
+      },
+      "A listed set holds fewer shapes than the first",
+      "ShapeSet<T> ShapeSet<T>::computeMean(const vector<const ShapeSet<T>*>&)");
 }
 
 using ShapeSetSaving = TemporaryFolder;
