@@ -42,8 +42,8 @@ class Fusion : public ProgressSubject {
 
   // `iterations` passes; in each, every set in turn is matched cyclically against the mean of
   // the other sets' reference meshes, fitted onto it by least squares (vertices paired in
-  // order, or each with its nearest mean vertex when useICP) and moved, all its shapes alike,
-  // and then one global error is appended. initialMatch first matches sets 2 to n - 1 against
+  // order, or each with its nearest mean vertex when useICP) and moved, all its shapes alike
+  // (their own vertices; extension shapes stay), and then one global error is appended. initialMatch first matches sets 2 to n - 1 against
   // set 1. With fewer than two sets nothing is registered and no error appended. Notifies start,
   // progress (n (t + 1), n iterations) after pass t and finish; when the cancel flag is found
   // set (before the initial matching and before each set), notifies cancellation and stops.
