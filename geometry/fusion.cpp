@@ -11,8 +11,10 @@
 #include "core/throwerror.h"
 #include "core/usageerror.h"
 #include "geometry/constvertexiterator.h"
+#include "geometry/polynomialwarp.h"
 #include "geometry/quadmesh.h"
 #include "geometry/slotset.h"
+#include "geometry/thinplatesplinewarp3d.h"
 #include "geometry/vertexiterator.h"
 
 namespace {
@@ -27,9 +29,33 @@ const QuadMesh<T>* meshAt(const ShapeSet<T>& set, int c) {
 }
 
 template <class T>
-bool sameLayout(const QuadMesh<T>& a, const QuadMesh<T>& b) {
-  return a.getHeight() == b.getHeight() && a.getWidth() == b.getWidth() &&
-         a.getSpace() == b.getSpace();
+const ShapeSet<T>& deref(const ShapeSet<T>& set) {
+  return set;
+}
+
+template <class T>
+const ShapeSet<T>& deref(const ShapeSet<T>* set) {
+  return *set;
+}
+
+// The positions in `sets` of the sets that hold a mesh at entry c; SizeError at `where` unless
+// those meshes agree in height, width and space.
+template <class Sets>
+std::vector<int> holdersAt(const Sets& sets, int c, const char* where) {
+  std::vector<int> holders;
+  const auto meshOf = [&](int k) { return meshAt(deref(sets[std::size_t(k)]), c); };
+  for (int k = 0; k < int(sets.size()); ++k) {
+    const auto* mesh = meshOf(k);
+    if (!mesh) continue;
+    if (!holders.empty()) {
+      const auto* first = meshOf(holders.front());
+      if (mesh->getHeight() != first->getHeight() || mesh->getWidth() != first->getWidth() ||
+          mesh->getSpace() != first->getSpace())
+        throwError<SizeError>(where, "The meshes at one index differ in size");
+    }
+    holders.push_back(k);
+  }
+  return holders;
 }
 
 // f(r, vertex) for the vertices of the mesh (const or not), r counting along the levels one
@@ -75,10 +101,11 @@ std::size_t namings(const ShapeSet<T>& set) {
   return count;
 }
 
-// Every distinct slot of the set's non-null entries moves once, x -> R x + t, with the checks
-// and the arithmetic of Shape::multiply followed by Shape::translate.
+// Every distinct slot of the set's non-null entries moves once, x -> R x + t, or with
+// translateFirst x -> R (x + t), with the checks and the arithmetic of Shape::multiply and
+// Shape::translate.
 template <class T>
-void moveRigidly(ShapeSet<T>& set, const Matrix<T>& R, const Vector<T>& t) {
+void moveRigidly(ShapeSet<T>& set, const Matrix<T>& R, const Vector<T>& t, bool translateFirst) {
   const int d = R.getSize1();
   Vector<T> moved(d);
   SlotSet done(namings(set));
@@ -95,17 +122,35 @@ void moveRigidly(ShapeSet<T>& set, const Matrix<T>& R, const Vector<T>& t) {
       if (t.getSize() != d)
         throwError<SizeError>("void Vector<T>::operator+=(const Vector&)",
                               "The two vectors have different sizes");
-      const T* x = v->data();
+      T* x = v->data();
+      if (translateFirst)
+        for (int c = 0; c < d; ++c) x[c] += t[c];
       for (int r = 0; r < d; ++r) {
         const T* row = R[r].data();
         T product = 0;
         for (int c = 0; c < d; ++c) product += row[c] * x[c];
-        moved[r] = product + t[r];
+        moved[r] = translateFirst ? product : product + t[r];
       }
-      std::copy_n(moved.data(), d, v->data());
+      std::copy_n(moved.data(), d, x);
     }
   }
 }
+
+// The curves of the set's meshes, entry after entry, as one stack on the meshes' pools.
+template <class T>
+VertexStack<T> meshCurves(const ShapeSet<T>& set) {
+  VertexStack<T> curves;
+  for (int c = 0; c < set.getSize(); ++c)
+    if (const QuadMesh<T>* mesh = meshAt(set, c)) curves.append(*mesh);
+  return curves;
+}
+
+// Clears the set, deleting its shapes, when it goes.
+template <class T>
+struct ClearedOnExit {
+  ShapeSet<T>& set;
+  ~ClearedOnExit() { set.clear(); }
+};
 
 // The means of the reference meshes of all sets but one, index by index, from running sums:
 // the sum at an index less the set's own mesh, divided by the number of other sets holding a
@@ -152,16 +197,9 @@ OtherMeans<T>::OtherMeans(const std::vector<ShapeSet<T>>& references,
   indexes.resize(std::size_t(entries));
   for (int c = 0; c < entries; ++c) {
     Index& index = indexes[std::size_t(c)];
-    const QuadMesh<T>* first = nullptr;
-    for (int k = 0; k < int(references.size()); ++k) {
-      const QuadMesh<T>* mesh = meshAt(references[std::size_t(k)], c);
-      if (!mesh) continue;
-      if (!first) first = mesh;
-      if (!sameLayout(*mesh, *first))
-        throwError<SizeError>(where, "The reference meshes at one index differ in size");
-      index.holders.push_back(k);
-    }
-    if (!first) continue;
+    index.holders = holdersAt(references, c, where);
+    if (index.holders.empty()) continue;
+    const QuadMesh<T>* first = meshAt(references[std::size_t(index.holders.front())], c);
     index.mean = std::make_unique<QuadMesh<T>>(first->getSpace(), first->getHeight(),
                                                first->getWidth(), 0, 0, first->isOpen());
     index.sum.resize(std::size_t(first->getSize()) * std::size_t(first->getSpace()));
@@ -250,15 +288,11 @@ T pairwiseRms(const std::vector<const ShapeSet<T>*>& sets, const char* where) {
   for (int c = 0; c < first.getSize(); ++c) {
     const QuadMesh<T>* model = meshAt(first, c);
     if (!model) continue;
+    if (holdersAt(sets, c, where).size() != sets.size())
+      throwError<SizeError>("T Vector<T>::sum() const", "This vector is empty.");
     vertices += model->getSize();
     std::vector<const QuadMesh<T>*> meshes;
-    for (const ShapeSet<T>* set : sets) {
-      const QuadMesh<T>* mesh = meshAt(*set, c);
-      if (!mesh) throwError<SizeError>("T Vector<T>::sum() const", "This vector is empty.");
-      if (!sameLayout(*mesh, *model))
-        throwError<SizeError>(where, "The meshes at one index differ in size");
-      meshes.push_back(mesh);
-    }
+    for (const ShapeSet<T>* set : sets) meshes.push_back(meshAt(*set, c));
     const int d = model->getSpace();
     mean.assign(std::size_t(model->getSize()) * d, Wide<T>(0));
     for (const QuadMesh<T>* mesh : meshes) accumulate(mean, *mesh, 1);
@@ -402,7 +436,7 @@ void Fusion<T>::vornRegistration(int iterations, bool initialMatch, bool useICP)
       else
         references.computeLSRegistration(mean, translation, rotation);
       combineTransformMatrix(unsigned(i), translation, rotation);
-      moveRigidly(*shapeSets[std::size_t(i)], rotation, translation);
+      moveRigidly(*shapeSets[std::size_t(i)], rotation, translation, false);
       means->moved(i);
     }
     computeGlobalRegistrationError(false);
@@ -425,6 +459,92 @@ void Fusion<T>::computeGlobalRegistrationError(bool matchFirst) {
     }
   distances.push_back(
       pairwiseRms(measured, "void Fusion<T>::computeGlobalRegistrationError(bool)"));
+}
+
+template <class T>
+void Fusion<T>::patAlignment() {
+  for (int i = 0; i < getSize(); ++i) {
+    Vector<T> translation;
+    SquareMatrix<T> rotation;
+    referenceShapeSets[std::size_t(i)].computePAT(translation, rotation);
+    combineTransformMatrix(unsigned(i), rotation * translation, rotation);
+    moveRigidly(*shapeSets[std::size_t(i)], rotation, translation, true);
+  }
+}
+
+template <class T>
+std::vector<Matrix<T>> Fusion<T>::computeNormalizationError() const {
+  const char* where = "std::vector<Matrix<T> > Fusion<T>::computeNormalizationError() const";
+  if (shapeSets.empty()) return {};
+  for (int c = 0; c < shapeSets.front()->getSize(); ++c) holdersAt(shapeSets, c, where);
+  ShapeSet<T> mean =
+      ShapeSet<T>::computeMean(std::vector<const ShapeSet<T>*>(shapeSets.begin(), shapeSets.end()));
+  const ClearedOnExit<T> clearing{mean};
+  std::vector<Matrix<T>> errors(std::size_t(mean.getSize()));
+  for (int c = 0; c < mean.getSize(); ++c) {
+    const QuadMesh<T>* centre = meshAt(mean, c);
+    if (!centre) continue;
+    std::vector<const QuadMesh<T>*> meshes;
+    for (const ShapeSet<T>* set : shapeSets)
+      if (const QuadMesh<T>* mesh = meshAt(*set, c)) meshes.push_back(mesh);
+    const int height = centre->getHeight();
+    const int width = centre->getWidth();
+    const int d = centre->getSpace();
+    std::vector<Wide<T>> sums(std::size_t(height) * std::size_t(width), Wide<T>(0));
+    for (const QuadMesh<T>* mesh : meshes)
+      for (int l = 0; l < height; ++l)
+        for (int w = 0; w < width; ++w) {
+          const Vector<T>& v = (*mesh)[l][w];
+          const Vector<T>& m = (*centre)[l][w];
+          Wide<T>& sum = sums[std::size_t(l) * width + w];
+          for (int k = 0; k < d; ++k) {
+            const Wide<T> e = Wide<T>(v[k]) - Wide<T>(m[k]);
+            sum += e * e;
+          }
+        }
+    Matrix<T>& error = errors[std::size_t(c)];
+    error.setSize(height, width);
+    for (int l = 0; l < height; ++l)
+      for (int w = 0; w < width; ++w)
+        error[l][w] = T(std::sqrt(sums[std::size_t(l) * width + w] / Wide<T>(meshes.size())));
+  }
+  return errors;
+}
+
+template <class T>
+template <class NewWarp, class Progress>
+void Fusion<T>::warpOnto(const ShapeSet<T>& target, NewWarp newWarp, Progress progress) {
+  const VertexStack<T> targetCurves = meshCurves(target);
+  for (int i = 0; i < getSize(); ++i) {
+    ShapeSet<T>& references = referenceShapeSets[std::size_t(i)];
+    references.matchSurfaces(target);
+    auto warp = newWarp();
+    warp.fit(meshCurves(references), targetCurves);
+    warp.apply(*shapeSets[std::size_t(i)]);
+    progress(i);
+  }
+}
+
+template <class T>
+void Fusion<T>::polynomialWarping(const ShapeSet<T>& target, int degree) {
+  const int n = getSize();
+  this->notifyStarted("");
+  this->notifyProgressed(1, n + 1);
+  warpOnto(
+      target,
+      [degree] {
+        PolynomialWarp<T> warp;
+        warp.setDegree(degree);
+        return warp;
+      },
+      [&](int i) { this->notifyProgressed(i + 2, n + 1); });
+  this->notifyFinished("");
+}
+
+template <class T>
+void Fusion<T>::tpsWarping(const ShapeSet<T>& target) {
+  warpOnto(
+      target, [] { return ThinPlateSplineWarp3D<T>(); }, [](int) {});
 }
 
 template class Fusion<float>;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/progresssubject.h"
+#include "geometry/quadmesh.h"
 #include "geometry/shapeset.h"
 #include "geometry/shapesetcorrespondence.h"
 #include "linalg/qavelsquarematrix.h"
@@ -41,8 +42,8 @@ class Fusion : public ProgressSubject {
 
   // `iterations` passes; in each, every set in turn is matched cyclically against the mean of
   // the other sets' reference meshes, fitted onto it by least squares (vertices paired in
-  // order, or each with its nearest mean vertex when useICP) and moved, all its shapes alike,
-  // and then one global error is appended. initialMatch first matches sets 2 to n - 1 against
+  // order, or each with its nearest mean vertex when useICP) and moved, all its shapes alike
+  // (their own vertices; extension shapes stay), and then one global error is appended. initialMatch first matches sets 2 to n - 1 against
   // set 1. With fewer than two sets nothing is registered and no error appended. Notifies start,
   // progress (n (t + 1), n iterations) after pass t and finish; when the cancel flag is found
   // set (before the initial matching and before each set), notifies cancellation and stops.
@@ -56,6 +57,30 @@ class Fusion : public ProgressSubject {
   // index, SizeError when the meshes differ in size.
   void computeGlobalRegistrationError(bool matchFirst);
 
+  // Moves every set onto the principal axes of its reference vertices, x -> R (x + T) with T
+  // minus their centroid and the rows of R their axes by decreasing spread, and accumulates the
+  // motion.
+  void patAlignment();
+  // Per entry index of the mean of the registered sets (all their entries): where the mean
+  // holds a mesh, the root mean square distance of each vertex (curve, position) of the sets'
+  // meshes at that index to the mean's, over the sets holding one; an empty matrix elsewhere.
+  // SizeError, before anything is made, when the meshes at one index differ in size.
+  std::vector<Matrix<T>> computeNormalizationError() const;
+  // Warps every set onto the target: its reference meshes are matched cyclically to the
+  // target's (offsets unchanged), a warp is fitted from their curves to the target's meshes'
+  // curves (entry by entry, meshes only) and applied to the set, each distinct slot once. The
+  // polynomial warping notifies start, progress (i + 2, n + 1) from (1, n + 1) on and finish;
+  // the thin plate spline warping notifies nothing.
+  void polynomialWarping(const ShapeSet<T>& target, int degree);
+  void tpsWarping(const ShapeSet<T>& target);
+  // One closed colour mesh per error matrix, a curve per row and a vertex per column holding
+  // the red, green and blue of its error on the 256-entry cold-to-hot table, spread from the
+  // smallest error to where 95 % of the errors lie, every error from there on the hottest; an
+  // empty mesh for an empty matrix. NaN errors are left out of the spread and take the hottest
+  // colour; when all errors are equal they take the coldest. Defined with the imaging layer,
+  // which holds the colour tables: callers link vellora_imaging.
+  std::vector<QuadMesh<int>> computeColorMaps(const std::vector<Matrix<T>>& errors) const;
+
   int getSize() const { return int(shapeSets.size()); }
   std::vector<ShapeSet<T>*>& getShapeSets() { return shapeSets; }
   const std::vector<ShapeSet<T>*>& getShapeSets() const { return shapeSets; }
@@ -68,6 +93,10 @@ class Fusion : public ProgressSubject {
 
  private:
   void requireIndex(unsigned int index, const char* where) const;
+  // Matches the reference meshes of every set to the target's and applies a warp fitted from
+  // them, made for each set by newWarp; progress(i) after set i.
+  template <class NewWarp, class Progress>
+  void warpOnto(const ShapeSet<T>& target, NewWarp newWarp, Progress progress);
 
   std::vector<ShapeSet<T>*> shapeSets;
   std::vector<ShapeSet<T>> referenceShapeSets;

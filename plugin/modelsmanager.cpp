@@ -557,20 +557,26 @@ bool ModelsManager::checktemporarySinus() {
         if (nearestPosition(contour, temporary[k]) == t) return k;
       return -1;
     };
+    // The last temporary sinus item holds the last of the slice's temporary points; a point of
+    // an earlier item of the slice cannot be removed from it.
+    const int firstOfItem = int(temporary.size()) - temporarySinusItem->getSize();
+    auto removeTemporary = [&](int position) {
+      const int k = position - firstOfItem;
+      if (k >= 0 && k < temporarySinusItem->getSize())
+        changeListed(*temporarySinusItem, [&] { temporarySinusItem->removeVertex(k); });
+    };
     bool removedBefore = false;
     if (before >= 1 && !beforeList.empty()) {
       changeListed(*primarySinusItem, [&] {
         for (int t : beforeList) primarySinusItem->appendVertex(contour[t]);
       });
-      const int position = positionOf(beforeList.front());
-      changeListed(*temporarySinusItem, [&] { temporarySinusItem->removeVertex(position); });
+      removeTemporary(positionOf(beforeList.front()));
       removedBefore = true;
     }
     if (after >= 1 && afterList.size() == 1) {
       changeListed(*primarySinusItem,
                    [&] { primarySinusItem->appendVertex(contour[afterList.front()]); });
-      const int position = positionOf(afterList.front()) - (removedBefore ? 1 : 0);
-      changeListed(*temporarySinusItem, [&] { temporarySinusItem->removeVertex(position); });
+      removeTemporary(positionOf(afterList.front()) - (removedBefore ? 1 : 0));
     }
     for (const auto& [sinuses, temporaryCount] :
          {std::pair<int, int>(before, int(beforeList.size())),

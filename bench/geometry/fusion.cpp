@@ -3,14 +3,21 @@
 // from it. The peer is the same loop in numpy (tests/geometry/data/fusion/procrustes_loop.py,
 // run by hand on the same leaves), which prints its time per run and its last error beside
 // the error counter here.
+// The three-dimensional thin plate spline: its fit to 1,000 and 2,000 centres beside Eigen's
+// PartialPivLU inverse of the same system (and our LU of it alone, the rest of the fit being
+// the kernel matrix and the coefficients), and its application to 10,000 points. The peer
+// interpolator of scipy is timed by tests/geometry/data/fusion/rbf_interpolator.py.
 #include <benchmark/benchmark.h>
 
+#include <Eigen/Dense>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "geometry/fusion.h"
 #include "geometry/quadmesh.h"
+#include "geometry/thinplatesplinewarp3d.h"
 
 namespace {
 
@@ -73,8 +80,105 @@ void fusionOurs(benchmark::State& state) {
   }
 }
 
+// n centres drawn in a 100-wide cube, and their targets moved by a smooth field.
+struct Spline {
+  Vertices<double> source;
+  Vertices<double> target;
+
+  explicit Spline(int n) : source(3, n, 0, 0), target(3, n, 0, 0) {
+    std::mt19937 random{unsigned(n)};
+    std::uniform_real_distribution<double> coordinate(0, 100);
+    for (int i = 0; i < n; ++i) {
+      for (int k = 0; k < 3; ++k) source[i][k] = coordinate(random);
+      target[i][0] = source[i][0] + 2 * std::sin(0.05 * source[i][1]);
+      target[i][1] = source[i][1] + 2 * std::cos(0.04 * source[i][2]);
+      target[i][2] = source[i][2] + 0.01 * source[i][0];
+    }
+  }
+
+  // The system that the fit solves, [K P; P^T 0] with K the distances between the centres,
+  // written into l of n + 4 rows and columns.
+  template <class Matrix>
+  Matrix system(Matrix l) const {
+    const int n = source.getNumVertices();
+    for (int i = 0; i < n + 4; ++i)
+      for (int j = 0; j < n + 4; ++j) l(i, j) = 0;
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) l(i, j) = source[i].distance(source[j]);
+      for (int k = 0; k < 3; ++k) l(i, n + k) = l(n + k, i) = source[i][k];
+      l(i, n + 3) = l(n + 3, i) = 1;
+    }
+    return l;
+  }
+};
+
+void tpsFitOurs(benchmark::State& state) {
+  const Spline spline(int(state.range(0)));
+  ThinPlateSplineWarp3D<double> warp;
+  for (auto _ : state) {
+    warp.fit(spline.source, spline.target);
+    benchmark::DoNotOptimize(warp.getCoefficients()(0, 0));
+  }
+}
+
+void tpsLuOurs(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const SquareMatrix<double> system = Spline(n).system(SquareMatrix<double>(n + 4));
+  Vector<int> interchanges;
+  for (auto _ : state) {
+    SquareMatrix<double> lu(system);
+    lu.luDecomp(interchanges, 2.384185791015625e-6);
+    benchmark::DoNotOptimize(lu(0, 0));
+  }
+}
+
+void tpsInverseEigen(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const Eigen::MatrixXd system = Spline(n).system(Eigen::MatrixXd(n + 4, n + 4));
+  for (auto _ : state) {
+    const Eigen::MatrixXd inverse = Eigen::PartialPivLU<Eigen::MatrixXd>(system).inverse();
+    benchmark::DoNotOptimize(inverse(0, 0));
+  }
+}
+
+void tpsApplyOurs(benchmark::State& state) {
+  const Spline spline(int(state.range(0)));
+  ThinPlateSplineWarp3D<double> warp;
+  warp.fit(spline.source, spline.target);
+  const Spline points(10000);
+  Vertices<double> moved(points.source);
+  for (auto _ : state) {
+    state.PauseTiming();
+    moved = points.source;
+    moved.detach();
+    state.ResumeTiming();
+    warp.apply(moved);
+    benchmark::DoNotOptimize(moved[0][0]);
+  }
+}
+
 }  // namespace
 
+BENCHMARK(tpsFitOurs)
+    ->Name("BM_TpsFit3D/ours")
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(tpsLuOurs)
+    ->Name("BM_TpsFit3D/ours-lu-alone")
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(tpsInverseEigen)
+    ->Name("BM_TpsFit3D/eigen-inverse")
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(tpsApplyOurs)
+    ->Name("BM_TpsApply3D10000/ours")
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(fusionOurs)
     ->Name("BM_Fusion15Passes2000Points/ours")
     ->Arg(50)

@@ -311,7 +311,7 @@ TEST(FusionRegistrationRun, UnequalArrangementsAreRefusedBeforeAnythingMoves) {
     leaves[0].addShape(&narrow, true);
     for (int i = 0; i < 3; ++i) fusion.addShapeSet(&leaves[i]);
     expectError<SizeError>([&] { fusion.vornRegistration(1, true, false); },
-                           "The reference meshes at one index differ in size", where);
+                           "The meshes at one index differ in size", where);
   }
   EXPECT_EQ(coordinatesOf(*leaves[1][1]), before);
   EXPECT_EQ(order(), unturned);

@@ -3,17 +3,61 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "core/numberformat.h"
 #include "core/progressmonitor.h"
 #include "geometry/curvestack.h"
 #include "geometry/quadmesh.h"
 #include "geometry/shapeset.h"
 #include "linalg/qavelsquarematrix.h"
 #include "tests/geometry/geometry_testing.h"
+
+// The named matrices of a fixture file: "name rows columns", then the rows (numbers in the "C"
+// format, "nan" for NaN).
+using Fixture = std::map<std::string, std::vector<std::vector<double>>>;
+
+inline Fixture readFixtureFile(const std::string& path) {
+  std::ifstream in(path);
+  EXPECT_TRUE(in.is_open()) << path;
+  Fixture fixture;
+  std::string key;
+  std::string token;
+  int rows = 0;
+  int columns = 0;
+  while (in >> key >> rows >> columns) {
+    std::vector<std::vector<double>>& matrix = fixture[key];
+    matrix.assign(std::size_t(rows), std::vector<double>(std::size_t(columns)));
+    for (std::vector<double>& row : matrix)
+      for (double& value : row) {
+        bool inRange = true;
+        in >> token;
+        EXPECT_EQ(parseNumber(token.c_str(), value, inRange), token.size()) << token;
+      }
+  }
+  return fixture;
+}
+
+// A fixture of tests/geometry/data/fusion.
+inline Fixture readFixture(const std::string& name) {
+  return readFixtureFile(std::string(VELLORA_TEST_DATA) + "/fusion/" + name);
+}
+
+// The rows as the vertices of a set on a pool of its own.
+template <class T>
+Vertices<T> verticesFrom(const std::vector<std::vector<double>>& rows) {
+  Vertices<T> set(int(rows.front().size()), int(rows.size()), 0, 0);
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    for (std::size_t k = 0; k < rows[i].size(); ++k) set[int(i)][int(k)] = T(rows[i][k]);
+  return set;
+}
 
 // The notifications a subject sends, one text each: "started", "3/12", "finished", "canceled".
 class NotificationLog : public ProgressMonitor {

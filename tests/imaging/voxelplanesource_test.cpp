@@ -1,3 +1,5 @@
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "core/fileformaterror.h"
@@ -43,8 +45,8 @@ void expectLevels(const Image& image, const PixelMatrix<float>& plane) {
       Level level;
       std::memcpy(&level, image.getPixels()[i] + j * sizeof(Level), sizeof level);
       const float v = plane[i][j];
-      const float top = float(Level(~Level(0)));
-      ASSERT_EQ(level, Level(v <= 0 ? 0 : v >= top ? top : float(int(v)))) << i << " " << j;
+      // Truncated toward zero, then the low bits: no clamping.
+      ASSERT_EQ(level, Level((long long)std::trunc(v))) << i << " " << j;
     }
 }
 

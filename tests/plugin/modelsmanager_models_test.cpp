@@ -209,3 +209,13 @@ TEST(ModelsManagerCache, WithoutAContourEveryIndexIsMinusOne) {
   EXPECT_EQ(indexes[1], -1);
   EXPECT_EQ(manager.getApexIndex(), -1);
 }
+
+TEST(ModelsManagerCache, AnEmptyApexGivesNoApexIndex) {
+  LandmarkStack stack;
+  stack.addItem(0, "Contour", rectangle(20, 10));
+  stack.addItem(0, "Apex", {});
+  TestManager manager(stack);
+  manager.getModels(0);
+  ASSERT_NE(manager.apexPoints, nullptr);
+  EXPECT_EQ(manager.getApexIndex(), -1);
+}
