@@ -26,7 +26,9 @@ class BatchScript {
                             QStringList& problems);
 
   // The commands that run a row's module with its page's default settings; none while the
-  // module is not built. A module that joins the window adds its commands here.
+  // module is not built. A module that joins the window adds its commands here. The measures
+  // and the normalisation run once the sinus extraction does: the normalisation with automatic
+  // bins of blades cut at their primary sinuses.
   static QStringList moduleCommands(int row);
 
   // The script for the photographs (their paths, in slice order) with their junctions (by
