@@ -16,6 +16,8 @@
 
 #include "core/filewriteerror.h"
 #include "core/valueerror.h"
+#include "host/eventrecorder.h"
+#include "host/host.h"
 #include "plugin/leafregistration.h"
 #include "plugin/normalizationprocess.h"
 #include "samples/sampleleafset.h"
@@ -396,4 +398,54 @@ TEST(NormalizationOutput, RefusesNamesThatLeaveTheFolderAndFailsOnAFolderItCanno
   EXPECT_THROW(process.run(settingsFor(AutomaticBins, folder + "/missing")), FileWriteError);
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(answers.messages().isEmpty()) << "no \"Normalization is complete\"";
+}
+
+TEST(NormalizationHost, TheModuleRunFromItsPageDeliversTheStackAndAnnouncesItsItems) {
+  const QString folder = testFolder();
+  const QString photographs = folder + "/leaves", project = folder + "/project";
+  QDir().mkpath(project);
+  SampleLeafSet set;
+  set.count = 3;
+  set.imageSize = QSize(480, 360);
+  set.write(photographs);
+  const QString script = QString(
+                             "module 0\n"
+                             "file %1\n"
+                             "click newProjectButton\n"
+                             "set nameEdit oaks\n"
+                             "click saveAsButton\n"
+                             "click doneButton\n"
+                             "module 6\n"
+                             "click basedOnBinsBox\n"
+                             "click automaticBinsEditor\n"
+                             "click primarySinusCheckBox\n"
+                             "grab plugin %2/normalization.png\n"
+                             "answer OK\n"
+                             "click processNormalizationButton\n")
+                             .arg(project, folder);
+  HostOptions options;
+  options.folder = photographs;
+  options.plugin = pluginFile();
+  options.timeout = 120;
+  options.script = folder + "/script.txt";
+  QFile file(options.script);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(script.toUtf8());
+  file.close();
+  Host host(options);
+  host.getStack().setName("leaves");
+  for (int i = 0; i < set.count; ++i) placeLeaf(host.getStack(), i, set.draw(i));
+  const int models = host.getStack().getNumModels();
+  testing::internal::CaptureStdout();
+  const int status = host.exec();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, 0) << printed;
+  EXPECT_NE(printed.find("\"Normalization is complete\""), std::string::npos) << printed;
+  const QString parsed = parsedStack(project + "/leaves_norm_cl_sinus_ho_1.sdf");
+  EXPECT_TRUE(parsed.contains("slices 1\n")) << parsed.toStdString();
+  EXPECT_TRUE(parsed.contains("model Primary Sinus: 1 items\n")) << parsed.toStdString();
+  EXPECT_EQ(host.getRecorder().count("modelItemCreateEvent"), 4)
+      << "the contour, junctions, apex and sinuses of the one mean";
+  EXPECT_EQ(host.getStack().getNumModels(), models) << "the host's stack is left as it was";
+  host.close();
 }
