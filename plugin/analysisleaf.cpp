@@ -120,6 +120,9 @@ void AnalysisLeaf::writeToothRow(int row, const LeafRow& leaf, const Tooth& toot
 void AnalysisLeaf::process(int i) {
   int row = teethTable.size()[0];
   getModels(i);
+  if (!contourPoints || contourPoints->getNumVertices() == 0)
+    throwError<ValueError>("void AnalysisLeaf::process(int)",
+                           "The slice has no contour: run Extract Contour");
   const int a = getApexIndex();
   if (a < 0)
     throwError<ValueError>("void AnalysisLeaf::process(int)",

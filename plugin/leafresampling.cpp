@@ -112,14 +112,16 @@ std::vector<Curve<float>> LeafResampling::leafResampling(const Matrix<float>& cl
     if (classes[3][c] != float(classNumber)) continue;
     const int slice = int(classes[0][c]);
     getModelsForResampling(slice);
+    const std::string& name = document().getSlice(slice)->getName();
+    const char* where = "std::vector<Curve<float>> LeafResampling::leafResampling(...)";
+    if (!contourPoints || contourPoints->getNumVertices() == 0)
+      throwError<ValueError>(where, "The slice " + name + " has no contour");
     if (!apexPoints || apexPoints->getNumVertices() == 0)
-      throwError<ValueError>(
-          "std::vector<Curve<float>> LeafResampling::leafResampling(...)",
-          "The slice " + document().getSlice(slice)->getName() + " has no apex point");
+      throwError<ValueError>(where, "The slice " + name + " has no apex point");
     const Vector<int> junctions = findIndexPetiole(*contourPoints);
     Curve<float> blade(2, 0, junctions[1] - junctions[0] + 1, 0, true);
     for (int k = junctions[0]; k <= junctions[1]; ++k) blade.append((*contourPoints)[k]);
-    leaves.push_back({document().getSlice(slice)->getName(), blade, *apexPoints, chosenPoints(sinuses, primarySinusPoints),
+    leaves.push_back({name, blade, *apexPoints, chosenPoints(sinuses, primarySinusPoints),
                       chosenPoints(tips, primaryPeaksPoints)});
   }
 

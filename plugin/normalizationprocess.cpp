@@ -77,15 +77,22 @@ std::string NormalizationProcess::createPrefixMean(const std::string& a, const s
   return createPrefixFile(a, b, c, number, sinuses, peaks);
 }
 
+int NormalizationProcess::cachedApex(int slice) {
+  getModels(slice);
+  const char* where = "int NormalizationProcess::cachedApex(int)";
+  if (!contourPoints || contourPoints->getNumVertices() == 0)
+    throwError<ValueError>(where, "The slice has no contour: run Extract Contour");
+  const int a = getApexIndex();
+  if (a < 0)
+    throwError<ValueError>(where, "The slice has no apex point: run Extract Sinus or add the apex");
+  return a;
+}
+
 std::vector<NormalizationProcess::Landmark> NormalizationProcess::landmarkTable(int slice,
                                                                                 bool sinuses,
                                                                                 bool peaks,
                                                                                 int junctions) {
-  getModels(slice);
-  const int a = getApexIndex();
-  if (a < 0)
-    throwError<ValueError>("NormalizationProcess::landmarkTable(int,bool,bool,int)",
-                           "The slice has no apex point: run Extract Sinus or add the apex");
+  const int a = cachedApex(slice);
   std::vector<Landmark> table{{a, ApexType}};
   const Vector<int> petiole = getPetioleIndex();
   for (int k = 0; k < petiole.getSize(); ++k)
@@ -191,11 +198,7 @@ Vector<float> NormalizationProcess::findSegmentLengthDown1(int slice, int count,
 }
 
 void NormalizationProcess::fillClassColumn(Matrix<float>& classes, int j, bool pixelWidth) {
-  getModels(j);
-  const int a = getApexIndex();
-  if (a < 0)
-    throwError<ValueError>("void NormalizationProcess::fillClassColumn(Matrix<float>&,int,bool)",
-                           "The slice has no apex point: run Extract Sinus or add the apex");
+  const int a = cachedApex(j);
   const float pw = document().getSlice(j)->getPixelCalibration().getPixelWidth();
   classes[0][j] = float(j);
   classes[1][j] = comptuteLengthLeaf(findIndexPetiole(*contourPoints), a) * pw;

@@ -84,6 +84,8 @@ class NormalizationProcess : public ModelsManager {
     int index, type;
   };
 
+  // Fills the cache of the slice; its apex index. ValueError without contour or apex.
+  int cachedApex(int slice);
   // The apex, the junctions (both, or only the first or second) and the chosen landmarks of
   // the slice, sorted by contour index; the slice's cache is filled.
   std::vector<Landmark> landmarkTable(int slice, bool sinuses, bool peaks, int junctions);

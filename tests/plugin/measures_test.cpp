@@ -264,7 +264,7 @@ TEST(AnalysisLeafRun, RemovesTheWorkingFileFromTheProjectFolderOnly) {
       << "the process's working folder is not the project's";
 }
 
-TEST(AnalysisLeafRun, RefusesPrefixesThatLeaveTheOutputFolderAndSlicesWithoutApex) {
+TEST(AnalysisLeafRun, RefusesPrefixesThatLeaveTheOutputFolderAndSlicesWithoutContourOrApex) {
   LandmarkStack stack;
   rectangleLeaf(stack, 0, {});
   const QString folder = testFolder() + "/out";
@@ -279,6 +279,14 @@ TEST(AnalysisLeafRun, RefusesPrefixesThatLeaveTheOutputFolderAndSlicesWithoutApe
   }
   EXPECT_TRUE(QDir(folder + "/..").entryList({"*.txt"}).isEmpty());
   EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+  LandmarkStack noContour;
+  noContour.addItem(0, "Petiole", {{5, 0}, {0, 5}});
+  noContour.addItem(0, "Apex", {{100, 0}});
+  Analysis bare(noContour.get(), folder);
+  expectError<ValueError>([&] { bare.process.run(); },
+                          "The slice has no contour: run Extract Contour",
+                          "void AnalysisLeaf::process(int)");
 
   LandmarkStack noApex;
   noApex.addItem(0, "Contour", rectangle(100, 40));

@@ -173,13 +173,19 @@ TEST(NormalizationClasses, AnUnreadableBinFileStopsTheRun) {
   }
 }
 
-TEST(NormalizationClasses, ASliceWithoutApexIsRefused) {
+TEST(NormalizationClasses, ASliceWithoutApexOrContourIsRefused) {
   Normalization n(1);
   n.stack.addItem(0, "Contour", boxOutline());
   n.stack.addItem(0, "Petiole", {{0, 15}, {0, 25}});
   expectError<ValueError>([&] { n.process.runBuildSlidingClasses(1); },
                           "The slice has no apex point: run Extract Sinus or add the apex",
-                          "void NormalizationProcess::fillClassColumn(Matrix<float>&,int,bool)");
+                          "int NormalizationProcess::cachedApex(int)");
+  Normalization noContour(1);
+  noContour.stack.addItem(0, "Petiole", {{0, 15}, {0, 25}});
+  noContour.stack.addItem(0, "Apex", {{100, 20}});
+  expectError<ValueError>([&] { noContour.process.runBuildHomogeneousClasses(1); },
+                          "The slice has no contour: run Extract Contour",
+                          "int NormalizationProcess::cachedApex(int)");
 }
 
 TEST(NormalizationFiles, TargetLengthsAreTheLeadingWholeNumberOfEachLine) {

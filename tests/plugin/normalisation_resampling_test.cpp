@@ -165,12 +165,18 @@ TEST(LeafResampling, TakesTheColumnsOfItsClassInOrder) {
           .empty());
 }
 
-TEST(LeafResampling, RefusesALeafWithoutApexAndAShallowCountVectorOfAnotherSize) {
+TEST(LeafResampling, RefusesALeafWithoutApexOrContourAndAShallowCountVectorOfAnotherSize) {
   Resampling r(1);
   r.stack.addItem(0, "Contour", boxOutline());
   r.stack.addItem(0, "Petiole", {{0, 15}, {0, 25}});
   expectError<ValueError>([&] { r.run({0, 0.5f}, false, false); },
                           "The slice leaf_1 has no apex point",
+                          "std::vector<Curve<float>> LeafResampling::leafResampling(...)");
+  Resampling bare(1);
+  bare.stack.addItem(0, "Petiole", {{0, 15}, {0, 25}});
+  bare.stack.addItem(0, "Apex", {{100, 20}});
+  expectError<ValueError>([&] { bare.run({0, 0.5f}, false, false); },
+                          "The slice leaf_1 has no contour",
                           "std::vector<Curve<float>> LeafResampling::leafResampling(...)");
   int storage[5] = {};
   Vector<int> shallow(5, storage);
