@@ -14,7 +14,11 @@
 #include <vector>
 
 #include "core/exception.h"
+#include "plugin/hierarchyarabidoprocess.h"
+#include "plugin/hierarchyconfigpage.h"
+#include "plugin/hierarchyiterativeprocess.h"
 #include "plugin/modelsmanager.h"
+#include "plugin/nohierarchyprocess.h"
 #include "plugin/projectloader.h"
 #include "plugin/projectloaderconfigpage.h"
 #include "stack/framework/zrnstack.h"
@@ -69,6 +73,10 @@ bool printsProgress() {
 
 }  // namespace
 
+NoHierarchyConfig VelloraWindow::configNoHierarchyMethod;
+HierarchyIterativeConfig VelloraWindow::configHierarchyIterativeMethod;
+HierarchyArabidoConfig VelloraWindow::configHierarchyArabidoMethod;
+
 VelloraWindow::VelloraWindow(QWidget* parent)
     : QDialog(parent),
       contentsWidget(new QListWidget(this)),
@@ -91,7 +99,7 @@ VelloraWindow::VelloraWindow(QWidget* parent)
   addPage(extractContourPage);
   addPage(extractSinusPage);
   addPage(extractPeaksPage);
-  addPage(hierarchyPage);
+  addPage(hierarchyPage = new HierarchyConfigPage(this));
   addPage(leafMeasuresPage);
   addPage(normalizationPage);
 
@@ -203,7 +211,14 @@ void VelloraWindow::initializeExtractSinus() { checkPreconditions(ExtractSinusRo
 
 void VelloraWindow::initializeExtractPeaks() { checkPreconditions(ExtractTipsRow); }
 
-void VelloraWindow::initializeHierarchy() { checkPreconditions(HierarchyRow); }
+void VelloraWindow::initializeHierarchy() {
+  if (!checkPreconditions(HierarchyRow)) return;
+  hierarchyPage->setConfigHierarchyIterativeMethod(configHierarchyIterativeMethod);
+  hierarchyPage->setConfigHierarchyArabidoMethod(configHierarchyArabidoMethod);
+  hierarchyPage->setConfigNoHierarchyMethod(configNoHierarchyMethod);
+  hierarchyPage->setVenationType(venationType);
+  connect(hierarchyPage, &HierarchyConfigPage::processHierarchyClicked, this, &VelloraWindow::runHierarchy);
+}
 
 void VelloraWindow::initializeLeafMeasures() { checkPreconditions(AnalysisRow); }
 
@@ -242,6 +257,49 @@ void VelloraWindow::runNewProjectLoader() {
   leafGroup = loader.getLeafGroup();
   projectPage->setPath(loader.getFileName());
   enabledActions();
+}
+
+void VelloraWindow::runHierarchy() {
+  if (!stack) return;
+  if (hierarchyPage->getConfigNoHierarchyMethod().isSettingsEnabled()) runNoHierrachy();
+  if (hierarchyPage->getConfigHierarchyIterativeMethod().isSettingsEnabled()) runHierarchyIterative();
+  if (hierarchyPage->getConfigHierarchyArabidoMethod().isSettingsEnabled()) runHierarchyArabidoMethod();
+}
+
+void VelloraWindow::disableHierarchyMethods() {
+  configNoHierarchyMethod.setSettingsEnabled(false);
+  configHierarchyIterativeMethod.setSettingsEnabled(false);
+  configHierarchyArabidoMethod.setSettingsEnabled(false);
+}
+
+void VelloraWindow::runNoHierrachy() {
+  disableHierarchyMethods();
+  configNoHierarchyMethod = hierarchyPage->getConfigNoHierarchyMethod();
+  NoHierarchyProcess process;
+  process.setStack(*stack);
+  process.setProgressBar(*progressBar);
+  runModule(HierarchyRow, process, [&] { process.run(); });
+}
+
+void VelloraWindow::runHierarchyIterative() {
+  disableHierarchyMethods();
+  configHierarchyIterativeMethod = hierarchyPage->getConfigHierarchyIterativeMethod();
+  HierarchyIterativeProcess process;
+  process.setStack(*stack);
+  process.setTolerance(configHierarchyIterativeMethod.getTolerance());
+  process.setProgressBar(*progressBar);
+  runModule(HierarchyRow, process, [&] { process.run(); });
+}
+
+void VelloraWindow::runHierarchyArabidoMethod() {
+  disableHierarchyMethods();
+  configHierarchyArabidoMethod = hierarchyPage->getConfigHierarchyArabidoMethod();
+  HierarchyArabidoProcess process;
+  process.setStack(*stack);
+  process.setLimitAngle(configHierarchyArabidoMethod.getAngleLimit());
+  process.setEnableDistalTeeth(configHierarchyArabidoMethod.getEnabledDistalTeeth());
+  process.setProgressBar(*progressBar);
+  runModule(HierarchyRow, process, [&] { process.run(); });
 }
 
 bool VelloraWindow::verifiedModel(const std::string& name) const { return stack && stack->findModel(name) >= 0; }

@@ -23,9 +23,13 @@
 #include <functional>
 #include <string>
 
+#include "plugin/hierarchyarabidoconfig.h"
+#include "plugin/hierarchyiterativeconfig.h"
+#include "plugin/nohierarchyconfig.h"
 #include "plugin/venationtypevalue.h"
 #include "stack/framework/zrneventclient.h"
 
+class HierarchyConfigPage;
 class ModelsManager;
 class ProjectLoaderConfigPage;
 class QListWidget;
@@ -79,6 +83,12 @@ class VelloraWindow : public QDialog, public ZRNEventClient {
   const QString& getGrowthCondition() const { return growthCondition; }
   const QString& getLeafGroup() const { return leafGroup; }
 
+  // The process-wide default settings of the hierarchy methods, handed to the hierarchy page at
+  // its selection and stored back by the method's slot; at most one of them is enabled.
+  static NoHierarchyConfig configNoHierarchyMethod;
+  static HierarchyIterativeConfig configHierarchyIterativeMethod;
+  static HierarchyArabidoConfig configHierarchyArabidoMethod;
+
   // Closes the window when the event's stack is its own.
   void stackCloseEvent(ZRNStackCloseEvent& event) override;
   // The title keeps the name it was given.
@@ -90,6 +100,12 @@ class VelloraWindow : public QDialog, public ZRNEventClient {
   void pageChange(QListWidgetItem* current, QListWidgetItem* previous);
   void runProjectLoader();
   void runNewProjectLoader();
+  // Runs the hierarchy method that is on in the page, if any.
+  void runHierarchy();
+  // Each stores the page's settings of its method as the only enabled default and runs it.
+  void runNoHierrachy();
+  void runHierarchyIterative();
+  void runHierarchyArabidoMethod();
 
  protected:
   // Whether the stack has a model of exactly that name.
@@ -120,6 +136,8 @@ class VelloraWindow : public QDialog, public ZRNEventClient {
   void initializeHierarchy();
   void initializeLeafMeasures();
   void initializeNormalization();
+  // Switches every hierarchy method's default off.
+  static void disableHierarchyMethods();
   // Shared by both size checks: whether every item of the model on every slice passes.
   bool verifiedSizeModel(const std::string& name, int n, bool exact);
 
@@ -137,7 +155,7 @@ class VelloraWindow : public QDialog, public ZRNEventClient {
   QWidget* extractContourPage = nullptr;
   QWidget* extractSinusPage = nullptr;
   QWidget* extractPeaksPage = nullptr;
-  QWidget* hierarchyPage = nullptr;
+  HierarchyConfigPage* hierarchyPage = nullptr;
   QWidget* leafMeasuresPage = nullptr;
   QWidget* normalizationPage = nullptr;
   ProjectLoaderConfigPage* projectPage = nullptr;
