@@ -1,5 +1,6 @@
 #include "tests/plugin/hierarchy_testing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -52,12 +53,55 @@ void DrawnLeaf::place(ZRNStack& stack, int i) const {
   addLandmarkItem(stack, i, "Primary Peak", landmarks(Kind::Tip));
 }
 
-LeafShape leafShape(bool secondaryTeeth) {
+Points DrawnLeaf::misplaceFirstTip(Stack& stack, int i) const {
+  const Points sinuses = landmarks(LeafLandmark::Kind::Sinus);
+  Points tips = landmarks(LeafLandmark::Kind::Tip);
+  auto at = [&](const std::pair<int, int>& p) { return int(std::find(contour.begin(), contour.end(), p) - contour.begin()); };
+  tips[0] = contour[(at(sinuses[1]) + at(tips[1])) / 2];
+  Vertices<int> vertices(2, 0, 0, 0);
+  for (const auto& [x, y] : tips) {
+    Vector<int> v(2);
+    v[0] = x;
+    v[1] = y;
+    vertices.append(v);
+  }
+  lastItem(stack, i, "Primary Peak")->setVertices(vertices);
+  return tips;
+}
+
+std::string misplacedTipMessage(const std::string& slice) {
+  return slice + ":  wrong landmark, add peak, \n  wrong landmark add sinus, \n Please check and correct your stack, " +
+         "save the changes.\n";
+}
+
+LeafShape leafShape(bool secondaryTeeth, int teeth, double rotation) {
   LeafShape shape;
   shape.imageSize = QSize(600, 450);
-  shape.teethPerSide = 4;
+  shape.rotation = rotation;
+  shape.teethPerSide = teeth;
+  shape.toothDepth = 0.4;
+  shape.tipPosition = 0.5;
   shape.secondaryTeeth = secondaryTeeth;
+  shape.secondaryPosition = 0.7;
+  shape.secondaryLength = 0.15;
+  shape.secondaryHeight = 0.1;
   return shape;
+}
+
+DrawnStack::DrawnStack(bool secondaryTeeth) {
+  const std::pair<int, double> variants[] = {{4, 0}, {5, 25}, {6, -40}};
+  for (const auto& [teeth, rotation] : variants) {
+    leaves.emplace_back(leafShape(secondaryTeeth, teeth, rotation));
+    leaves.back().place(stack.get(), int(leaves.size()) - 1);
+  }
+}
+
+ModelItem* lastItem(Stack& stack, int i, const std::string& model) {
+  ModelItem* last = nullptr;
+  StackSlice& slice = *stack.getSlice(i);
+  for (int k = 0; k < slice.getNumItems(); ++k)
+    if (slice.getItem(k)->getModel() && slice.getItem(k)->getModel()->getName() == model) last = slice.getItem(k);
+  return last;
 }
 
 Points modelPoints(Stack& stack, int i, const std::string& model) {
