@@ -7,7 +7,8 @@
 #include <QSpinBox>
 
 HierarchyArabidoConfigEditor::HierarchyArabidoConfigEditor(QWidget* parent)
-    : HierarchyMethodEditor("Hierarchy Recursive Method (Arabodipsis)", "hierarchyArabidoGroupBox", parent),
+    : HierarchyMethodEditor("Hierarchy Recursive Method (Arabodipsis)", "hierarchyArabidoGroupBox",
+                            parent),
       angleLimitSpinBox(new QSpinBox(groupBox)),
       distalTeethCheckBox(new QCheckBox(groupBox)) {
   angleLimitSpinBox->setObjectName("angleLimitSpinBox");
@@ -17,10 +18,12 @@ HierarchyArabidoConfigEditor::HierarchyArabidoConfigEditor(QWidget* parent)
   distalTeethCheckBox->setObjectName("distalTeethCheckBox");
   form->addRow("Limit angle (degres):", angleLimitSpinBox);
   form->addRow("Enable distal teeth detection", distalTeethCheckBox);
-  connect(groupBox, &QGroupBox::clicked, this, &HierarchyArabidoConfigEditor::groupBoxHierarchyArabidoState);
+  connect(groupBox, &QGroupBox::clicked, this,
+          &HierarchyArabidoConfigEditor::groupBoxHierarchyArabidoState);
   connect(angleLimitSpinBox, qOverload<int>(&QSpinBox::valueChanged), this,
           &HierarchyArabidoConfigEditor::angleLimitChanged);
-  connect(distalTeethCheckBox, &QCheckBox::toggled, this, &HierarchyArabidoConfigEditor::checkEnableDistalTeeth);
+  connect(distalTeethCheckBox, &QCheckBox::toggled, this,
+          &HierarchyArabidoConfigEditor::checkEnableDistalTeeth);
 }
 
 HierarchyArabidoConfig HierarchyArabidoConfigEditor::getConfig() const {
@@ -42,4 +45,6 @@ void HierarchyArabidoConfigEditor::angleLimitChanged(int value) {
   angleLimitSpinBox->setValue(value);
 }
 
-void HierarchyArabidoConfigEditor::checkEnableDistalTeeth(bool state) { distalTeethCheckBox->setChecked(state); }
+void HierarchyArabidoConfigEditor::checkEnableDistalTeeth(bool state) {
+  distalTeethCheckBox->setChecked(state);
+}

@@ -28,7 +28,8 @@ std::vector<int> sorted(const Vector<int>& indexes) {
 
 // What a sinus's orders make of it: primary when a 1 follows no 1, secondary when a 2 follows
 // no 2, counting only the last 1 or 2 met.
-void rankSinus(const std::vector<int>& orders, int index, std::vector<int>& primary, std::vector<int>& secondary) {
+void rankSinus(const std::vector<int>& orders, int index, std::vector<int>& primary,
+               std::vector<int>& secondary) {
   int last = 0;
   for (int order : orders) {
     if (order != 1 && order != 2) continue;
@@ -39,9 +40,12 @@ void rankSinus(const std::vector<int>& orders, int index, std::vector<int>& prim
 
 }  // namespace
 
-HierarchyArabidoProcess::HierarchyArabidoProcess() : HierarchyProcess("Hierarchy process is complete") {}
+HierarchyArabidoProcess::HierarchyArabidoProcess()
+    : HierarchyProcess("Hierarchy process is complete") {}
 
-void HierarchyArabidoProcess::setLimitAngle(int degrees) { limitAngle = degrees * 0.017453292519943295; }
+void HierarchyArabidoProcess::setLimitAngle(int degrees) {
+  limitAngle = degrees * 0.017453292519943295;
+}
 
 void HierarchyArabidoProcess::prepareModels() {
   if (!enableDistalTeeth) return;
@@ -60,7 +64,8 @@ void HierarchyArabidoProcess::createModelsItems(int i) {
 Matrix<int> HierarchyArabidoProcess::initialize() const {
   const int apex = getApexIndex();
   const Vector<int> petiole = getPetioleIndex();
-  const std::vector<int> sinuses = sorted(getPrimarySinusIndexes()), tips = sorted(getPrimaryPeaksIndexes());
+  const std::vector<int> sinuses = sorted(getPrimarySinusIndexes()),
+                         tips = sorted(getPrimaryPeaksIndexes());
   std::vector<std::pair<int, int>> rows;
   for (int tip : tips) rows.emplace_back(tip, LeafHierarchyBuilding<float>::TipType);
   for (int sinus : sinuses) rows.emplace_back(sinus, LeafHierarchyBuilding<float>::SinusType);
@@ -105,10 +110,17 @@ void HierarchyArabidoProcess::process(int i) {
   for (int r = 0; r < ranked.getSize1(); ++r) {
     const int c = landmarks(r, 0);
     switch (ranked(r, 1)) {
-      case LeafHierarchyBuilding<float>::SinusType: rankSinus(status[r], c, primarySinuses, secondarySinuses); break;
-      case 3: primaryTips.push_back(c); break;
-      case 4: secondaryTips.push_back(c); break;
-      default: break;
+      case LeafHierarchyBuilding<float>::SinusType:
+        rankSinus(status[r], c, primarySinuses, secondarySinuses);
+        break;
+      case 3:
+        primaryTips.push_back(c);
+        break;
+      case 4:
+        secondaryTips.push_back(c);
+        break;
+      default:
+        break;
     }
   }
   const std::pair<std::vector<int>*, ModelItem*> lists[] = {{&secondarySinuses, secondarySinusItem},
@@ -122,11 +134,14 @@ void HierarchyArabidoProcess::process(int i) {
   if (enableDistalTeeth) findDistalTeeth(primarySinuses, primaryTips, apex);
 }
 
-void HierarchyArabidoProcess::findDistalTeeth(const std::vector<int>& sinuses, const std::vector<int>& tips, int apex) {
+void HierarchyArabidoProcess::findDistalTeeth(const std::vector<int>& sinuses,
+                                              const std::vector<int>& tips, int apex) {
   const int pairs = int(sinuses.size()) - 1;
   std::vector<float> value(std::max(pairs, 0));
   for (int k = 0; k < pairs; ++k)
-    value[k] = sinuses[k] < apex && apex < sinuses[k + 1] ? -2 : std::fabs(computeArea(sinuses[k], sinuses[k + 1]));
+    value[k] = sinuses[k] < apex && apex < sinuses[k + 1]
+                   ? -2
+                   : std::fabs(computeArea(sinuses[k], sinuses[k + 1]));
   const int f = int(std::find(value.begin(), value.end(), -2.0f) - value.begin());
   if (f == pairs || f < 2 || pairs < 5) return;
   std::vector<int> distalSinuses, distalTips, innerSinuses;

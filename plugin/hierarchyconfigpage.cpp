@@ -54,16 +54,20 @@ HierarchyConfigPage::HierarchyConfigPage(QWidget* parent) : QWidget(parent) {
           &HierarchyConfigPage::changeStateHierarchyIterative);
   connect(noHierarchyEditor, &NoHierarchyConfigEditor::groupBoxNoHierarchyState, this,
           &HierarchyConfigPage::changeStateNoHierarchy);
-  connect(processButton, &QPushButton::clicked, this, &HierarchyConfigPage::processHierarchyClicked);
+  connect(processButton, &QPushButton::clicked, this,
+          &HierarchyConfigPage::processHierarchyClicked);
 }
 
 void HierarchyConfigPage::setConfigNoHierarchyMethod(const NoHierarchyConfig& config) {
   noHierarchyEditor->setConfig(config);
 }
 
-NoHierarchyConfig HierarchyConfigPage::getConfigNoHierarchyMethod() const { return noHierarchyEditor->getConfig(); }
+NoHierarchyConfig HierarchyConfigPage::getConfigNoHierarchyMethod() const {
+  return noHierarchyEditor->getConfig();
+}
 
-void HierarchyConfigPage::setConfigHierarchyIterativeMethod(const HierarchyIterativeConfig& config) {
+void HierarchyConfigPage::setConfigHierarchyIterativeMethod(
+    const HierarchyIterativeConfig& config) {
   iterativeEditor->setConfig(config);
 }
 
@@ -80,8 +84,8 @@ HierarchyArabidoConfig HierarchyConfigPage::getConfigHierarchyArabidoMethod() co
 }
 
 void HierarchyConfigPage::chooseOnly(QWidget* chosen) {
-  for (HierarchyMethodEditor* editor :
-       std::initializer_list<HierarchyMethodEditor*>{arabidoEditor, iterativeEditor, noHierarchyEditor})
+  for (HierarchyMethodEditor* editor : std::initializer_list<HierarchyMethodEditor*>{
+           arabidoEditor, iterativeEditor, noHierarchyEditor})
     editor->changedStateGroupBox(editor == chosen);
 }
 

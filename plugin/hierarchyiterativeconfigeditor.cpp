@@ -14,7 +14,8 @@ HierarchyIterativeConfigEditor::HierarchyIterativeConfigEditor(QWidget* parent)
   toleranceSpinBox->setDecimals(2);
   toleranceSpinBox->setAlignment(Qt::AlignRight);
   form->addRow("Stringency factor :", toleranceSpinBox);
-  connect(groupBox, &QGroupBox::clicked, this, &HierarchyIterativeConfigEditor::groupBoxHierarchyIterativeState);
+  connect(groupBox, &QGroupBox::clicked, this,
+          &HierarchyIterativeConfigEditor::groupBoxHierarchyIterativeState);
   connect(toleranceSpinBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
           &HierarchyIterativeConfigEditor::toleranceChanged);
 }

@@ -8,16 +8,19 @@
 
 namespace {
 
-bool hasPoints(const std::unique_ptr<Vertices<float>>& points) { return points && points->getNumVertices() > 0; }
+bool hasPoints(const std::unique_ptr<Vertices<float>>& points) {
+  return points && points->getNumVertices() > 0;
+}
 
-// Positions t of a row whose kind (column 1) is the given one.
+// Whether the landmark row is of that kind (column 1).
 bool kindIs(const Matrix<int>& landmarks, int row, int kind) { return landmarks(row, 1) == kind; }
 
 enum Kind { PrimarySinusKind = 0, TipKind = 1, SecondarySinusKind = 2, ApexKind = 3 };
 
 }  // namespace
 
-HierarchyIterativeProcess::HierarchyIterativeProcess() : HierarchyProcess("Hierarchy process is complete") {}
+HierarchyIterativeProcess::HierarchyIterativeProcess()
+    : HierarchyProcess("Hierarchy process is complete") {}
 
 void HierarchyIterativeProcess::process(int i) {
   getModels(i);
@@ -49,11 +52,13 @@ int HierarchyIterativeProcess::split(Vertices<float>& first, Vertices<float>& se
   Vector<int> sinuses = getPrimarySinusIndexes();
   sinuses.sort();
   const int apex = getApexIndex();
-  for (int k = 0; k < sinuses.getSize(); ++k) (sinuses[k] < apex ? first : second).append((*contourPoints)[sinuses[k]]);
+  for (int k = 0; k < sinuses.getSize(); ++k)
+    (sinuses[k] < apex ? first : second).append((*contourPoints)[sinuses[k]]);
   return first.getNumVertices() - 1;
 }
 
-Vertices<float> HierarchyIterativeProcess::computeToothHierarchy(const Curve<float>& smoothBlade, int halfWindow) {
+Vertices<float> HierarchyIterativeProcess::computeToothHierarchy(const Curve<float>& smoothBlade,
+                                                                 int halfWindow) {
   Vertices<float> first(2, 0, 0, 0), second(2, 0, 0, 0), demoted(2, 0, 0, 0);
   const int last = split(first, second);
   if (first.getNumVertices() == 0 || second.getNumVertices() == 0) return demoted;
@@ -75,13 +80,15 @@ Vertices<float> HierarchyIterativeProcess::computeToothHierarchy(const Curve<flo
   return demoted;
 }
 
-float HierarchyIterativeProcess::calculCurvature(const Vector<float>& p, const Vector<float>& q, const Vector<float>& r) {
+float HierarchyIterativeProcess::calculCurvature(const Vector<float>& p, const Vector<float>& q,
+                                                 const Vector<float>& r) {
   const Vector<float> u = q - p, v = r - p;
   const float degrees = float(double(u.angle(v) * 180.0f) / M_PI);
   return u[0] * v[1] - u[1] * v[0] > 0 ? 360.0f - degrees : degrees;
 }
 
-void HierarchyIterativeProcess::calculateSmoothCurvature(const Vertices<float>& smoothBlade, Matrix<float>& sinuses,
+void HierarchyIterativeProcess::calculateSmoothCurvature(const Vertices<float>& smoothBlade,
+                                                         Matrix<float>& sinuses,
                                                          int halfWindow) const {
   Vector<int> nearest = primarySinusPoints->closestPointMap(smoothBlade);
   nearest.sort();
@@ -93,8 +100,9 @@ void HierarchyIterativeProcess::calculateSmoothCurvature(const Vertices<float>& 
   }
 }
 
-void HierarchyIterativeProcess::setPolygonAngle(Matrix<float>& sinuses, int position, const Vector<float>& p,
-                                                const Vector<float>& q, const Vector<float>& r) {
+void HierarchyIterativeProcess::setPolygonAngle(Matrix<float>& sinuses, int position,
+                                                const Vector<float>& p, const Vector<float>& q,
+                                                const Vector<float>& r) {
   sinuses(0, position) = calculCurvature(p, q, r);
   sinuses(2, position) = sinuses(0, position) - sinuses(1, position);
 }
@@ -106,7 +114,8 @@ void HierarchyIterativeProcess::calculatHalfLeafCurvature1(const Vertices<float>
   if (last == 0) return setPolygonAngle(sinuses, 0, half[0], junction, apex);
   setPolygonAngle(sinuses, 0, half[0], junction, half[1]);
   for (int t = 1; t < last; ++t)
-    setPolygonAngle(sinuses, t, half[t], half[previousSinus(sinuses, t)], half[nextSinus(sinuses, t)]);
+    setPolygonAngle(sinuses, t, half[t], half[previousSinus(sinuses, t)],
+                    half[nextSinus(sinuses, t)]);
   setPolygonAngle(sinuses, last, half[last], half[last - 1], apex);
 }
 
@@ -140,7 +149,8 @@ void HierarchyIterativeProcess::removeSecondarySinus(Matrix<float>& sinuses, int
   float best = 1000;
   for (int t = 1; t <= sinuses.getSize2() - 2; ++t) {
     if (t == last || t == last + 1 || sinuses(3, t) != 1) continue;
-    if (sinuses(2, t) < -(sinuses(1, t) * tolerance) && sinuses(2, t) < best) best = sinuses(2, t), demoted = t;
+    if (sinuses(2, t) < -(sinuses(1, t) * tolerance) && sinuses(2, t) < best)
+      best = sinuses(2, t), demoted = t;
   }
   if (demoted >= 0) sinuses(3, demoted) = 0;
 }
@@ -167,8 +177,9 @@ void HierarchyIterativeProcess::updateSecondaryStructure(const Vertices<float>& 
 }
 
 Matrix<int> HierarchyIterativeProcess::buildMatrix() const {
-  const std::pair<const ModelItem*, int> items[] = {
-      {primarySinusItem, PrimarySinusKind}, {primaryPeaksItem, TipKind}, {secondarySinusItem, SecondarySinusKind}};
+  const std::pair<const ModelItem*, int> items[] = {{primarySinusItem, PrimarySinusKind},
+                                                    {primaryPeaksItem, TipKind},
+                                                    {secondarySinusItem, SecondarySinusKind}};
   std::vector<std::pair<int, int>> rows;
   for (const auto& [item, kind] : items) {
     if (!item) continue;
@@ -186,7 +197,8 @@ Matrix<int> HierarchyIterativeProcess::buildMatrix() const {
   return landmarks;
 }
 
-float HierarchyIterativeProcess::computeDistanceTips(int firstSinus, int tip, int secondSinus) const {
+float HierarchyIterativeProcess::computeDistanceTips(int firstSinus, int tip,
+                                                     int secondSinus) const {
   const Vector<float>& a = (*contourPoints)[firstSinus];
   const Vector<float>& b = (*contourPoints)[secondSinus];
   Vector<float> middle(2);
@@ -226,8 +238,10 @@ void HierarchyIterativeProcess::updatePeaks() {
     landmarks(i + scores.maxPos(), 3) = 1;
   }
   const int cached = primaryPeaksPoints->getNumVertices();
-  for (int k = std::min(cached, primaryPeaksItem->getSize()) - 1; k >= 0; --k) primaryPeaksItem->removeVertex(k);
+  for (int k = std::min(cached, primaryPeaksItem->getSize()) - 1; k >= 0; --k)
+    primaryPeaksItem->removeVertex(k);
   for (int r = 0; r < n; ++r)
     if (kindIs(landmarks, r, TipKind))
-      append(landmarks(r, 3) == 1 ? *primaryPeaksItem : *secondaryPeaksItem, (*contourPoints)[landmarks(r, 0)]);
+      append(landmarks(r, 3) == 1 ? *primaryPeaksItem : *secondaryPeaksItem,
+             (*contourPoints)[landmarks(r, 0)]);
 }

@@ -35,13 +35,17 @@ class HierarchyIterativeProcess : public HierarchyProcess {
   int split(Vertices<float>& first, Vertices<float>& second) const;
   // Row 1: the smoothed blade's angle at each sinus's nearest vertex between the vertices
   // halfWindow before and after it, round the blade.
-  void calculateSmoothCurvature(const Vertices<float>& smoothBlade, Matrix<float>& sinuses, int halfWindow) const;
+  void calculateSmoothCurvature(const Vertices<float>& smoothBlade, Matrix<float>& sinuses,
+                                int halfWindow) const;
   // Rows 0 and 2 of one half's positions, last being the first half's last position.
-  void calculatHalfLeafCurvature1(const Vertices<float>& half, int last, Matrix<float>& sinuses) const;
-  void calculatHalfLeafCurvature2(const Vertices<float>& half, int last, Matrix<float>& sinuses) const;
+  void calculatHalfLeafCurvature1(const Vertices<float>& half, int last,
+                                  Matrix<float>& sinuses) const;
+  void calculatHalfLeafCurvature2(const Vertices<float>& half, int last,
+                                  Matrix<float>& sinuses) const;
   // The angle at p from q (before it) to r (after it) in degrees, above 180 where the margin
   // turns inward.
-  static float calculCurvature(const Vector<float>& p, const Vector<float>& q, const Vector<float>& r);
+  static float calculCurvature(const Vector<float>& p, const Vector<float>& q,
+                               const Vector<float>& r);
   // The nearest primary position below or above the position; -1 without one.
   static int previousSinus(const Matrix<float>& sinuses, int position);
   static int nextSinus(const Matrix<float>& sinuses, int position);
@@ -63,8 +67,8 @@ class HierarchyIterativeProcess : public HierarchyProcess {
 
  private:
   // Sets rows 0 and 2 at the position from the angle between q and r.
-  static void setPolygonAngle(Matrix<float>& sinuses, int position, const Vector<float>& p, const Vector<float>& q,
-                              const Vector<float>& r);
+  static void setPolygonAngle(Matrix<float>& sinuses, int position, const Vector<float>& p,
+                              const Vector<float>& q, const Vector<float>& r);
 
   float tolerance = 0.3f;
 };

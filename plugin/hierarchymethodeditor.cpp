@@ -4,7 +4,8 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-HierarchyMethodEditor::HierarchyMethodEditor(const QString& title, const QString& name, QWidget* parent)
+HierarchyMethodEditor::HierarchyMethodEditor(const QString& title, const QString& name,
+                                             QWidget* parent)
     : QWidget(parent), groupBox(new QGroupBox(title, this)), form(new QFormLayout(groupBox)) {
   groupBox->setObjectName(name);
   groupBox->setCheckable(true);

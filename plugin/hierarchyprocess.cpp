@@ -85,8 +85,8 @@ void HierarchyProcess::releaseDetachedItems() {
   touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
   for (ModelItem* item : touched)
     if (!isListed(*item)) {
-      for (ModelItem** cached : {&primarySinusItem, &secondarySinusItem, &primarySinusDistalItem, &primaryPeaksItem,
-                                 &secondaryPeaksItem, &primaryPeaksDistalItem})
+      for (ModelItem** cached : {&primarySinusItem, &secondarySinusItem, &primarySinusDistalItem,
+                                 &primaryPeaksItem, &secondaryPeaksItem, &primaryPeaksDistalItem})
         if (*cached == item) *cached = nullptr;
       delete item;
     }

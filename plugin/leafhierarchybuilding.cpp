@@ -69,15 +69,17 @@ void LeafHierarchyBuilding<T>::walk(int step, Matrix<int>& half) const {
   for (int steps = 0;; ++steps) {
     if (steps == n)
       throwError<ValueError>(
-          concreteSignature("void LeafHierarchyBuilding<T>::separateHalfLeaves(Matrix<int>&, Matrix<int>&) const",
-                            typeName<T>),
+          concreteSignature(
+              "void LeafHierarchyBuilding<T>::separateHalfLeaves(Matrix<int>&, Matrix<int>&) const",
+              typeName<T>),
           "The leaf segmentation has no petiole junction to end the walk from the apex");
     position = ((position + step) % n + n) % n;
     bool petiole = false;
     for (int r = 0; r < leafSegmentation.getSize1() && !petiole; ++r) {
       if (leafSegmentation(r, 0) != position) continue;
       petiole = leafSegmentation(r, 1) == PetioleType;
-      if (!petiole && (met.empty() || met.back()[0] != position)) met.push_back({position, leafSegmentation(r, 1), r});
+      if (!petiole && (met.empty() || met.back()[0] != position))
+        met.push_back({position, leafSegmentation(r, 1), r});
     }
     if (petiole) break;
   }
@@ -87,13 +89,15 @@ void LeafHierarchyBuilding<T>::walk(int step, Matrix<int>& half) const {
 }
 
 template <class T>
-void LeafHierarchyBuilding<T>::separateHalfLeaves(Matrix<int>& backward, Matrix<int>& forward) const {
+void LeafHierarchyBuilding<T>::separateHalfLeaves(Matrix<int>& backward,
+                                                  Matrix<int>& forward) const {
   walk(-1, backward);
   walk(1, forward);
 }
 
 template <class T>
-Curve<float> LeafHierarchyBuilding<T>::computeSubCurve(const Vertices<float>& v, int a, int b) const {
+Curve<float> LeafHierarchyBuilding<T>::computeSubCurve(const Vertices<float>& v, int a,
+                                                       int b) const {
   const int n = v.getNumVertices(), low = std::min(a, b), high = std::max(a, b);
   std::vector<int> direct, complement;
   for (int k = low; k <= high; ++k) direct.push_back(k);
@@ -104,7 +108,8 @@ Curve<float> LeafHierarchyBuilding<T>::computeSubCurve(const Vertices<float>& v,
 }
 
 template <class T>
-std::pair<float, float> LeafHierarchyBuilding<T>::computeMotherTeethArea(const Vertices<float>& v, int a, int b,
+std::pair<float, float> LeafHierarchyBuilding<T>::computeMotherTeethArea(const Vertices<float>& v,
+                                                                         int a, int b,
                                                                          int c) const {
   Curve<float> first = computeSubCurve(v, a, b), second = computeSubCurve(v, b, c);
   first.append(v[c]);
@@ -113,7 +118,8 @@ std::pair<float, float> LeafHierarchyBuilding<T>::computeMotherTeethArea(const V
 }
 
 template <class T>
-void LeafHierarchyBuilding<T>::updateHierarchy(HierarchyTreeNode<T>& rootA, HierarchyTreeNode<T>& rootB) {
+void LeafHierarchyBuilding<T>::updateHierarchy(HierarchyTreeNode<T>& rootA,
+                                               HierarchyTreeNode<T>& rootB) {
   status.resize(leafSegmentation.getSize1());
   Matrix<int> halves[2];
   separateHalfLeaves(halves[0], halves[1]);
@@ -130,7 +136,8 @@ void LeafHierarchyBuilding<T>::updateHierarchy(HierarchyTreeNode<T>& rootA, Hier
 }
 
 template <class T>
-float LeafHierarchyBuilding<T>::angleAt(const Matrix<int>& half, int row, int first, int last, bool side) const {
+float LeafHierarchyBuilding<T>::angleAt(const Matrix<int>& half, int row, int first, int last,
+                                        bool side) const {
   const Vector<float>& s = curve[half(row, 0)];
   Vector<float> u = curve[half(side ? last : first, 0)] - s;
   Vector<float> v = curve[half(side ? first : last, 0)] - s;
@@ -154,18 +161,21 @@ void LeafHierarchyBuilding<T>::markTip(Matrix<int>& half, int depth, int first, 
 }
 
 template <class T>
-void LeafHierarchyBuilding<T>::updateHierarchyLoop(Matrix<int>& half, int depth, int first, int last,
-                                                   HierarchyTreeNode<T>& node, bool side) {
+void LeafHierarchyBuilding<T>::updateHierarchyLoop(Matrix<int>& half, int depth, int first,
+                                                   int last, HierarchyTreeNode<T>& node,
+                                                   bool side) {
   if (last <= first + 1) return;
   // Each nested step works on a shorter stretch, so no more can be open than the half has rows.
   const Nesting open(nesting);
   if (nesting > half.getSize1())
     throwError<ValueError>(
-        concreteSignature("void LeafHierarchyBuilding<T>::updateHierarchyLoop(Matrix<int>&, int, int, int, "
-                          "HierarchyTreeNode<T>&, bool)",
-                          typeName<T>),
+        concreteSignature(
+            "void LeafHierarchyBuilding<T>::updateHierarchyLoop(Matrix<int>&, int, int, int, "
+            "HierarchyTreeNode<T>&, bool)",
+            typeName<T>),
         "The teeth between contour indices " + std::to_string(half(first, 0)) + " and " +
-            std::to_string(half(last, 0)) + " cannot be ranked: no sinus between them stands apart from both ends");
+            std::to_string(half(last, 0)) +
+            " cannot be ranked: no sinus between them stands apart from both ends");
   int winner = first;
   float best = 0;
   bool sinus = false;

@@ -56,11 +56,12 @@ class LeafHierarchyBuilding {
   Curve<float> computeSubCurve(const Vertices<float>& v, int a, int b) const;
   // The signed areas of the arc a..b closed through vertex c and of the arc b..c closed through
   // vertex a (0 for fewer than three vertices).
-  std::pair<float, float> computeMotherTeethArea(const Vertices<float>& v, int a, int b, int c) const;
+  std::pair<float, float> computeMotherTeethArea(const Vertices<float>& v, int a, int b,
+                                                 int c) const;
   // The recursive step on the stretch between row positions first and last of a half at that
   // depth, its teeth hung under node; side is false for the backward half.
-  void updateHierarchyLoop(Matrix<int>& half, int depth, int first, int last, HierarchyTreeNode<T>& node,
-                           bool side);
+  void updateHierarchyLoop(Matrix<int>& half, int depth, int first, int last,
+                           HierarchyTreeNode<T>& node, bool side);
 
  private:
   // The rows met walking from the apex one step at a time (-1 or 1) up to a petiole junction.

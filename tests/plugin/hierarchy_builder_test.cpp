@@ -17,7 +17,12 @@ using Status = std::vector<std::vector<int>>;
 using Builder = LeafHierarchyBuilding<float>;
 using Node = HierarchyTreeNode<float>;
 
-enum { Petiole = Builder::PetioleType, Apex = Builder::ApexType, Sinus = Builder::SinusType, Tip = Builder::TipType };
+enum {
+  Petiole = Builder::PetioleType,
+  Apex = Builder::ApexType,
+  Sinus = Builder::SinusType,
+  Tip = Builder::TipType
+};
 
 // A closed polygon of positive area: vertices 0 .. 20 along the bottom at x = 10 i (y given per
 // vertex, 0 elsewhere; the blade lies above), vertices 21 .. 39 back along the top at y = 100.
@@ -56,7 +61,8 @@ std::vector<std::vector<int>> halfRows(const Matrix<int>& half) {
 // The curve indices and depths of a node's children.
 std::vector<std::pair<int, int>> children(const Node& node) {
   std::vector<std::pair<int, int>> list;
-  for (const Node* child : node.getChildren()) list.emplace_back(child->getCurveIdx(), child->getDepth());
+  for (const Node* child : node.getChildren())
+    list.emplace_back(child->getCurveIdx(), child->getDepth());
   return list;
 }
 
@@ -106,7 +112,8 @@ TEST(LeafHierarchyBuilding, KeepsItsSegmentationSortedAndFindsTheApex) {
   EXPECT_FLOAT_EQ(builder.getLimitAngle(), float(3 * M_PI / 4));
   EXPECT_EQ(builder.findApexIdx(), 0) << "no apex row";
   builder.setLeafSegmentation(segmentation({{14, Tip}, {20, Petiole}, {7, Apex}, {2, Sinus}}));
-  EXPECT_EQ(rowsOf(builder.getLeafSegmentation()), (Rows{{2, Sinus}, {7, Apex}, {14, Tip}, {20, Petiole}}));
+  EXPECT_EQ(rowsOf(builder.getLeafSegmentation()),
+            (Rows{{2, Sinus}, {7, Apex}, {14, Tip}, {20, Petiole}}));
   EXPECT_EQ(builder.findApexIdx(), 7);
 }
 
@@ -115,13 +122,21 @@ TEST(LeafHierarchyBuilding, HalvesAreWalkedFromTheApexToAJunction) {
   builder.setCurve(blade());
   // The apex at 30, a junction at 18 and one at 12 that only the forward walk meets, a tip at 15
   // that no walk reaches.
-  builder.setLeafSegmentation(segmentation(
-      {{30, Apex}, {5, Sinus}, {18, Petiole}, {33, Tip}, {37, Sinus}, {19, Tip}, {26, Sinus}, {15, Tip}, {12, Petiole}}));
+  builder.setLeafSegmentation(segmentation({{30, Apex},
+                                            {5, Sinus},
+                                            {18, Petiole},
+                                            {33, Tip},
+                                            {37, Sinus},
+                                            {19, Tip},
+                                            {26, Sinus},
+                                            {15, Tip},
+                                            {12, Petiole}}));
   Matrix<int> backward, forward;
   builder.separateHalfLeaves(backward, forward);
   // Sorted rows: 0 (5), 1 (12), 2 (15), 3 (18), 4 (19), 5 (26), 6 (30, apex), 7 (33), 8 (37).
   EXPECT_EQ(halfRows(backward), (std::vector<std::vector<int>>{{26, Sinus, 5}, {19, Tip, 4}}));
-  EXPECT_EQ(halfRows(forward), (std::vector<std::vector<int>>{{33, Tip, 7}, {37, Sinus, 8}, {5, Sinus, 0}}));
+  EXPECT_EQ(halfRows(forward),
+            (std::vector<std::vector<int>>{{33, Tip, 7}, {37, Sinus, 8}, {5, Sinus, 0}}));
 }
 
 TEST(LeafHierarchyBuilding, APositionGivesItsFirstRowAndAJunctionThereStillEndsTheWalk) {
@@ -146,9 +161,10 @@ TEST(LeafHierarchyBuilding, AWalkWithoutAJunctionEndsAfterOneTurnWithAnError) {
   builder.setCurve(blade());
   builder.setLeafSegmentation(segmentation({{0, Apex}, {5, Sinus}, {12, Tip}}));
   Matrix<int> backward, forward;
-  expectError<ValueError>([&] { builder.separateHalfLeaves(backward, forward); },
-                          "The leaf segmentation has no petiole junction to end the walk from the apex",
-                          "void LeafHierarchyBuilding<float>::separateHalfLeaves(Matrix<int>&, Matrix<int>&) const");
+  expectError<ValueError>(
+      [&] { builder.separateHalfLeaves(backward, forward); },
+      "The leaf segmentation has no petiole junction to end the walk from the apex",
+      "void LeafHierarchyBuilding<float>::separateHalfLeaves(Matrix<int>&, Matrix<int>&) const");
   Node a, b;
   EXPECT_THROW(builder.updateHierarchy(a, b), ValueError);
 }
@@ -157,11 +173,13 @@ TEST(LeafHierarchyBuilding, ExtremeSinusesAreTheFirstAndLastOfAHalf) {
   const Builder builder;
   const auto half = [](const Rows& rows) {
     Matrix<int> m(int(rows.size()), 3);
-    for (int r = 0; r < int(rows.size()); ++r) m(r, 0) = rows[r].first, m(r, 1) = rows[r].second, m(r, 2) = r;
+    for (int r = 0; r < int(rows.size()); ++r)
+      m(r, 0) = rows[r].first, m(r, 1) = rows[r].second, m(r, 2) = r;
     return m;
   };
-  EXPECT_EQ(builder.findExtremeSinusesIds(half({{1, Tip}, {2, Sinus}, {3, Tip}, {4, Sinus}, {5, Tip}})),
-            (std::vector<int>{1, 3}));
+  EXPECT_EQ(
+      builder.findExtremeSinusesIds(half({{1, Tip}, {2, Sinus}, {3, Tip}, {4, Sinus}, {5, Tip}})),
+      (std::vector<int>{1, 3}));
   EXPECT_EQ(builder.findExtremeSinusesIds(half({{1, Tip}, {2, Sinus}})), (std::vector<int>{1, 1}));
   EXPECT_TRUE(builder.findExtremeSinusesIds(half({{1, Tip}})).empty());
   EXPECT_TRUE(builder.findExtremeSinusesIds(Matrix<int>(0, 3)).empty());
@@ -172,17 +190,20 @@ TEST(LeafHierarchyBuilding, SubCurvesAreTheShorterArcOnAPoolOfTheirOwn) {
   const Vertices<float> square = [] {
     const Points outline = rectangle(10, 10);
     Vertices<float> v(2, int(outline.size()), 0, 0);
-    for (int k = 0; k < int(outline.size()); ++k) v[k][0] = float(outline[k].first), v[k][1] = float(outline[k].second);
+    for (int k = 0; k < int(outline.size()); ++k)
+      v[k][0] = float(outline[k].first), v[k][1] = float(outline[k].second);
     return v;
   }();
   Curve<float> direct = builder.computeSubCurve(square, 12, 5);
   EXPECT_TRUE(direct.isClosed());
-  EXPECT_EQ(pointsOf(direct), (Points{{5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}, {10, 1}, {10, 2}}));
+  EXPECT_EQ(pointsOf(direct),
+            (Points{{5, 0}, {6, 0}, {7, 0}, {8, 0}, {9, 0}, {10, 0}, {10, 1}, {10, 2}}));
   direct[0][0] = 99;
   EXPECT_EQ(square[5][0], 5.0f) << "the arc's vertices are copies";
 
-  EXPECT_EQ(pointsOf(builder.computeSubCurve(square, 2, 33)),
-            (Points{{0, 7}, {0, 6}, {0, 5}, {0, 4}, {0, 3}, {0, 2}, {0, 1}, {0, 0}, {1, 0}, {2, 0}}));
+  EXPECT_EQ(
+      pointsOf(builder.computeSubCurve(square, 2, 33)),
+      (Points{{0, 7}, {0, 6}, {0, 5}, {0, 4}, {0, 3}, {0, 2}, {0, 1}, {0, 0}, {1, 0}, {2, 0}}));
   // Equal halves of the square: the direct arc.
   const Curve<float> half = builder.computeSubCurve(square, 0, 20);
   EXPECT_EQ(half.getNumVertices(), 21);
@@ -193,7 +214,8 @@ TEST(LeafHierarchyBuilding, MotherTeethAreasAreSignedShoelaceAreas) {
   const Builder builder;
   const Points outline = rectangle(10, 10);
   Vertices<float> square(2, int(outline.size()), 0, 0);
-  for (int k = 0; k < int(outline.size()); ++k) square[k][0] = float(outline[k].first), square[k][1] = float(outline[k].second);
+  for (int k = 0; k < int(outline.size()); ++k)
+    square[k][0] = float(outline[k].first), square[k][1] = float(outline[k].second);
   // (0, 0) .. (10, 0) closed through (5, 10): a triangle of 50; (10, 0) .. (10, 10) .. (5, 10)
   // closed through (0, 0): the quadrilateral (10, 0), (10, 10), (5, 10), (0, 0) of 75.
   EXPECT_EQ(builder.computeMotherTeethArea(square, 0, 10, 25), (std::pair{50.0f, 75.0f}));
@@ -206,7 +228,9 @@ TEST(LeafHierarchyBuilding, ASinusBeyondTheLimitSplitsAPrimaryStretch) {
   // The sinus at 10 lies 20 below the chord of the sinuses at 2 and 18: 180 - 2 atan(1 / 4)
   // degrees, about 151.9, above the limit of 135.
   Node backward, forward;
-  const Ranked r = rank(blade({{10, -20}}), {{2, Sinus}, {6, Tip}, {10, Sinus}, {14, Tip}, {18, Sinus}}, backward, forward);
+  const Ranked r =
+      rank(blade({{10, -20}}), {{2, Sinus}, {6, Tip}, {10, Sinus}, {14, Tip}, {18, Sinus}},
+           backward, forward);
   // Rows: 0 apex, 1 (2), 2 (6), 3 (10), 4 (14), 5 (18), 6 and 7 the junctions.
   EXPECT_EQ(r.status, (Status{{}, {1}, {}, {1}, {}, {1}, {}, {}}));
   EXPECT_EQ(r.segmentation[2].second, 3);
@@ -234,9 +258,11 @@ TEST(LeafHierarchyBuilding, ASinusWithinTheLimitSplitsOffTheSmallerPartAsASecond
   for (const Case& c : cases) {
     Node backward, forward;
     testing::internal::CaptureStdout();
-    const Ranked r = rank(blade({{6, c.tip6}, {10, -80}, {14, c.tip14}}),
-                          {{2, Sinus}, {6, Tip}, {10, Sinus}, {14, Tip}, {18, Sinus}}, backward, forward);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "############### pointe secondaire ###############\n");
+    const Ranked r =
+        rank(blade({{6, c.tip6}, {10, -80}, {14, c.tip14}}),
+             {{2, Sinus}, {6, Tip}, {10, Sinus}, {14, Tip}, {18, Sinus}}, backward, forward);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "############### pointe secondaire ###############\n");
     EXPECT_EQ(r.status, c.status) << c.tip6 << " " << c.tip14;
     EXPECT_EQ(r.segmentation[2].second, c.type6);
     EXPECT_EQ(r.segmentation[4].second, c.type14);
@@ -248,11 +274,13 @@ TEST(LeafHierarchyBuilding, ASinusWithinTheLimitSplitsOffTheSmallerPartAsASecond
 TEST(LeafHierarchyBuilding, AnAngleEqualToTheLimitIsASecondarySplit) {
   // A right angle at the sinus: acos(0) exactly.
   const float right = std::acos(0.0f);
-  for (const auto& [limit, secondary] : {std::pair{right, true}, std::pair{std::nextafter(right, 0.0f), false}}) {
+  for (const auto& [limit, secondary] :
+       {std::pair{right, true}, std::pair{std::nextafter(right, 0.0f), false}}) {
     Node backward, forward;
     testing::internal::CaptureStdout();
-    const Ranked r = rank(blade({{10, -80}}), {{2, Sinus}, {6, Tip}, {10, Sinus}, {14, Tip}, {18, Sinus}}, backward,
-                          forward, limit);
+    const Ranked r =
+        rank(blade({{10, -80}}), {{2, Sinus}, {6, Tip}, {10, Sinus}, {14, Tip}, {18, Sinus}},
+             backward, forward, limit);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(r.status[3], (std::vector<int>{secondary ? 2 : 1})) << limit;
   }
@@ -266,9 +294,10 @@ TEST(LeafHierarchyBuilding, OfTwoEqualAnglesTheCandidateNearerTheStretchStartWin
   // subordinate part. Had 13 won, the tip at 16 would be the primary one.
   Node backward, forward;
   testing::internal::CaptureStdout();
-  const Ranked r = rank(blade({{7, -10}, {13, -10}}),
-                        {{2, Sinus}, {5, Tip}, {7, Sinus}, {10, Tip}, {13, Sinus}, {16, Tip}, {18, Sinus}}, backward,
-                        forward, float(165 * M_PI / 180));
+  const Ranked r =
+      rank(blade({{7, -10}, {13, -10}}),
+           {{2, Sinus}, {5, Tip}, {7, Sinus}, {10, Tip}, {13, Sinus}, {16, Tip}, {18, Sinus}},
+           backward, forward, float(165 * M_PI / 180));
   testing::internal::GetCapturedStdout();
   // Rows: 0 apex, 1 (2), 2 (5), 3 (7), 4 (10), 5 (13), 6 (16), 7 (18), 8 and 9 the junctions.
   EXPECT_EQ(r.segmentation[2].second, 3);
@@ -296,7 +325,8 @@ TEST(LeafHierarchyBuilding, TheBackwardHalfMeasuresItsAnglesTheOtherWayRound) {
     contour[30][1] = 100 + offset;
     Node backward, forward;
     testing::internal::CaptureStdout();
-    const Ranked r = rank(contour, {{38, Sinus}, {34, Tip}, {30, Sinus}, {26, Tip}, {22, Sinus}}, backward, forward);
+    const Ranked r = rank(contour, {{38, Sinus}, {34, Tip}, {30, Sinus}, {26, Tip}, {22, Sinus}},
+                          backward, forward);
     testing::internal::GetCapturedStdout();
     // Rows: 0 apex, 1 and 2 the junctions, 3 (22), 4 (26), 5 (30), 6 (34), 7 (38).
     EXPECT_EQ(r.status[5], (std::vector<int>{order})) << offset;
@@ -311,17 +341,28 @@ TEST(LeafHierarchyBuilding, AStretchThatCannotBeSplitEndsWithAnErrorInsteadOfRec
   Node backward, forward;
   testing::internal::CaptureStdout();
   expectError<ValueError>(
-      [&] { rank(contour, {{2, Sinus}, {6, Tip}, {10, Sinus}, {14, Tip}, {18, Sinus}}, backward, forward); },
-      "The teeth between contour indices 2 and 18 cannot be ranked: no sinus between them stands apart from both ends",
-      "void LeafHierarchyBuilding<float>::updateHierarchyLoop(Matrix<int>&, int, int, int, HierarchyTreeNode<float>&, "
+      [&] {
+        rank(contour, {{2, Sinus}, {6, Tip}, {10, Sinus}, {14, Tip}, {18, Sinus}}, backward,
+             forward);
+      },
+      "The teeth between contour indices 2 and 18 cannot be ranked: no sinus between them stands "
+      "apart from both ends",
+      "void LeafHierarchyBuilding<float>::updateHierarchyLoop(Matrix<int>&, int, int, int, "
+      "HierarchyTreeNode<float>&, "
       "bool)");
   EXPECT_NE(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(LeafHierarchyBuilding, EveryElementTypeRanksAlike) {
   const Vertices<float> contour = blade({{6, -100}, {10, -80}, {14, -85}});
-  const Matrix<int> rows = segmentation(
-      {{0, Apex}, {20, Petiole}, {21, Petiole}, {2, Sinus}, {6, Tip}, {10, Sinus}, {14, Tip}, {18, Sinus}});
+  const Matrix<int> rows = segmentation({{0, Apex},
+                                         {20, Petiole},
+                                         {21, Petiole},
+                                         {2, Sinus},
+                                         {6, Tip},
+                                         {10, Sinus},
+                                         {14, Tip},
+                                         {18, Sinus}});
   testing::internal::CaptureStdout();
   const auto reference = rankAs<float>(contour, rows);
   EXPECT_EQ(rankAs<int>(contour, rows), reference);

@@ -47,15 +47,18 @@ TEST(HierarchyFlat, FoldsAnEarlierHierarchyBackIntoPrimaryTeeth) {
   QProgressBar bar;
   bar.setRange(0, 100);
   QSignalSpy progress(&bar, &QProgressBar::valueChanged);
-  EXPECT_EQ(flatten(drawn.stack.get(), 1, &bar), (QStringList{" | No Hierarchy process is complete"}));
+  EXPECT_EQ(flatten(drawn.stack.get(), 1, &bar),
+            (QStringList{" | No Hierarchy process is complete"}));
   QList<int> values;
   for (const QList<QVariant>& change : progress) values << change.at(0).toInt();
   EXPECT_EQ(values, (QList<int>{33, 66, 100}));
   EXPECT_EQ(bar.value(), -1);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_TRUE(samePoints(modelPoints(stack, i, "Primary Sinus"), drawn.leaves[i].landmarks(Kind::Sinus)));
-    EXPECT_TRUE(samePoints(modelPoints(stack, i, "Primary Peak"), drawn.leaves[i].landmarks(Kind::Tip)));
+    EXPECT_TRUE(
+        samePoints(modelPoints(stack, i, "Primary Sinus"), drawn.leaves[i].landmarks(Kind::Sinus)));
+    EXPECT_TRUE(
+        samePoints(modelPoints(stack, i, "Primary Peak"), drawn.leaves[i].landmarks(Kind::Tip)));
   }
   for (const char* name : {"Secondary Sinus", "Secondary Peak", "Smooth Blade"}) {
     ASSERT_GE(stack.findModel(name), 0) << name;
@@ -70,7 +73,8 @@ TEST(HierarchyFlat, ABadSliceIsNamedAloneAndNoModelChanges) {
   DrawnStack drawn(false);
   Stack& stack = drawn.stack.get();
   const Points moved = drawn.leaves[1].misplaceFirstTip(stack, 1);
-  const int sinusModel = stack.findModel("Primary Sinus"), tipModel = stack.findModel("Primary Peak");
+  const int sinusModel = stack.findModel("Primary Sinus"),
+            tipModel = stack.findModel("Primary Peak");
 
   EXPECT_EQ(flatten(drawn.stack.get(), 2),
             (QStringList{" | " + QString::fromStdString(misplacedTipMessage("leaf_2")),

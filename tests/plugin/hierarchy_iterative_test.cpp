@@ -63,7 +63,8 @@ TEST(HierarchyIterative, RanksDrawnPrimaryAndSecondaryTeethAsDrawn) {
     const DrawnLeaf& leaf = drawn.leaves[i];
     SCOPED_TRACE(i);
     EXPECT_TRUE(samePoints(modelPoints(stack, i, "Primary Sinus"), leaf.landmarks(Kind::Sinus, 1)));
-    EXPECT_TRUE(samePoints(modelPoints(stack, i, "Secondary Sinus"), leaf.landmarks(Kind::Sinus, 2)));
+    EXPECT_TRUE(
+        samePoints(modelPoints(stack, i, "Secondary Sinus"), leaf.landmarks(Kind::Sinus, 2)));
     EXPECT_TRUE(samePoints(modelPoints(stack, i, "Primary Peak"), leaf.landmarks(Kind::Tip, 1)));
     EXPECT_TRUE(samePoints(modelPoints(stack, i, "Secondary Peak"), leaf.landmarks(Kind::Tip, 2)));
   }
@@ -78,8 +79,10 @@ TEST(HierarchyIterative, PrimaryTeethAloneStayPrimaryAndTheirTipItemUntouched) {
   Stack& stack = drawn.stack.get();
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_TRUE(samePoints(modelPoints(stack, i, "Primary Sinus"), drawn.leaves[i].landmarks(Kind::Sinus)));
-    EXPECT_TRUE(samePoints(modelPoints(stack, i, "Primary Peak"), drawn.leaves[i].landmarks(Kind::Tip)));
+    EXPECT_TRUE(
+        samePoints(modelPoints(stack, i, "Primary Sinus"), drawn.leaves[i].landmarks(Kind::Sinus)));
+    EXPECT_TRUE(
+        samePoints(modelPoints(stack, i, "Primary Peak"), drawn.leaves[i].landmarks(Kind::Tip)));
     EXPECT_TRUE(modelPoints(stack, i, "Secondary Sinus").empty());
     EXPECT_TRUE(modelPoints(stack, i, "Secondary Peak").empty());
   }
@@ -92,7 +95,8 @@ TEST(HierarchyIterative, RaisingTheStringencyDemotesFewer) {
   rank(drawn.stack.get(), 0.5f);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_TRUE(samePoints(modelPoints(drawn.stack.get(), i, "Primary Sinus"), drawn.leaves[i].landmarks(Kind::Sinus)));
+    EXPECT_TRUE(samePoints(modelPoints(drawn.stack.get(), i, "Primary Sinus"),
+                           drawn.leaves[i].landmarks(Kind::Sinus)));
     EXPECT_TRUE(modelPoints(drawn.stack.get(), i, "Secondary Sinus").empty());
   }
 }
@@ -105,13 +109,14 @@ TEST(HierarchyIterative, AnglesAtASinusOpenBelowOrAbove180) {
   // The contour has positive area, so the margin turns left (counterclockwise with y up) from
   // q through p to r where it bulges out: there the angle is below 180.
   const Case cases[] = {
-      {point(0, 0), point(-1, 0), point(1, 0), 180},  // straight on
-      {point(0, 0), point(-1, 0), point(0, 1), 90},   // a left turn: convex
-      {point(0, 0), point(-1, 0), point(-1, 1), 45},  // a sharp left turn
-      {point(0, 0), point(-1, 0), point(0, -1), 270}, // a right turn: a notch
+      {point(0, 0), point(-1, 0), point(1, 0), 180},   // straight on
+      {point(0, 0), point(-1, 0), point(0, 1), 90},    // a left turn: convex
+      {point(0, 0), point(-1, 0), point(-1, 1), 45},   // a sharp left turn
+      {point(0, 0), point(-1, 0), point(0, -1), 270},  // a right turn: a notch
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(HierarchyIterativeProcess::calculCurvature(c.p, c.q, c.r), c.degrees, 1e-4) << c.degrees;
+    EXPECT_NEAR(HierarchyIterativeProcess::calculCurvature(c.p, c.q, c.r), c.degrees, 1e-4)
+        << c.degrees;
 }
 
 TEST(HierarchyIterative, DemotesTheMostDeviatingCandidateOnly) {
@@ -140,7 +145,8 @@ TEST(HierarchyIterative, DemotesTheMostDeviatingCandidateOnly) {
   Matrix<float> demoted = sinusMatrix({180, 100, 180, 180, 180}, std::vector<float>(5, 180));
   demoted(3, 1) = 0;
   process.removeSecondarySinus(demoted, 2);
-  EXPECT_EQ(statusOf(demoted), (std::vector<int>{1, 0, 1, 1, 1})) << "a demoted sinus is no candidate again";
+  EXPECT_EQ(statusOf(demoted), (std::vector<int>{1, 0, 1, 1, 1}))
+      << "a demoted sinus is no candidate again";
 }
 
 TEST(HierarchyIterative, PrimaryNeighboursSkipDemotedSinuses) {

@@ -17,7 +17,8 @@
 
 namespace {
 
-const char* const methods[] = {"hierarchyArabidoGroupBox", "hierarchyIterativeGroupBox", "noHierarchyGroupBox"};
+const char* const methods[] = {"hierarchyArabidoGroupBox", "hierarchyIterativeGroupBox",
+                               "noHierarchyGroupBox"};
 
 // The window on a stack that passes the hierarchy's preconditions, with every module enabled.
 class HierarchyWindow : public VelloraWindow {
@@ -72,7 +73,8 @@ TEST_F(HierarchyPage, TheFirstSelectionShowsEveryMethodOffWithTheDefaults) {
   EXPECT_EQ(window.findChild<QDoubleSpinBox*>("toleranceSpinBox")->text(), "0.30");
   EXPECT_EQ(window.findChild<QSpinBox*>("angleLimitSpinBox")->value(), 45);
   EXPECT_FALSE(window.findChild<QCheckBox*>("distalTeethCheckBox")->isChecked());
-  EXPECT_EQ(window.method("hierarchyArabidoGroupBox").title(), "Hierarchy Recursive Method (Arabodipsis)");
+  EXPECT_EQ(window.method("hierarchyArabidoGroupBox").title(),
+            "Hierarchy Recursive Method (Arabodipsis)");
   saveGrab(window, "hierarchy_page");
 
   // Nothing is on, so Process runs nothing and says nothing.
@@ -85,7 +87,9 @@ TEST_F(HierarchyPage, TurningAMethodOnTurnsTheOthersOff) {
   HierarchyConfigPage page;
   page.show();
   auto box = [&](int k) { return page.findChild<QGroupBox*>(methods[k]); };
-  auto shown = [&] { return std::vector<bool>{box(0)->isChecked(), box(1)->isChecked(), box(2)->isChecked()}; };
+  auto shown = [&] {
+    return std::vector<bool>{box(0)->isChecked(), box(1)->isChecked(), box(2)->isChecked()};
+  };
   auto click = [&](int k) {
     box(k)->setFocus();
     QTest::keyClick(box(k), Qt::Key_Space);
@@ -97,7 +101,8 @@ TEST_F(HierarchyPage, TurningAMethodOnTurnsTheOthersOff) {
   click(2);
   EXPECT_EQ(shown(), (std::vector<bool>{false, false, true}));
   click(2);
-  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false})) << "turning the only method off leaves none";
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false}))
+      << "turning the only method off leaves none";
 
   // Shown from code, the records are not made exclusive.
   HierarchyIterativeConfig iterative;
@@ -128,15 +133,17 @@ TEST_F(HierarchyPage, AfterEachRunOnlyTheMethodRunLastIsOnAtTheNextSelection) {
   answers.clickMessageBox("OK");
   window.process();
   window.reselect();
-  EXPECT_EQ(window.shown(), (std::vector<bool>{false, true, false})) << "the flat method's record is off again";
+  EXPECT_EQ(window.shown(), (std::vector<bool>{false, true, false}))
+      << "the flat method's record is off again";
   EXPECT_FALSE(VelloraWindow::configNoHierarchyMethod.isSettingsEnabled());
   EXPECT_TRUE(VelloraWindow::configHierarchyIterativeMethod.isSettingsEnabled());
 
   // One press runs the iterative method alone: one completion box, secondary teeth found.
   answers.clickMessageBox("OK");
   window.process();
-  EXPECT_EQ(answers.messages(), (QStringList{" | No Hierarchy process is complete", " | Hierarchy process is complete",
-                                             " | Hierarchy process is complete"}));
+  EXPECT_EQ(answers.messages(),
+            (QStringList{" | No Hierarchy process is complete", " | Hierarchy process is complete",
+                         " | Hierarchy process is complete"}));
   EXPECT_TRUE(samePoints(modelPoints(drawn.stack.get(), 0, "Secondary Peak"),
                          drawn.leaves[0].landmarks(LeafLandmark::Kind::Tip, 2)));
 }
@@ -151,8 +158,9 @@ TEST_F(HierarchyPage, ASliceWithLandmarksOutOfOrderIsToldInOneBoxBeforeTheComple
   answers.clickMessageBox("OK", "hierarchy_integrity_box");
   answers.clickMessageBox("OK");
   window.process();
-  EXPECT_EQ(answers.messages(), (QStringList{" | " + QString::fromStdString(misplacedTipMessage("leaf_3")),
-                                             " | Hierarchy process is complete"}));
+  EXPECT_EQ(answers.messages(),
+            (QStringList{" | " + QString::fromStdString(misplacedTipMessage("leaf_3")),
+                         " | Hierarchy process is complete"}));
   EXPECT_EQ(drawn.stack.get().findModel("Secondary Sinus"), -1) << "no model is rebuilt";
 }
 

@@ -14,7 +14,8 @@ namespace {
 using Kind = LeafLandmark::Kind;
 
 // Runs the recursive hierarchy on the stack with that limit angle; the messages shown.
-QStringList rank(ZRNStack& stack, int degrees, bool distalTeeth = false, QProgressBar* bar = nullptr) {
+QStringList rank(ZRNStack& stack, int degrees, bool distalTeeth = false,
+                 QProgressBar* bar = nullptr) {
   HierarchyArabidoProcess process;
   process.setStack(stack);
   process.setLimitAngle(degrees);
@@ -49,7 +50,8 @@ TEST(HierarchyRecursive, RanksDrawnPrimaryAndSecondaryTeethAsDrawn) {
   QProgressBar bar;
   bar.setRange(0, 100);
   QSignalSpy progress(&bar, &QProgressBar::valueChanged);
-  EXPECT_EQ(rank(drawn.stack.get(), 140, false, &bar), (QStringList{" | Hierarchy process is complete"}));
+  EXPECT_EQ(rank(drawn.stack.get(), 140, false, &bar),
+            (QStringList{" | Hierarchy process is complete"}));
   QList<int> values;
   for (const QList<QVariant>& change : progress) values << change.at(0).toInt();
   EXPECT_EQ(values, (QList<int>{33, 66, 100}));
@@ -87,8 +89,10 @@ TEST(HierarchyRecursive, TheLimitAngleIsTurnedIntoRadiansOnce) {
     for (int i = 0; i < 3; ++i) {
       const DrawnLeaf& leaf = drawn.leaves[i];
       SCOPED_TRACE(testing::Message() << c.degrees << " degrees, slice " << i);
-      EXPECT_EQ(samePoints(modelPoints(stack, i, "Primary Peak"), leaf.landmarks(Kind::Tip)), c.allPrimary);
-      EXPECT_EQ(samePoints(modelPoints(stack, i, "Primary Sinus"), leaf.landmarks(Kind::Sinus)), c.allPrimary);
+      EXPECT_EQ(samePoints(modelPoints(stack, i, "Primary Peak"), leaf.landmarks(Kind::Tip)),
+                c.allPrimary);
+      EXPECT_EQ(samePoints(modelPoints(stack, i, "Primary Sinus"), leaf.landmarks(Kind::Sinus)),
+                c.allPrimary);
       EXPECT_EQ(modelPoints(stack, i, "Secondary Sinus").empty(), c.allPrimary);
     }
   }

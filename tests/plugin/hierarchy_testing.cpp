@@ -10,7 +10,9 @@
 
 namespace {
 
-std::pair<int, int> pixelOf(const QPointF& point) { return {int(std::lround(point.x())), int(std::lround(point.y()))}; }
+std::pair<int, int> pixelOf(const QPointF& point) {
+  return {int(std::lround(point.x())), int(std::lround(point.y()))};
+}
 
 std::string describe(const Points& points) {
   std::ostringstream text;
@@ -31,18 +33,20 @@ DrawnLeaf::DrawnLeaf(const LeafShape& shape) : outline(shape) {
 Points DrawnLeaf::landmarks(LeafLandmark::Kind kind, int rank) const {
   Points points;
   for (const LeafLandmark& landmark : outline.getLandmarks())
-    if (landmark.kind == kind && (rank == 0 || landmark.rank == rank)) points.push_back(pixelOf(landmark.point));
+    if (landmark.kind == kind && (rank == 0 || landmark.rank == rank))
+      points.push_back(pixelOf(landmark.point));
   return points;
 }
 
 void DrawnLeaf::place(ZRNStack& stack, int i) const {
   TestManager manager(stack);
   using Creator = void (ModelsManager::*)();
-  const std::pair<const char*, Creator> models[] = {{"Contour", &ModelsManager::createModelContour},
-                                                    {"Petiole", &ModelsManager::createModelPetiole},
-                                                    {"Apex", &ModelsManager::createModelApex},
-                                                    {"Primary Sinus", &ModelsManager::createModelPrimarySinus},
-                                                    {"Primary Peak", &ModelsManager::createModelPrimaryPeaks}};
+  const std::pair<const char*, Creator> models[] = {
+      {"Contour", &ModelsManager::createModelContour},
+      {"Petiole", &ModelsManager::createModelPetiole},
+      {"Apex", &ModelsManager::createModelApex},
+      {"Primary Sinus", &ModelsManager::createModelPrimarySinus},
+      {"Primary Peak", &ModelsManager::createModelPrimaryPeaks}};
   for (const auto& [name, create] : models)
     if (stack.findModel(name) < 0) (manager.*create)();
   using Kind = LeafLandmark::Kind;
@@ -56,7 +60,9 @@ void DrawnLeaf::place(ZRNStack& stack, int i) const {
 Points DrawnLeaf::misplaceFirstTip(Stack& stack, int i) const {
   const Points sinuses = landmarks(LeafLandmark::Kind::Sinus);
   Points tips = landmarks(LeafLandmark::Kind::Tip);
-  auto at = [&](const std::pair<int, int>& p) { return int(std::find(contour.begin(), contour.end(), p) - contour.begin()); };
+  auto at = [&](const std::pair<int, int>& p) {
+    return int(std::find(contour.begin(), contour.end(), p) - contour.begin());
+  };
   tips[0] = contour[(at(sinuses[1]) + at(tips[1])) / 2];
   Vertices<int> vertices(2, 0, 0, 0);
   for (const auto& [x, y] : tips) {
@@ -70,7 +76,9 @@ Points DrawnLeaf::misplaceFirstTip(Stack& stack, int i) const {
 }
 
 std::string misplacedTipMessage(const std::string& slice) {
-  return slice + ":  wrong landmark, add peak, \n  wrong landmark add sinus, \n Please check and correct your stack, " +
+  return slice +
+         ":  wrong landmark, add peak, \n  wrong landmark add sinus, \n Please check and correct "
+         "your stack, " +
          "save the changes.\n";
 }
 
@@ -100,7 +108,8 @@ ModelItem* lastItem(Stack& stack, int i, const std::string& model) {
   ModelItem* last = nullptr;
   StackSlice& slice = *stack.getSlice(i);
   for (int k = 0; k < slice.getNumItems(); ++k)
-    if (slice.getItem(k)->getModel() && slice.getItem(k)->getModel()->getName() == model) last = slice.getItem(k);
+    if (slice.getItem(k)->getModel() && slice.getItem(k)->getModel()->getName() == model)
+      last = slice.getItem(k);
   return last;
 }
 
@@ -119,7 +128,8 @@ testing::AssertionResult samePoints(const Points& actual, const Points& expected
   Points left = actual, missing;
   for (const auto& [x, y] : expected) {
     auto near = left.begin();
-    while (near != left.end() && (std::abs(near->first - x) > tolerance || std::abs(near->second - y) > tolerance))
+    while (near != left.end() &&
+           (std::abs(near->first - x) > tolerance || std::abs(near->second - y) > tolerance))
       ++near;
     if (near == left.end())
       missing.emplace_back(x, y);
@@ -127,5 +137,6 @@ testing::AssertionResult samePoints(const Points& actual, const Points& expected
       left.erase(near);
   }
   if (missing.empty() && left.empty()) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "missing" << describe(missing) << "; unexpected" << describe(left);
+  return testing::AssertionFailure()
+         << "missing" << describe(missing) << "; unexpected" << describe(left);
 }

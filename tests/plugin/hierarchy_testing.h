@@ -58,4 +58,5 @@ ModelItem* lastItem(Stack& stack, int i, const std::string& model);
 Points modelPoints(Stack& stack, int i, const std::string& model);
 // Whether each expected point has its own actual point within the tolerance (in pixels along
 // each axis) and no actual point is left over; the unmatched ones are described otherwise.
-testing::AssertionResult samePoints(const Points& actual, const Points& expected, int tolerance = 2);
+testing::AssertionResult samePoints(const Points& actual, const Points& expected,
+                                    int tolerance = 2);
