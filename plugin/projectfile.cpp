@@ -1,0 +1,107 @@
+#include "plugin/projectfile.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <utility>
+#include <vector>
+
+#include "core/throwerror.h"
+#include "core/valueerror.h"
+#include "stack/stack.h"
+#include "stack/stackslice.h"
+
+namespace {
+
+const QString pinnateWord = QStringLiteral("PINNATE");
+const QString palmateWord = QStringLiteral("PALMATE");
+
+QString quoted(const QString& text) { return '"' + text + '"'; }
+
+QString unquoted(const QString& text) {
+  if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"')) return text.mid(1, text.size() - 2);
+  return text;
+}
+
+// The descriptive keys and their fields, in file order.
+std::vector<std::pair<QString, QString ProjectFile::*>> textKeys() {
+  return {{"ProjectName", &ProjectFile::projectName}, {"Species", &ProjectFile::species},
+          {"Genotype", &ProjectFile::genotype},       {"Age", &ProjectFile::age},
+          {"GrowthCondition", &ProjectFile::growthCondition},
+          {"GroupLeaf", &ProjectFile::leafGroup}};
+}
+
+void useUtf8(QTextStream& stream) { stream.setCodec("UTF-8"); }
+
+}  // namespace
+
+QString ProjectFile::fileName(const QString& path, const QString& name) {
+  return path + '/' + name + ".vpj";
+}
+
+bool ProjectFile::isStorable(const QString& text) {
+  for (const QChar c : text)
+    if (c == '"' || c == '\t' || c == '\r' || c == '\n') return false;
+  return true;
+}
+
+bool ProjectFile::isPlainName(const QString& name) {
+  return !name.isEmpty() && !name.contains('/') && !name.contains("..") && !name.contains(QChar(0));
+}
+
+QString ProjectFile::unstorableKey() const {
+  for (const auto& [key, field] : textKeys())
+    if (!isStorable(this->*field)) return key;
+  return isStorable(projectPath) ? QString() : QStringLiteral("ProjectPath");
+}
+
+bool ProjectFile::writeValues(const QString& name) const {
+  const QString key = unstorableKey();
+  if (!key.isEmpty())
+    throwError<ValueError>("bool ProjectFile::writeValues(const QString&) const",
+                           "The project value " + key.toStdString() +
+                               " holds a double quote, a tab or a line break");
+  QFile file(name);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
+  QTextStream out(&file);
+  useUtf8(out);
+  for (const auto& [key, field] : textKeys()) out << key << '\t' << quoted(this->*field) << '\n';
+  out << "VenationType\t" << quoted(venationType == VenationPalmate ? palmateWord : pinnateWord) << '\n';
+  out << "ProjectPath\t" << quoted(projectPath) << '\n';
+  out.flush();
+  return file.error() == QFileDevice::NoError;
+}
+
+bool ProjectFile::appendCalibration(const QString& name, const Stack& stack) {
+  QFile file(name);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return false;
+  QTextStream out(&file);
+  useUtf8(out);
+  out << "Calibrations : " << QString(47, '#') << '\n';
+  out << "Slices numbers : \t" << stack.getNumSlices() << '\n';
+  for (int i = 0; i < stack.getNumSlices(); ++i) {
+    const StackSlice& slice = *stack.getSlice(i);
+    out << QString::fromStdString(slice.getName()) << '\t' << i << '\t'
+        << QString::number(slice.getPixelCalibration().getPixelWidth(), 'f', 2) << '\n';
+  }
+  out << QString(69, '#') << '\n';
+  out.flush();
+  return file.error() == QFileDevice::NoError;
+}
+
+bool ProjectFile::read(const QString& name) {
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+  QTextStream in(&file);
+  useUtf8(in);
+  ProjectFile values = *this;
+  QString line;
+  while (in.readLineInto(&line)) {
+    const QStringList fields = line.split('\t');
+    if (fields.size() < 2) continue;
+    if (fields[0] == "VenationType") values.venationType = fields[1] == quoted(pinnateWord) ? VenationPinnate : VenationPalmate;
+    for (const auto& [key, field] : textKeys())
+      if (fields[0] == key) values.*field = unquoted(fields[1]);
+  }
+  *this = values;
+  return true;
+}

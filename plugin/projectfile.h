@@ -1,0 +1,45 @@
+// The values of a Vellora project and their file (.vpj): UTF-8 text of eight lines of a key,
+// a tab and the value in double quotes, then a calibration section that lists the slices of a
+// stack with their pixel widths. Values are stored as they are, so a value holding a double
+// quote, a tab or a line break is refused; reading strips the quotes again.
+#pragma once
+
+#include <QString>
+
+#include "plugin/venationtypevalue.h"
+
+class Stack;
+
+struct ProjectFile {
+  QString projectName;
+  QString species;
+  QString genotype;
+  QString age;
+  QString growthCondition;
+  QString leafGroup;
+  VenationTypeValue venationType = VenationPinnate;
+  QString projectPath;
+
+  // path + "/" + name + ".vpj".
+  static QString fileName(const QString& path, const QString& name);
+  // Whether the text can be a value: no double quote, tab, carriage return or line feed.
+  static bool isStorable(const QString& text);
+  // Whether the name can be a file's base name inside a folder: not empty, no "/", no "..",
+  // no NUL character.
+  static bool isPlainName(const QString& name);
+  // The first value that is not storable, as its key ("Species"); empty when all are.
+  QString unstorableKey() const;
+
+  // Writes the eight key lines, replacing the file. False when it cannot be written. ValueError
+  // when a value is not storable (nothing is written).
+  bool writeValues(const QString& name) const;
+  // Appends the calibration section with the stack's slices. False when the file cannot be
+  // opened for appending.
+  static bool appendCalibration(const QString& name, const Stack& stack);
+  // Reads the values of the key lines, in any order, a later line of a key overriding an
+  // earlier one; the ProjectPath line and every other line are ignored, and so is a key line
+  // without a tab. Values lose their enclosing double quotes; the venation type is pinnate
+  // exactly when the stored value is "PINNATE" in quotes. False, with nothing changed, when
+  // the file cannot be read.
+  bool read(const QString& name);
+};
