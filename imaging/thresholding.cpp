@@ -1,7 +1,14 @@
 #include "imaging/thresholding.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
+
+#include "core/rangeerror.h"
+#include "core/sizeerror.h"
+#include "core/throwerror.h"
+#include "geometry/curve.h"
 
 template <class T>
 Thresholding<T>::Thresholding() : threshold(T(0)), foreground(T(255)), background(T(0)) {}
@@ -78,6 +85,132 @@ void Thresholding<T>::contours(PixelMatrix<T>& m) const {
       if (above[j] & current[j] & below[j]) x[j] = background;
     std::swap(above, current);
     std::swap(current, below);
+  }
+}
+
+namespace {
+
+// Where the border following stands: a pixel and a heading, 0 towards the previous row, 1 the
+// next row, 2 the next column, 3 the previous column.
+struct TraceState {
+  int row, column, heading;
+
+  bool operator==(const TraceState& o) const { return row == o.row && column == o.column && heading == o.heading; }
+  bool atPixel(const TraceState& o) const { return row == o.row && column == o.column; }
+};
+
+// For each heading, its three candidates in order (row and column offset, new heading), and
+// the heading taken after a side without a foreground candidate.
+constexpr int candidates[4][3][3] = {{{-1, 1, 2}, {-1, 0, 0}, {-1, -1, 0}},
+                                     {{1, -1, 3}, {1, 0, 1}, {1, 1, 1}},
+                                     {{1, 1, 1}, {0, 1, 2}, {-1, 1, 2}},
+                                     {{-1, -1, 0}, {0, -1, 3}, {1, -1, 3}}};
+constexpr int afterFailedSide[4] = {3, 2, 0, 1};
+
+template <class T>
+class BorderStep {
+ public:
+  BorderStep(const PixelMatrix<T>& m, T foreground) : m(m), foreground(foreground) {}
+
+  // One step of the trace: the first foreground candidate of up to three sides, or a null step
+  // that only turns. Returns the displacement.
+  std::pair<int, int> operator()(TraceState& s) const {
+    int heading = s.heading;
+    for (int side = 0; side < 3; ++side) {
+      for (const auto& c : candidates[heading])
+        if (isForeground(s.row + c[0], s.column + c[1])) {
+          s = {s.row + c[0], s.column + c[1], c[2]};
+          return {c[0], c[1]};
+        }
+      heading = afterFailedSide[heading];
+    }
+    s.heading = heading;
+    return {0, 0};
+  }
+
+ private:
+  bool isForeground(int r, int c) const { return m.contains(r, c) && m(r, c) == foreground; }
+
+  const PixelMatrix<T>& m;
+  T foreground;
+};
+
+// The number of steps of the trace from start: up to its first return to the start pixel or,
+// when it never returns, up to the first state that comes round again, found by Brent's cycle
+// search (the cycle's length, then where it begins). A return to the start pixel always comes
+// first when there is one, since every state before the first repeat is new.
+template <class Step>
+long long traceLength(const Step& step, TraceState start) {
+  TraceState tortoise = start, hare = start;
+  step(hare);
+  long long steps = 1, power = 1, cycle = 1;
+  if (hare.atPixel(start)) return steps;
+  while (!(tortoise == hare)) {
+    if (power == cycle) {
+      tortoise = hare;
+      power *= 2;
+      cycle = 0;
+    }
+    step(hare);
+    ++steps;
+    ++cycle;
+    if (hare.atPixel(start)) return steps;
+  }
+  TraceState first = start, ahead = start;
+  for (long long k = 0; k < cycle; ++k) step(ahead);
+  long long lead = 0;
+  for (; !(first == ahead); ++lead) {
+    step(first);
+    step(ahead);
+  }
+  return lead + cycle;
+}
+
+}  // namespace
+
+template <class T>
+void Thresholding<T>::extractCurve(Curve<int>& curve, int row, int column, const PixelMatrix<T>& m,
+                                   int tolerance) const {
+  const char* where = "void Thresholding<T>::extractCurve(Curve<int>&,int,int,const PixelMatrix<T>&,int) const";
+  if (curve.getSpace() < 2) throwError<SizeError>(where, "The curve must have at least two dimensions");
+  if (!m.contains(row, column)) throwError<RangeError>(where, "The start pixel lies outside the matrix");
+  const BorderStep<T> step(m, foreground);
+  const TraceState start{row, column, 1};
+  const long long steps = traceLength(step, start);
+  Vector<int> vertex(curve.getSpace());
+  vertex.fill(0);
+  vertex[0] = row;
+  vertex[1] = column;
+  curve.append(vertex);
+  const auto moveLast = [&curve](int r, int c) {
+    Vector<int>& last = curve[curve.getSize() - 1];
+    last[0] = r;
+    last[1] = c;
+  };
+  TraceState s = start;
+  std::pair<int, int> previous{100, 100};
+  for (long long k = 0; k < steps; ++k) {
+    const std::pair<int, int> d = step(s);
+    const bool home = s.atPixel(start);
+    if (d == previous) {
+      moveLast(s.row, s.column);
+      continue;
+    }
+    if (tolerance > 0 && ((d.first == previous.first) != (d.second == previous.second))) {
+      const Vector<int>& a = curve[curve.getSize() - 1];
+      const Vector<int>& b = curve[curve.getSize() - 2];
+      const std::int64_t cross = std::int64_t(a[0] - b[0]) * (s.column - b[1]) - std::int64_t(a[1] - b[1]) * (s.row - b[0]);
+      if (std::llabs(cross) <= tolerance) {
+        moveLast(s.row, s.column);
+        previous = d;
+        continue;
+      }
+    }
+    if (home) break;
+    vertex[0] = s.row;
+    vertex[1] = s.column;
+    curve.append(vertex);
+    previous = d;
   }
 }
 

@@ -9,6 +9,9 @@
 #include "imaging/voxelmatrixprocessing.h"
 
 template <class T>
+class Curve;
+
+template <class T>
 class Thresholding : public PixelMatrixProcessing<T>, public VoxelMatrixProcessing<T> {
  public:
   // Threshold 0, foreground 255 (the byte 0xFF for char), background 0, foreground above.
@@ -36,6 +39,15 @@ class Thresholding : public PixelMatrixProcessing<T>, public VoxelMatrixProcessi
   // Every foreground pixel off the matrix border whose 3 x 3 window is all foreground becomes
   // the background, decided on the values before the call: what stays is each region's outline.
   void contours(PixelMatrix<T>& m) const;
+  // Appends to the curve, as (row, column) vertices, the outline of the foreground region that
+  // holds the start pixel, followed through its 8-connected border pixels; each straight run of
+  // steps is one vertex, and with a positive tolerance a turn whose triangle with the last two
+  // vertices has a twice-area of at most the tolerance is merged into the run. The trace ends on
+  // its return to the start pixel, or at the first pixel and heading that come round again (from
+  // a start other than the leftmost foreground pixel of the lowest foreground row). Moves the
+  // curve's last vertex in its pool slot; never changes the vertices it held before. SizeError
+  // for a curve of fewer than two dimensions, RangeError for a start outside the matrix.
+  void extractCurve(Curve<int>& curve, int row, int column, const PixelMatrix<T>& m, int tolerance) const;
 
  private:
   // The value of v: low below the threshold, high otherwise.

@@ -636,27 +636,55 @@ T absoluteDeviation(T x, T m) {
 }
 
 // Bin search of the histograms. The bin of x is the largest b whose lower edge origin + b step
-// is at most x, found by bisection. When the edges are known to increase, a direct guess is
-// tried first and kept when its two edges enclose x, which is then the bisection's answer.
+// (computed in T) is at most x, or 0. When the edges are known to increase, bins are computed
+// directly: for the integers exactly, as floor((x - origin) / step) in unsigned arithmetic
+// (a double quotient corrected by one step when step is not 1); for the floating types as
+// floor((x - origin) / step), kept when its fraction lies further than the rounding of the
+// quotient and of the edges (tolerance, in bins) from a whole number, and otherwise checked
+// against both edges and found by bisection.
 template <class T>
 class BinSearch {
  public:
   BinSearch(T origin, T step, int nbins) : origin(origin), step(step), nbins(nbins) {
-    if constexpr (isFloating<T>)
+    if constexpr (isFloating<T>) {
       guessing = std::isfinite(origin) && std::isfinite(step) && step > 0;
-    else if constexpr (!std::is_same_v<T, bool>)
+      if (guessing) {
+        inverse = Guess(1) / Guess(step);
+        const long double offset = std::abs((long double)origin / (long double)step);
+        const long double roundT = std::numeric_limits<T>::epsilon() / 2;
+        const long double roundGuess = std::numeric_limits<Guess>::epsilon() / 2;
+        tolerance = Guess(2 * (roundT * (2.0L * nbins + offset + 2) + roundGuess * (4.0L * nbins + 3 * offset + 8)));
+        guessing = std::isfinite(inverse) && tolerance < Guess(0.25);
+      }
+    } else if constexpr (!std::is_same_v<T, bool>) {
       guessing = step > 0 && std::int64_t(origin) + std::int64_t(nbins - 1) * std::int64_t(step) <=
                                  std::int64_t(std::numeric_limits<T>::max());
-    if (guessing) inverse = Guess(1) / Guess(step);
+      if (guessing) inverse = 1.0 / double(step);
+    }
   }
 
-  bool guesses() const { return guessing; }
+  // The bins of x[0] ... x[n - 1] into bin[0] ... bin[n - 1].
+  void find(const T* x, int n, int* bin) const {
+    if (!guessing) {
+      for (int k = 0; k < n; ++k) bin[k] = bisect(x[k]);
+    } else if constexpr (isFloating<T>) {
+      for (int k = 0; k < n; ++k) bin[k] = guessedBin(x[k]);
+    } else {
+      // x - origin is exact in unsigned arithmetic wherever x >= origin.
+      const unsigned first = unsigned(origin), last = unsigned(nbins - 1);
+      if (step == T(1))
+        for (int k = 0; k < n; ++k) bin[k] = x[k] < origin ? 0 : int(std::min(unsigned(x[k]) - first, last));
+      else
+        for (int k = 0; k < n; ++k) bin[k] = x[k] < origin ? 0 : int(std::min(quotient(unsigned(x[k]) - first), last));
+    }
+  }
 
-  // Only when guesses() is true.
-  int guessedBin(T x) const {
-    const Guess g = (Guess(x) - Guess(origin)) * inverse;
-    const int b = !(g >= 0) ? 0 : g >= Guess(nbins - 1) ? nbins - 1 : int(g);
-    return (b == 0 || !(edge(b) > x)) && (b + 1 == nbins || edge(b + 1) > x) ? b : bisect(x);
+ private:
+  using Guess = std::conditional_t<std::is_same_v<T, float>, float, double>;
+
+  T edge(int b) const {
+    if constexpr (isFloating<T>) return T(b) * step + origin;
+    else return T(unsigned(origin) + unsigned(b) * unsigned(step));
   }
 
   int bisect(T x) const {
@@ -669,22 +697,39 @@ class BinSearch {
     return lo;
   }
 
- private:
-  using Guess = std::conditional_t<std::is_same_v<T, float>, float, double>;
+  // floor(d / step), from the rounded quotient.
+  unsigned quotient(unsigned d) const {
+    const std::uint64_t s = std::uint64_t(step);
+    std::uint64_t q = std::uint64_t(double(d) * inverse);
+    if (q * s > d) --q;
+    else if ((q + 1) * s <= d) ++q;
+    return unsigned(std::min<std::uint64_t>(q, 0xffffffffu));
+  }
 
-  T edge(int b) const {
-    if constexpr (isFloating<T>) return T(b) * step + origin;
-    else return T(unsigned(origin) + unsigned(b) * unsigned(step));
+  int guessedBin(T x) const {
+    const Guess g = (Guess(x) - Guess(origin)) * inverse;
+    if (g < Guess(0)) return 0;
+    if (g >= Guess(nbins - 1)) return g >= Guess(nbins - 1) + tolerance ? nbins - 1 : checkedBin(x, nbins - 1);
+    const int b = int(g);
+    const Guess fraction = g - Guess(b);
+    if ((b == 0 || fraction >= tolerance) && fraction < Guess(1) - tolerance) return b;
+    return checkedBin(x, b);
+  }
+
+  // b when its two edges enclose x (NaN never is), the bisection's answer otherwise.
+  int checkedBin(T x, int b) const {
+    return (b == 0 || !(edge(b) > x)) && (b + 1 == nbins || edge(b + 1) > x) ? b : bisect(x);
   }
 
   T origin, step;
   int nbins;
   Guess inverse = 0;
+  Guess tolerance = 0;
   bool guessing = false;
 };
 
 // Without bins there is nowhere to count: refused as soon as one element is selected, an
-// empty result otherwise.
+// empty result otherwise. Bins are found a block at a time, then counted.
 template <class T, class Selected>
 Vectorui countBins(const Vector<T>& v, T origin, T step, int nbins, Selected selected) {
   const T* x = v.data();
@@ -699,13 +744,26 @@ Vectorui countBins(const Vector<T>& v, T origin, T step, int nbins, Selected sel
   result.fill(0u);
   unsigned* counts = result.data();
   const BinSearch<T> search(origin, step, nbins);
-  if (search.guesses()) {
-    for (int i = 0; i < n; ++i)
-      if (selected(i)) ++counts[search.guessedBin(x[i])];
-  } else {
-    for (int i = 0; i < n; ++i)
-      if (selected(i)) ++counts[search.bisect(x[i])];
+  constexpr int block = 128;
+  int bin[block];
+  // Neighbouring elements are counted in two tables when the bins are few, so that runs of
+  // equal values do not wait on each other's increments.
+  constexpr int fewBins = 1024;
+  unsigned spare[fewBins];
+  unsigned* other = nbins <= fewBins ? spare : counts;
+  if (other == spare) std::fill_n(spare, nbins, 0u);
+  for (int start = 0; start < n; start += block) {
+    const int m = std::min(block, n - start);
+    search.find(x + start, m, bin);
+    int k = 0;
+    for (; k + 1 < m; k += 2) {
+      if (selected(start + k)) ++counts[bin[k]];
+      if (selected(start + k + 1)) ++other[bin[k + 1]];
+    }
+    if (k < m && selected(start + k)) ++counts[bin[k]];
   }
+  if (other == spare)
+    for (int b = 0; b < nbins; ++b) counts[b] += spare[b];
   return result;
 }
 
