@@ -23,9 +23,13 @@
 #include <functional>
 #include <string>
 
+#include "plugin/extractsinuslocalcurvatureconfig.h"
 #include "plugin/venationtypevalue.h"
 #include "stack/framework/zrneventclient.h"
 
+class ExtractContourConfigPage;
+class ExtractPeaksConfigPage;
+class ExtractSinusConfigPage;
 class ModelsManager;
 class ProjectLoaderConfigPage;
 class QListWidget;
@@ -84,12 +88,18 @@ class VelloraWindow : public QDialog, public ZRNEventClient {
   // The title keeps the name it was given.
   void stackNameEvent(ZRNStackNameEvent&) override {}
 
+  // The last settings of the sinus method, from the plug-in's loading on.
+  static ExtractSinusLocalCurvatureConfig __configLCMethod;
+
  public Q_SLOTS:
   // The list's current entry changed: shows the page of the new entry (of the previous one
   // when there is none) and runs the selection step of the current row.
   void pageChange(QListWidgetItem* current, QListWidgetItem* previous);
   void runProjectLoader();
   void runNewProjectLoader();
+  void runExtractContour();
+  void runExtractSinus();
+  void runExtractPeaks();
 
  protected:
   // Whether the stack has a model of exactly that name.
@@ -134,9 +144,9 @@ class VelloraWindow : public QDialog, public ZRNEventClient {
   QListWidgetItem* analysisEntry = nullptr;
   QListWidgetItem* normalizationEntry = nullptr;
   // The module pages; each is an empty stand-in until its module is built.
-  QWidget* extractContourPage = nullptr;
-  QWidget* extractSinusPage = nullptr;
-  QWidget* extractPeaksPage = nullptr;
+  ExtractContourConfigPage* extractContourPage = nullptr;
+  ExtractSinusConfigPage* extractSinusPage = nullptr;
+  ExtractPeaksConfigPage* extractPeaksPage = nullptr;
   QWidget* hierarchyPage = nullptr;
   QWidget* leafMeasuresPage = nullptr;
   QWidget* normalizationPage = nullptr;
