@@ -19,25 +19,22 @@ const int levels = 256;
 
 }  // namespace
 
-void LPETransform::Queues::reset(int pixels) {
-  std::fill(head, head + extra + 1, -1);
-  std::fill(tail, tail + extra + 1, -1);
-  next.resize(std::size_t(pixels));
-}
-
-void LPETransform::Queues::push(int q, int p) {
-  next[p] = -1;
-  if (tail[q] < 0)
-    head[q] = p;
-  else
-    next[tail[q]] = p;
-  tail[q] = p;
+void LPETransform::Queues::reset() {
+  for (int q = 0; q <= extra; ++q) {
+    std::vector<int>().swap(items[q]);
+    front[q] = 0;
+  }
 }
 
 int LPETransform::Queues::pop(int q) {
-  const int p = head[q];
-  head[q] = next[p];
-  if (head[q] < 0) tail[q] = -1;
+  const int p = items[q][front[q]++];
+  if (front[q] == items[q].size()) {
+    if (q == extra)
+      items[q].clear();
+    else
+      std::vector<int>().swap(items[q]);
+    front[q] = 0;
+  }
   return p;
 }
 
@@ -55,20 +52,15 @@ void LPETransform::apply(PixelMatrix<int>& image) {
   const long long framed = (long long)(rows + 2) * (columns + 2);
   if (framed > INT_MAX) throwError<SizeError>(where, "The image is too large for the watershed");
   width = columns + 2;
-  labels.assign(std::size_t(framed), outside);
-  relief.assign(std::size_t(framed), 0);
+  cells.assign(std::size_t(framed), Cell{outside, 0});
   for (int r = 0; r < rows; ++r) {
     const int* m = marker[r].data();
     const int* g = image[r].data();
-    int* l = &labels[std::size_t(r + 1) * width + 1];
-    int* h = &relief[std::size_t(r + 1) * width + 1];
-    for (int c = 0; c < columns; ++c) {
-      l[c] = m[c] > 0 ? markerPixel : 0;
-      h[c] = std::clamp(g[c], 0, levels - 1);
-    }
+    Cell* cell = &cells[std::size_t(r + 1) * width + 1];
+    for (int c = 0; c < columns; ++c) cell[c] = Cell{m[c] > 0 ? markerPixel : 0, std::clamp(g[c], 0, levels - 1)};
   }
   marker.clear();
-  fah.reset(int(framed));
+  fah.reset();
   collisions.clear();
 
   LPE2DInit();
@@ -76,17 +68,20 @@ void LPETransform::apply(PixelMatrix<int>& image) {
   LpeApply();
   PixelCollision();
 
-  for (int r = 0; r < rows; ++r) std::copy_n(&labels[std::size_t(r + 1) * width + 1], columns, image[r].data());
-  std::vector<int>().swap(labels);
-  std::vector<int>().swap(relief);
+  for (int r = 0; r < rows; ++r) {
+    const Cell* cell = &cells[std::size_t(r + 1) * width + 1];
+    int* out = image[r].data();
+    for (int c = 0; c < columns; ++c) out[c] = cell[c].label;
+  }
+  std::vector<Cell>().swap(cells);
   std::vector<int>().swap(collisions);
-  fah.reset(0);
+  fah.reset();
 }
 
 void LPETransform::LPE2DInit() {
   int label = 1;
-  for (int p = 0; p < int(labels.size()); ++p)
-    if (labels[p] == markerPixel) {
+  for (int p = 0; p < int(cells.size()); ++p)
+    if (cells[p].label == markerPixel) {
       labelProcessing2D(p, label);
       label += 2;
     }
@@ -96,20 +91,20 @@ void LPETransform::labelProcessing2D(int p, int label) {
   fah.push(0, p);
   while (!fah.isEmpty(0)) {
     const int q = fah.pop(0);
-    labels[q] = label;
+    cells[q].label = label;
     for (int dr = -1; dr <= 1; ++dr)
       for (int dc = -1; dc <= 1; ++dc) {
         const int n = q + dr * width + dc;
-        if (labels[n] != markerPixel) continue;
+        if (cells[n].label != markerPixel) continue;
         fah.push(0, n);
-        labels[n] = queuedMarkerPixel;
+        cells[n].label = queuedMarkerPixel;
       }
   }
 }
 
 void LPETransform::InitQueue() {
-  for (int p = 0; p < int(labels.size()); ++p)
-    if (labels[p] != 0 && labels[p] != outside) fah.push(relief[p], p);
+  for (int p = 0; p < int(cells.size()); ++p)
+    if (cells[p].label != 0 && cells[p].label != outside) fah.push(cells[p].relief, p);
 }
 
 int LPETransform::SelectNextQueue() const {
@@ -129,7 +124,7 @@ int LPETransform::LpeApply() {
   for (;;) {
     // Past the last level only the extra queue is left; it is emptied in order.
     if (level >= levels && fah.isEmpty(Queues::extra)) return 1;
-    PixelProcess(fah.pop(b), pass);
+    processNext(b, pass);
     if (!fah.isEmpty(b)) continue;
     if (b != Queues::extra && !fah.isEmpty(Queues::extra)) {
       // What was met at or below this level is flooded at the next one, before its own queue.
@@ -148,39 +143,48 @@ int LPETransform::LpeApply() {
   }
 }
 
-void LPETransform::PixelProcess(int p, int pass) {
-  const int v = labels[p];
-  if (v == watershedPixel) {
-    relief[p] = level;
-    return;
+void LPETransform::processNext(int b, int pass) {
+  const int later = fah.ahead(b, 16);
+  if (later >= 0) {
+    __builtin_prefetch(&cells[later - width], 1);
+    __builtin_prefetch(&cells[later], 1);
+    __builtin_prefetch(&cells[later + width], 1);
   }
-  labels[p] = v + 1;
-  NeighborProcess(p, p - width, pass);
-  NeighborProcess(p, p - 1, pass);
-  NeighborProcess(p, p + 1, pass);
-  NeighborProcess(p, p + width, pass);
-  if (pass > 1) relief[p] = level;
+  PixelProcess(fah.pop(b), pass);
 }
 
-void LPETransform::NeighborProcess(int p, int n, int pass) {
-  const int v = labels[n];
+void LPETransform::PixelProcess(int p, int pass) {
+  Cell& cell = cells[p];
+  if (cell.label == watershedPixel) {
+    cell.relief = level;
+    return;
+  }
+  const int own = ++cell.label;
+  NeighborProcess(p, own, p - width, pass);
+  NeighborProcess(p, own, p - 1, pass);
+  NeighborProcess(p, own, p + 1, pass);
+  NeighborProcess(p, own, p + width, pass);
+  if (pass > 1) cell.relief = level;
+}
+
+void LPETransform::NeighborProcess(int p, int own, int n, int pass) {
+  Cell& neighbour = cells[n];
+  const int v = neighbour.label;
   if (v == outside) return;
-  const int own = labels[p];
   if (v == 0) {
-    labels[n] = own - 1;
-    const int g = relief[n];
-    if (level >= g) {
+    neighbour.label = own - 1;
+    if (level >= neighbour.relief) {
       fah.push(Queues::extra, n);
-      relief[n] = pass + levels;
+      neighbour.relief = pass + levels;
     } else {
-      fah.push(g, n);
+      fah.push(neighbour.relief, n);
     }
     return;
   }
   // Processed and watershed pixels, pixels queued by the same flood and pixels of the same
   // relief are left alone; a pixel queued by another flood becomes a watershed pixel.
-  if (relief[p] == relief[n] || v == watershedPixel || v % 2 == 0 || v == own - 1) return;
-  labels[n] = watershedPixel;
+  if (cells[p].relief == neighbour.relief || v == watershedPixel || v % 2 == 0 || v == own - 1) return;
+  neighbour.label = watershedPixel;
   collisions.push_back(n);
 }
 
@@ -192,9 +196,9 @@ void LPETransform::PixelCollision() {
     for (int i = 0; i < 9 && !labelled; ++i) {
       const int dr = i % 3 - 1, dc = i / 3 - 1;
       if (dr == 0 && dc == 0) continue;
-      const int v = labels[p + dr * width + dc];
+      const int v = cells[p + dr * width + dc].label;
       if (v == outside || v == watershedPixel) continue;
-      labels[p] = v;
+      cells[p].label = v;
       labelled = true;
     }
     if (!labelled) collisions.push_back(p);

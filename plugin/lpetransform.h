@@ -30,21 +30,31 @@ class LPETransform : public PixelMatrixProcessing<int> {
 
  private:
   // The FIFO queues of the flooding: 0 ... 255 one per level, 256 the extra queue of pixels met
-  // at or below the current level. Each pixel sits in at most one of them at a time, so they
-  // are lists threaded through one successor per pixel.
+  // at or below the current level. Each is an array read from its front; a level queue gives
+  // its memory back once emptied, as nothing joins it afterwards, and the extra queue, which
+  // is emptied once per level, keeps it.
   class Queues {
    public:
     static constexpr int extra = 256;
 
-    void reset(int pixels);
-    bool isEmpty(int q) const { return head[q] < 0; }
-    void push(int q, int p);
+    void reset();
+    bool isEmpty(int q) const { return front[q] == items[q].size(); }
+    void push(int q, int p) { items[q].push_back(p); }
     int pop(int q);
+    // The pixel k places behind the front of the queue, or -1.
+    int ahead(int q, std::size_t k) const {
+      return front[q] + k < items[q].size() ? items[q][front[q] + k] : -1;
+    }
 
    private:
-    int head[extra + 1];
-    int tail[extra + 1];
-    std::vector<int> next;
+    std::vector<int> items[extra + 1];
+    std::size_t front[extra + 1] = {};
+  };
+
+  // A pixel's label and relief side by side: the flooding reads both at once.
+  struct Cell {
+    int label;
+    int relief;
   };
 
   // The working images are framed by one pixel of `outside`, so that neighbours need no
@@ -56,8 +66,12 @@ class LPETransform : public PixelMatrixProcessing<int> {
   int SelectNextQueue() const;
   // 0 when no pixel was queued (an empty marker), 1 otherwise.
   int LpeApply();
+  // Pops the front of queue b and processes it, fetching ahead the cells of a pixel queued
+  // later, which lies elsewhere in the image.
+  void processNext(int b, int pass);
   void PixelProcess(int p, int pass);
-  void NeighborProcess(int p, int n, int pass);
+  // own: the label just given to p.
+  void NeighborProcess(int p, int own, int n, int pass);
   void PixelCollision();
 
   int level = 0;
@@ -65,6 +79,5 @@ class LPETransform : public PixelMatrixProcessing<int> {
   Queues fah;
   std::vector<int> collisions;
   int width = 0;
-  std::vector<int> labels;
-  std::vector<int> relief;
+  std::vector<Cell> cells;
 };
