@@ -23,12 +23,16 @@
 #include <functional>
 #include <string>
 
+#include "plugin/extractsinuslocalcurvatureconfig.h"
 #include "plugin/hierarchyarabidoconfig.h"
 #include "plugin/hierarchyiterativeconfig.h"
 #include "plugin/nohierarchyconfig.h"
 #include "plugin/venationtypevalue.h"
 #include "stack/framework/zrneventclient.h"
 
+class ExtractContourConfigPage;
+class ExtractPeaksConfigPage;
+class ExtractSinusConfigPage;
 class HierarchyConfigPage;
 class ModelsManager;
 class ProjectLoaderConfigPage;
@@ -94,12 +98,18 @@ class VelloraWindow : public QDialog, public ZRNEventClient {
   // The title keeps the name it was given.
   void stackNameEvent(ZRNStackNameEvent&) override {}
 
+  // The last settings of the sinus method, from the plug-in's loading on.
+  static ExtractSinusLocalCurvatureConfig __configLCMethod;
+
  public Q_SLOTS:
   // The list's current entry changed: shows the page of the new entry (of the previous one
   // when there is none) and runs the selection step of the current row.
   void pageChange(QListWidgetItem* current, QListWidgetItem* previous);
   void runProjectLoader();
   void runNewProjectLoader();
+  void runExtractContour();
+  void runExtractSinus();
+  void runExtractPeaks();
   // Runs the hierarchy method that is on in the page, if any.
   void runHierarchy();
   // Each stores the page's settings of its method as the only enabled default and runs it.
@@ -152,9 +162,9 @@ class VelloraWindow : public QDialog, public ZRNEventClient {
   QListWidgetItem* analysisEntry = nullptr;
   QListWidgetItem* normalizationEntry = nullptr;
   // The module pages; each is an empty stand-in until its module is built.
-  QWidget* extractContourPage = nullptr;
-  QWidget* extractSinusPage = nullptr;
-  QWidget* extractPeaksPage = nullptr;
+  ExtractContourConfigPage* extractContourPage = nullptr;
+  ExtractSinusConfigPage* extractSinusPage = nullptr;
+  ExtractPeaksConfigPage* extractPeaksPage = nullptr;
   HierarchyConfigPage* hierarchyPage = nullptr;
   QWidget* leafMeasuresPage = nullptr;
   QWidget* normalizationPage = nullptr;
