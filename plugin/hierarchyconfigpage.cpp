@@ -2,59 +2,31 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QTextBrowser>
-#include <QUrl>
-#include <QVBoxLayout>
 
-#include "plugin/helpbrowser.h"
 #include "plugin/hierarchyarabidoconfigeditor.h"
 #include "plugin/hierarchyiterativeconfigeditor.h"
 #include "plugin/nohierarchyconfigeditor.h"
 
-HierarchyConfigPage::HierarchyConfigPage(QWidget* parent) : QWidget(parent) {
-  auto* frame = new QGroupBox(this);
-  helpText = new QTextBrowser(frame);
-  helpText->setObjectName("hierarchyHelpText");
-  helpText->setFixedHeight(250);
-  helpText->setSource(QUrl("qrc:/html/hierarchy.html"));
-  auto* helpButton = new QPushButton(QIcon(":/images/helpButton.png"), "Help", frame);
-  helpButton->setObjectName("hierarchyHelpButton");
-  helpButton->setShortcut(QKeySequence(tr("F1")));
-  auto* helpBox = new QVBoxLayout;
-  helpBox->addWidget(helpText);
-  helpBox->addWidget(helpButton);
-
-  arabidoEditor = new HierarchyArabidoConfigEditor(frame);
-  iterativeEditor = new HierarchyIterativeConfigEditor(frame);
-  noHierarchyEditor = new NoHierarchyConfigEditor(frame);
-  auto* form = new QFormLayout(frame);
+HierarchyConfigPage::HierarchyConfigPage(QWidget* parent)
+    : ModuleConfigPage("qrc:/html/hierarchy.html", "qrc:/html/index.html#hierarchy", parent),
+      arabidoEditor(new HierarchyArabidoConfigEditor(frame())),
+      iterativeEditor(new HierarchyIterativeConfigEditor(frame())),
+      noHierarchyEditor(new NoHierarchyConfigEditor(frame())) {
+  auto* form = new QFormLayout(frame());
   form->setVerticalSpacing(1);
-  form->addRow(helpBox);
+  form->addRow(helpColumn());
   form->addRow(arabidoEditor);
   form->addRow(iterativeEditor);
   form->addRow(noHierarchyEditor);
 
-  auto* processButton = new QPushButton(QIcon(":/images/processIcon.png"), "&Process", this);
-  processButton->setObjectName("processHierarchyButton");
-  processButton->setIconSize(QSize(32, 32));
-  auto* buttonRow = new QHBoxLayout;
-  buttonRow->addStretch();
-  buttonRow->addWidget(processButton);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(frame);
-  layout->addStretch(1);
-  layout->addLayout(buttonRow);
-
-  connect(helpButton, &QPushButton::clicked, this, &HierarchyConfigPage::help);
   connect(arabidoEditor, &HierarchyArabidoConfigEditor::groupBoxHierarchyArabidoState, this,
           &HierarchyConfigPage::changeStateHierarchyArabido);
   connect(iterativeEditor, &HierarchyIterativeConfigEditor::groupBoxHierarchyIterativeState, this,
           &HierarchyConfigPage::changeStateHierarchyIterative);
   connect(noHierarchyEditor, &NoHierarchyConfigEditor::groupBoxNoHierarchyState, this,
           &HierarchyConfigPage::changeStateNoHierarchy);
-  connect(processButton, &QPushButton::clicked, this,
+  connect(processButton(), &QPushButton::clicked, this,
           &HierarchyConfigPage::processHierarchyClicked);
 }
 
@@ -100,5 +72,3 @@ void HierarchyConfigPage::changeStateHierarchyIterative(bool state) {
 void HierarchyConfigPage::changeStateHierarchyArabido(bool state) {
   if (state) chooseOnly(arabidoEditor);
 }
-
-void HierarchyConfigPage::help() { HelpBrowser::showPage("qrc:/html/index.html#hierarchy"); }

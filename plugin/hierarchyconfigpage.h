@@ -4,19 +4,17 @@
 // editors from its default records at each selection and runs the method that is on.
 #pragma once
 
-#include <QWidget>
-
 #include "plugin/hierarchyarabidoconfig.h"
 #include "plugin/hierarchyiterativeconfig.h"
+#include "plugin/moduleconfigpage.h"
 #include "plugin/nohierarchyconfig.h"
 #include "plugin/venationtypevalue.h"
 
 class HierarchyArabidoConfigEditor;
 class HierarchyIterativeConfigEditor;
 class NoHierarchyConfigEditor;
-class QTextBrowser;
 
-class HierarchyConfigPage : public QWidget {
+class HierarchyConfigPage : public ModuleConfigPage {
   Q_OBJECT
 
  public:
@@ -40,8 +38,6 @@ class HierarchyConfigPage : public QWidget {
   void changeStateNoHierarchy(bool state);
   void changeStateHierarchyIterative(bool state);
   void changeStateHierarchyArabido(bool state);
-  // The manual at the hierarchy section.
-  void help();
 
  private:
   // Leaves only the given method on.
@@ -50,6 +46,5 @@ class HierarchyConfigPage : public QWidget {
   HierarchyArabidoConfigEditor* arabidoEditor;
   HierarchyIterativeConfigEditor* iterativeEditor;
   NoHierarchyConfigEditor* noHierarchyEditor;
-  QTextBrowser* helpText;
   VenationTypeValue venationType = VenationPinnate;
 };

@@ -84,9 +84,9 @@ bool printsProgress() {
 }  // namespace
 
 ExtractSinusLocalCurvatureConfig VelloraWindow::__configLCMethod;
-NoHierarchyConfig VelloraWindow::configNoHierarchyMethod;
-HierarchyIterativeConfig VelloraWindow::configHierarchyIterativeMethod;
-HierarchyArabidoConfig VelloraWindow::configHierarchyArabidoMethod;
+HierarchyArabidoConfig VelloraWindow::__configHierarchyArabidoMethod;
+HierarchyIterativeConfig VelloraWindow::__configHierarchyIterativeMethod;
+NoHierarchyConfig VelloraWindow::__configNoHierarchyMethod;
 
 VelloraWindow::VelloraWindow(QWidget* parent)
     : QDialog(parent),
@@ -258,9 +258,9 @@ void VelloraWindow::initializeExtractPeaks() {
 
 void VelloraWindow::initializeHierarchy() {
   if (!checkPreconditions(HierarchyRow)) return;
-  hierarchyPage->setConfigHierarchyIterativeMethod(configHierarchyIterativeMethod);
-  hierarchyPage->setConfigHierarchyArabidoMethod(configHierarchyArabidoMethod);
-  hierarchyPage->setConfigNoHierarchyMethod(configNoHierarchyMethod);
+  hierarchyPage->setConfigHierarchyIterativeMethod(__configHierarchyIterativeMethod);
+  hierarchyPage->setConfigHierarchyArabidoMethod(__configHierarchyArabidoMethod);
+  hierarchyPage->setConfigNoHierarchyMethod(__configNoHierarchyMethod);
   hierarchyPage->setVenationType(venationType);
   connect(hierarchyPage, &HierarchyConfigPage::processHierarchyClicked, this,
           &VelloraWindow::runHierarchy);
@@ -349,14 +349,14 @@ void VelloraWindow::runHierarchy() {
 }
 
 void VelloraWindow::disableHierarchyMethods() {
-  configNoHierarchyMethod.setSettingsEnabled(false);
-  configHierarchyIterativeMethod.setSettingsEnabled(false);
-  configHierarchyArabidoMethod.setSettingsEnabled(false);
+  __configNoHierarchyMethod.setSettingsEnabled(false);
+  __configHierarchyIterativeMethod.setSettingsEnabled(false);
+  __configHierarchyArabidoMethod.setSettingsEnabled(false);
 }
 
 void VelloraWindow::runNoHierrachy() {
   disableHierarchyMethods();
-  configNoHierarchyMethod = hierarchyPage->getConfigNoHierarchyMethod();
+  __configNoHierarchyMethod = hierarchyPage->getConfigNoHierarchyMethod();
   NoHierarchyProcess process;
   process.setStack(*stack);
   process.setProgressBar(*progressBar);
@@ -365,21 +365,21 @@ void VelloraWindow::runNoHierrachy() {
 
 void VelloraWindow::runHierarchyIterative() {
   disableHierarchyMethods();
-  configHierarchyIterativeMethod = hierarchyPage->getConfigHierarchyIterativeMethod();
+  __configHierarchyIterativeMethod = hierarchyPage->getConfigHierarchyIterativeMethod();
   HierarchyIterativeProcess process;
   process.setStack(*stack);
-  process.setTolerance(configHierarchyIterativeMethod.getTolerance());
+  process.setTolerance(__configHierarchyIterativeMethod.getTolerance());
   process.setProgressBar(*progressBar);
   runModule(HierarchyRow, process, [&] { process.run(); });
 }
 
 void VelloraWindow::runHierarchyArabidoMethod() {
   disableHierarchyMethods();
-  configHierarchyArabidoMethod = hierarchyPage->getConfigHierarchyArabidoMethod();
+  __configHierarchyArabidoMethod = hierarchyPage->getConfigHierarchyArabidoMethod();
   HierarchyArabidoProcess process;
   process.setStack(*stack);
-  process.setLimitAngle(configHierarchyArabidoMethod.getAngleLimit());
-  process.setEnableDistalTeeth(configHierarchyArabidoMethod.getEnabledDistalTeeth());
+  process.setLimitAngle(__configHierarchyArabidoMethod.getAngleLimit());
+  process.setEnableDistalTeeth(__configHierarchyArabidoMethod.getEnabledDistalTeeth());
   process.setProgressBar(*progressBar);
   runModule(HierarchyRow, process, [&] { process.run(); });
 }

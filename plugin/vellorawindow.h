@@ -89,9 +89,9 @@ class VelloraWindow : public QDialog, public ZRNEventClient {
 
   // The process-wide default settings of the hierarchy methods, handed to the hierarchy page at
   // its selection and stored back by the method's slot; at most one of them is enabled.
-  static NoHierarchyConfig configNoHierarchyMethod;
-  static HierarchyIterativeConfig configHierarchyIterativeMethod;
-  static HierarchyArabidoConfig configHierarchyArabidoMethod;
+  static HierarchyArabidoConfig __configHierarchyArabidoMethod;
+  static HierarchyIterativeConfig __configHierarchyIterativeMethod;
+  static NoHierarchyConfig __configNoHierarchyMethod;
 
   // Closes the window when the event's stack is its own.
   void stackCloseEvent(ZRNStackCloseEvent& event) override;

@@ -47,16 +47,16 @@ class HierarchyWindow : public VelloraWindow {
     box.setFocus();
     QTest::keyClick(&box, Qt::Key_Space);
   }
-  void process() { findChild<QPushButton*>("processHierarchyButton")->click(); }
+  void process() { hierarchy().findChild<QPushButton*>("processButton")->click(); }
 };
 
 // Every hierarchy default back to its value at load.
 class HierarchyPage : public testing::Test {
  protected:
   void SetUp() override {
-    VelloraWindow::configNoHierarchyMethod = NoHierarchyConfig();
-    VelloraWindow::configHierarchyIterativeMethod = HierarchyIterativeConfig();
-    VelloraWindow::configHierarchyArabidoMethod = HierarchyArabidoConfig();
+    VelloraWindow::__configNoHierarchyMethod = NoHierarchyConfig();
+    VelloraWindow::__configHierarchyIterativeMethod = HierarchyIterativeConfig();
+    VelloraWindow::__configHierarchyArabidoMethod = HierarchyArabidoConfig();
   }
 };
 
@@ -135,8 +135,8 @@ TEST_F(HierarchyPage, AfterEachRunOnlyTheMethodRunLastIsOnAtTheNextSelection) {
   window.reselect();
   EXPECT_EQ(window.shown(), (std::vector<bool>{false, true, false}))
       << "the flat method's record is off again";
-  EXPECT_FALSE(VelloraWindow::configNoHierarchyMethod.isSettingsEnabled());
-  EXPECT_TRUE(VelloraWindow::configHierarchyIterativeMethod.isSettingsEnabled());
+  EXPECT_FALSE(VelloraWindow::__configNoHierarchyMethod.isSettingsEnabled());
+  EXPECT_TRUE(VelloraWindow::__configHierarchyIterativeMethod.isSettingsEnabled());
 
   // One press runs the iterative method alone: one completion box, secondary teeth found.
   answers.clickMessageBox("OK");
@@ -186,7 +186,7 @@ TEST_F(HierarchyPage, SettingsRunInOneWindowAreOfferedByAnother) {
 
 TEST_F(HierarchyPage, HelpOpensTheManualAtTheHierarchySection) {
   HierarchyConfigPage page;
-  page.findChild<QPushButton*>("hierarchyHelpButton")->click();
+  page.findChild<QPushButton*>("helpButton")->click();
   HelpBrowser* help = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (auto* browser = qobject_cast<HelpBrowser*>(widget)) help = browser;
