@@ -28,6 +28,8 @@ void HierarchyIterativeProcess::process(int i) {
   Curve<float> smoothBlade = createSmoothBlade();
   const float length = contourPoints->length();
   const float step = float(double(length / float(contourPoints->getNumVertices())) * 1.3);
+  // A contour of one repeated point has no length to resample along.
+  if (!(step > 0)) return;
   smoothBlade = smoothBlade.resample(int(smoothBlade.length() / step));
   const int halfWindow = int(double(length) * 0.01 / double(step));
   if (!hasPoints(primarySinusPoints)) return;

@@ -158,3 +158,18 @@ TEST(HierarchyIterative, PrimaryNeighboursSkipDemotedSinuses) {
   EXPECT_EQ(HierarchyIterativeProcess::nextSinus(sinuses, 4), -1);
   EXPECT_EQ(HierarchyIterativeProcess::previousSinus(sinuses, 0), -1);
 }
+
+TEST(HierarchyIterative, AContourWithoutLengthIsLeftAlone) {
+  LandmarkStack stack(1);
+  stack.addItem(0, "Contour", Points(100, {5, 5}));
+  stack.addItem(0, "Petiole", {{5, 5}, {5, 5}});
+  stack.addItem(0, "Apex", {{5, 5}});
+  ModelItem& sinuses = stack.addItem(0, "Primary Sinus", {{5, 5}, {5, 5}, {5, 5}});
+  ModelItem& tips = stack.addItem(0, "Primary Peak", {{5, 5}, {5, 5}});
+  HierarchyIterativeProcess process;
+  process.setStack(stack.get());
+  process.setTolerance(0.3f);
+  process.process(0);
+  EXPECT_EQ(pointsOf(sinuses).size(), 3u);
+  EXPECT_EQ(pointsOf(tips).size(), 2u);
+}
