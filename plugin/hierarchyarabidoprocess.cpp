@@ -113,10 +113,10 @@ void HierarchyArabidoProcess::process(int i) {
       case LeafHierarchyBuilding<float>::SinusType:
         rankSinus(status[r], c, primarySinuses, secondarySinuses);
         break;
-      case 3:
+      case LeafHierarchyBuilding<float>::TipType:
         primaryTips.push_back(c);
         break;
-      case 4:
+      case LeafHierarchyBuilding<float>::TipType + 1:
         secondaryTips.push_back(c);
         break;
       default:
