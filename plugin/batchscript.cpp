@@ -68,6 +68,14 @@ QStringList BatchScript::moduleCommands(int row) {
   const bool measurable =
       row < VelloraWindow::AnalysisRow || !moduleCommands(VelloraWindow::ExtractSinusRow).isEmpty();
   switch (measurable ? row : -1) {
+    case VelloraWindow::ExtractContourRow:
+      return {"module 1", "answer OK", "click processButton"};
+    case VelloraWindow::ExtractSinusRow:
+      return {"module 2", "answer OK", "click processButton"};
+    case VelloraWindow::ExtractTipsRow:
+      return {"module 3", "answer OK", "click processButton"};
+    case VelloraWindow::HierarchyRow:
+      return {"module 4", "click hierarchyIterativeGroupBox", "answer OK", "click processButton"};
     case VelloraWindow::AnalysisRow:
       return {"module 5", "answer OK", "click processLeafMeasuresButton"};
     case VelloraWindow::NormalizationRow:
