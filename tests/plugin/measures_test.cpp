@@ -28,58 +28,11 @@
 
 namespace {
 
-// The cached landmarks of every slice, as the table check reads them.
-QJsonArray describeLeaves(ZRNStack& stack, int venation, const QStringList& texts) {
-  TestManager manager(stack);
-  QJsonArray leaves;
-  for (int i = 0; i < stack.getNumSlices(); ++i) {
-    manager.getModels(i);
-    QJsonObject leaf;
-    leaf["name"] = QString::fromStdString(stack.getSlice(i)->getName());
-    leaf["pixelWidth"] = double(stack.getSlice(i)->getPixelCalibration().getPixelWidth());
-    leaf["venation"] = venation;
-    leaf["texts"] = QJsonArray::fromStringList(texts);
-    QJsonArray contour;
-    for (int k = 0; k < manager.contourPoints->getNumVertices(); ++k)
-      contour.append(QJsonArray{double((*manager.contourPoints)[k][0]),
-                                double((*manager.contourPoints)[k][1])});
-    leaf["contour"] = contour;
-    const Vector<int> junctions = manager.findIndexPetiole(*manager.contourPoints);
-    leaf["junctions"] = QJsonArray{junctions[0], junctions[1]};
-    leaf["apex"] = manager.getApexIndex();
-    auto sorted = [](Vector<int> indexes) {
-      indexes.sort();
-      QJsonArray list;
-      for (int k = 0; k < indexes.getSize(); ++k) list.append(indexes[k]);
-      return list;
-    };
-    leaf["sinuses"] = manager.primarySinusPoints ? sorted(manager.getPrimarySinusIndexes())
-                                                 : QJsonArray();
-    leaf["peaks"] =
-        manager.primaryPeaksPoints ? sorted(manager.getPrimaryPeaksIndexes()) : QJsonArray();
-    const Vertices<float>& petiole = *manager.petiolePoints;
-    leaf["petiole"] = QJsonArray{QJsonArray{double(petiole[0][0]), double(petiole[0][1])},
-                                 QJsonArray{double(petiole[1][0]), double(petiole[1][1])}};
-    leaves.append(leaf);
-  }
-  return leaves;
-}
-
-// Runs the committed check on the tables of the process, the leaves described from the stack.
+// The committed check on the tables of the process.
 void checkTables(const AnalysisLeaf& process, ZRNStack& stack, int venation,
                  const QStringList& texts, const QString& folder) {
-  const QString leaves = folder + "/leaves.json";
-  QFile file(leaves);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(QJsonDocument(describeLeaves(stack, venation, texts)).toJson());
-  file.close();
-  QString output;
-  EXPECT_EQ(runCheck("check_tables.py",
-                     {QString::fromStdString(process.leafTableFile()),
-                      QString::fromStdString(process.teethTableFile()), leaves},
-                     output),
-            0)
-      << output.toStdString();
+  checkTables(QString::fromStdString(process.leafTableFile()),
+              QString::fromStdString(process.teethTableFile()), stack, venation, texts, folder);
 }
 
 QString firstLine(const std::string& file) {

@@ -1,6 +1,10 @@
 #include "tests/plugin/measures_testing.h"
 
+#include <QFile>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -13,6 +17,7 @@
 #include "imaging/pixelcalibration.h"
 #include "stack/stack.h"
 #include "plugin/vellorawindow.h"
+#include "stack/framework/zrnstack.h"
 #include "stack/stackslice.h"
 #include "tests/plugin/plugin_testing.h"
 
@@ -130,3 +135,57 @@ void clickTitle(QGroupBox& box) {
       box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, &box);
   QTest::mouseClick(&box, Qt::LeftButton, {}, check.center());
 }
+
+namespace {
+
+// The cached landmarks of every slice, as the table check reads them.
+QJsonArray describeLeaves(ZRNStack& stack, int venation, const QStringList& texts) {
+  TestManager manager(stack);
+  QJsonArray leaves;
+  for (int i = 0; i < stack.getNumSlices(); ++i) {
+    manager.getModels(i);
+    QJsonObject leaf;
+    leaf["name"] = QString::fromStdString(stack.getSlice(i)->getName());
+    leaf["pixelWidth"] = double(stack.getSlice(i)->getPixelCalibration().getPixelWidth());
+    leaf["venation"] = venation;
+    leaf["texts"] = QJsonArray::fromStringList(texts);
+    QJsonArray contour;
+    for (int k = 0; k < manager.contourPoints->getNumVertices(); ++k)
+      contour.append(QJsonArray{double((*manager.contourPoints)[k][0]),
+                                double((*manager.contourPoints)[k][1])});
+    leaf["contour"] = contour;
+    const Vector<int> junctions = manager.findIndexPetiole(*manager.contourPoints);
+    leaf["junctions"] = QJsonArray{junctions[0], junctions[1]};
+    leaf["apex"] = manager.getApexIndex();
+    auto sorted = [](Vector<int> indexes) {
+      indexes.sort();
+      QJsonArray list;
+      for (int k = 0; k < indexes.getSize(); ++k) list.append(indexes[k]);
+      return list;
+    };
+    leaf["sinuses"] = manager.primarySinusPoints ? sorted(manager.getPrimarySinusIndexes())
+                                                 : QJsonArray();
+    leaf["peaks"] =
+        manager.primaryPeaksPoints ? sorted(manager.getPrimaryPeaksIndexes()) : QJsonArray();
+    const Vertices<float>& petiole = *manager.petiolePoints;
+    leaf["petiole"] = QJsonArray{QJsonArray{double(petiole[0][0]), double(petiole[0][1])},
+                                 QJsonArray{double(petiole[1][0]), double(petiole[1][1])}};
+    leaves.append(leaf);
+  }
+  return leaves;
+}
+
+}  // namespace
+
+void checkTables(const QString& leafTable, const QString& teethTable, ZRNStack& stack,
+                 int venation, const QStringList& texts, const QString& folder) {
+  const QString leaves = folder + "/leaves.json";
+  QFile file(leaves);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QJsonDocument(describeLeaves(stack, venation, texts)).toJson());
+  file.close();
+  QString output;
+  EXPECT_EQ(runCheck("check_tables.py", {leafTable, teethTable, leaves}, output), 0)
+      << output.toStdString();
+}
+

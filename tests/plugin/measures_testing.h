@@ -15,6 +15,7 @@ class ModalAnswers;
 class QGroupBox;
 class Stack;
 class VelloraWindow;
+class ZRNStack;
 
 // Which landmarks a drawn leaf puts into the stack besides contour, junctions and apex.
 struct LeafItems {
@@ -51,6 +52,11 @@ void placeBoxLeaf(Stack& stack, int i, const std::vector<int>& sinuses = {},
 void createProject(VelloraWindow& window, ModalAnswers& answers, const QString& folder);
 // Clicks the check box in the title of a checkable group box, as a user does.
 void clickTitle(QGroupBox& box);
+
+// The committed check of the two tables against the leaves of the stack measured afresh from
+// their cached landmarks (written as leaves.json into the folder).
+void checkTables(const QString& leafTable, const QString& teethTable, ZRNStack& stack,
+                 int venation, const QStringList& texts, const QString& folder);
 
 // Runs tests/plugin/data/measures/<script> with the arguments; the exit status, the output
 // (standard output and error) in output.
