@@ -7,10 +7,8 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
-#include "plugin/helpbrowser.h"
 #include "plugin/pagewidgets.h"
 
 namespace {
@@ -26,14 +24,10 @@ QHBoxLayout* tightRow(QWidget* first, QWidget* second) {
 
 }  // namespace
 
-LeafMeasuresConfigPage::LeafMeasuresConfigPage(QWidget* parent) : QWidget(parent) {
-  auto* box = new QGroupBox(this);
-  helpView = new QTextBrowser(box);
-  helpView->setObjectName("leafMeasuresHelpView");
-  helpView->setFixedHeight(150);
-  helpView->setSource(QUrl("qrc:/html/analyse.html"));
-  QPushButton* helpButton = PageWidgets::helpButton(box);
-
+LeafMeasuresConfigPage::LeafMeasuresConfigPage(QWidget* parent)
+    : ModuleConfigPage("qrc:/html/analyse.html", "qrc:/html/index.html#analysis", parent) {
+  findChild<QTextBrowser*>("helpText")->setFixedHeight(150);
+  QGroupBox* box = frame();
   prefixEdit = new QLineEdit(box);
   prefixEdit->setObjectName("prefixEdit");
   prefixEdit->setEnabled(false);
@@ -44,35 +38,22 @@ LeafMeasuresConfigPage::LeafMeasuresConfigPage(QWidget* parent) : QWidget(parent
   prefixButton->setIconSize(QSize(24, 24));
   prefixButton->setAutoRaise(true);
   prefixButton->setToolTip(tr("Change prefix name"));
-
   outputPathEdit = new QLineEdit(box);
   outputPathEdit->setObjectName("leafMeasuresOutputEdit");
   outputPathEdit->setEnabled(false);
   dirButton = PageWidgets::directoryButton("leafMeasuresDirectoryButton", tr("Change directory"),
                                            box);
-  processButton = PageWidgets::processButton("processLeafMeasuresButton", this);
 
-  auto* helpBox = new QVBoxLayout;
-  helpBox->addWidget(helpView);
-  helpBox->addWidget(helpButton);
   auto* boxLayout = new QVBoxLayout(box);
-  boxLayout->addLayout(helpBox);
+  boxLayout->addLayout(helpColumn());
   boxLayout->addWidget(new QLabel(tr("Prefix name :"), box));
   boxLayout->addLayout(tightRow(prefixEdit, prefixButton));
   boxLayout->addWidget(new QLabel(tr("Output path :"), box));
   boxLayout->addLayout(tightRow(outputPathEdit, dirButton));
-  auto* bottom = new QHBoxLayout;
-  bottom->addStretch(1);
-  bottom->addWidget(processButton);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(box);
-  layout->addStretch(1);
-  layout->addLayout(bottom);
 
   connect(prefixButton, &QToolButton::clicked, this, &LeafMeasuresConfigPage::changePrefixClicked);
   connect(dirButton, &QToolButton::clicked, this, &LeafMeasuresConfigPage::dirSelection);
-  connect(helpButton, &QPushButton::clicked, this, &LeafMeasuresConfigPage::help);
-  connect(processButton, &QPushButton::clicked, this,
+  connect(processButton(), &QPushButton::clicked, this,
           &LeafMeasuresConfigPage::processLeafMeasuresClicked);
 }
 
@@ -90,8 +71,6 @@ void LeafMeasuresConfigPage::setPrefix(const QString& text) {
   prefixEdit->setText(text);
 }
 
-void LeafMeasuresConfigPage::help() { HelpBrowser::showPage("qrc:/html/index.html#analysis"); }
-
 void LeafMeasuresConfigPage::changePrefixClicked() {
   prefixEdit->setEnabled(!prefixEdit->isEnabled());
 }
@@ -100,6 +79,6 @@ void LeafMeasuresConfigPage::dirSelection() {
   const QString chosen = PageWidgets::chooseDirectory();
   if (!chosen.isNull()) outputPath = chosen;
   if (outputPath.isEmpty()) return;
-  processButton->setEnabled(true);
+  processButton()->setEnabled(true);
   outputPathEdit->setText(outputPath);
 }

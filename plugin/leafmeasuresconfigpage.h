@@ -6,14 +6,13 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
+
+#include "plugin/moduleconfigpage.h"
 
 class QLineEdit;
-class QPushButton;
-class QTextBrowser;
 class QToolButton;
 
-class LeafMeasuresConfigPage : public QWidget {
+class LeafMeasuresConfigPage : public ModuleConfigPage {
   Q_OBJECT
 
  public:
@@ -30,8 +29,6 @@ class LeafMeasuresConfigPage : public QWidget {
   void processLeafMeasuresClicked();
 
  public Q_SLOTS:
-  // The manual at the analysis section.
-  void help();
   // Unlocks the prefix edit, or locks it again.
   void changePrefixClicked();
   // A folder dialog; an accepted folder becomes the output path. A non-empty output path
@@ -40,11 +37,9 @@ class LeafMeasuresConfigPage : public QWidget {
 
  private:
   QToolButton* dirButton;
-  QPushButton* processButton;
   QToolButton* prefixButton;
   QString outputPath;
   QString prefix;
   QLineEdit* prefixEdit;
   QLineEdit* outputPathEdit;
-  QTextBrowser* helpView;
 };

@@ -39,7 +39,9 @@ NormalizationConfigPage::NormalizationConfigPage(QWidget* parent) : QWidget(pare
   helpBrowser->setObjectName("normalizationHelpView");
   helpBrowser->setFixedHeight(250);
   helpBrowser->setSource(QUrl("qrc:/html/normalization.html"));
-  QPushButton* helpButton = PageWidgets::helpButton(frame);
+  auto* helpButton = new QPushButton(QIcon(":/images/helpButton.png"), tr("Help"), frame);
+  helpButton->setObjectName("helpButton");
+  helpButton->setShortcut(QKeySequence(tr("F1")));
   resamplingEditor = new LeafResamplingEditor(frame);
 
   auto* methodsBox = new QGroupBox(tr("2: Normalization Methods"), frame);
@@ -65,7 +67,9 @@ NormalizationConfigPage::NormalizationConfigPage(QWidget* parent) : QWidget(pare
   outputEdit->setEnabled(false);
   dirButton = PageWidgets::directoryButton("normalizationDirectoryButton",
                                            tr("Change directory"), outputBox);
-  processButton = PageWidgets::processButton("processNormalizationButton", this);
+  processButton = new QPushButton(QIcon(":/images/processIcon.png"), tr("&Process"), this);
+  processButton->setObjectName("processNormalizationButton");
+  processButton->setIconSize(QSize(32, 32));
   processButton->setEnabled(false);
 
   auto* helpColumn = new QVBoxLayout;

@@ -1,23 +1,7 @@
 #include "plugin/pagewidgets.h"
 
 #include <QFileDialog>
-#include <QPushButton>
 #include <QToolButton>
-
-QPushButton* PageWidgets::helpButton(QWidget* parent) {
-  auto* button = new QPushButton(QIcon(":/images/helpButton.png"), QObject::tr("Help"), parent);
-  button->setObjectName("helpButton");
-  button->setShortcut(QKeySequence(QObject::tr("F1")));
-  return button;
-}
-
-QPushButton* PageWidgets::processButton(const QString& name, QWidget* parent) {
-  auto* button =
-      new QPushButton(QIcon(":/images/processIcon.png"), QObject::tr("&Process"), parent);
-  button->setObjectName(name);
-  button->setIconSize(QSize(32, 32));
-  return button;
-}
 
 QToolButton* PageWidgets::directoryButton(const QString& name, const QString& text,
                                           QWidget* parent) {

@@ -1,10 +1,9 @@
-// The parts that the measures and normalisation pages share: the "Help" button, the
-// "&Process" button, the "Change directory" tool button and the folder dialog it opens.
+// The parts that the measures and normalisation pages share: the "Change directory" tool
+// button and the folder dialog it opens.
 #pragma once
 
 #include <QString>
 
-class QPushButton;
 class QToolButton;
 class QWidget;
 
@@ -12,10 +11,6 @@ class PageWidgets {
  public:
   PageWidgets() = delete;
 
-  // "Help" with its icon, shortcut F1.
-  static QPushButton* helpButton(QWidget* parent);
-  // "&Process" with its icon at 32 x 32.
-  static QPushButton* processButton(const QString& name, QWidget* parent);
   // The folder icon at 24 x 24, auto-raised, with the text and tool tip; without a text only
   // the icon.
   static QToolButton* directoryButton(const QString& name, const QString& text, QWidget* parent);

@@ -270,7 +270,7 @@ TEST(LeafMeasuresConfigPage, LocksThePrefixKeepsTheFolderOnCancelAndEmitsProcess
   page.setPrefix("oaks");
   auto* prefix = page.findChild<QLineEdit*>("prefixEdit");
   auto* output = page.findChild<QLineEdit*>("leafMeasuresOutputEdit");
-  auto* process = page.findChild<QPushButton*>("processLeafMeasuresButton");
+  auto* process = page.findChild<QPushButton*>("processButton");
   EXPECT_FALSE(prefix->isEnabled());
   EXPECT_FALSE(output->isEnabled()) << "only the dialog and the window change the folder";
   EXPECT_TRUE(process->isEnabled());
@@ -323,7 +323,7 @@ TEST(AnalysisLeafHost, TheAnalysisModuleWritesBothTablesIntoTheProjectFolder) {
                              "module 5\n"
                              "grab plugin %2/analysis.png\n"
                              "answer OK\n"
-                             "click processLeafMeasuresButton\n")
+                             "click processButton\n")
                              .arg(project, folder);
   HostOptions options;
   options.folder = photographs;

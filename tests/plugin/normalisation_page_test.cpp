@@ -219,7 +219,7 @@ TEST(NormalizationWindow, TheProcessButtonRunsTheChosenMethodIntoTheProjectFolde
   EXPECT_EQ(measures.getOutputPath(), w.folder);
   EXPECT_EQ(measures.getPrefix(), "oaks");
   w.answers.clickMessageBox();
-  measures.findChild<QPushButton*>("processLeafMeasuresButton")->click();
+  measures.findChild<QPushButton*>("processButton")->click();
   EXPECT_TRUE(QFile::exists(w.folder + "/oaks_LeafMeasures.txt"));
   EXPECT_TRUE(QFile::exists(w.folder + "/oaks_TeethMeasures.txt"));
   w.window.resize(900, 900);
