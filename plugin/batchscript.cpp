@@ -77,7 +77,7 @@ QStringList BatchScript::moduleCommands(int row) {
     case VelloraWindow::HierarchyRow:
       return {"module 4", "click hierarchyIterativeGroupBox", "answer OK", "click processButton"};
     case VelloraWindow::AnalysisRow:
-      return {"module 5", "answer OK", "click processLeafMeasuresButton"};
+      return {"module 5", "answer OK", "click processButton"};
     case VelloraWindow::NormalizationRow:
       // Automatic bins on blades cut at the apex and the primary sinuses.
       return {"module 6",           "click basedOnBinsBox", "click automaticBinsEditor",
