@@ -110,8 +110,9 @@ void AnalysisLeaf::writeToothRow(int row, const LeafRow& leaf, const Tooth& toot
   teethTable.setValue("Tooth_Height (median)", row,
                       computeHeightMedianTooth(tooth.s, tooth.e) * pw);
   teethTable.setValue("Tooth_Height/Tooth_Width", row, std::fabs(height / width));
-  teethTable.setValue("Tooth_Area", row,
-                      std::fabs(computeAireTooth(contourStretch(tooth.s, tooth.e, false)) * pw * pw));
+  teethTable.setValue(
+      "Tooth_Area", row,
+      std::fabs(computeAireTooth(contourStretch(tooth.s, tooth.e, false)) * pw * pw));
   teethTable.setValue("Tooth_Perimeter", row, float(tooth.e - tooth.s + 1) * pw);
   teethTable.setValue("Tooth_Position_From_The_Tip", row, tip);
   teethTable.setValue("Tooth_Position_From_The_Base", row, 100 - tip);
@@ -163,7 +164,8 @@ void AnalysisLeaf::process(int i) {
   writeLeafRow(i, leaf);
 
   std::vector<Tooth> teeth;
-  for (int k = 1; k <= leaf.upper; ++k) teeth.push_back({up[nU - k - 1], up[nU - k], k, up[nU - k]});
+  for (int k = 1; k <= leaf.upper; ++k)
+    teeth.push_back({up[nU - k - 1], up[nU - k], k, up[nU - k]});
   if (palmate) {
     const int s = nU > 0 ? up.back() : 0;
     const int e = nL > 0 ? down.front() : sinuses[sinuses.getSize() - 1];
@@ -223,8 +225,7 @@ float AnalysisLeaf::comptuteWidthLeaf(const Vector<int>& sinuses, const Vector<i
                                       int apex) const {
   int su = -1, sl = petiole[1];
   for (int k = 0; k < sinuses.getSize(); ++k)
-    if (sinuses[k] < apex)
-      su = sinuses[k];
+    if (sinuses[k] < apex) su = sinuses[k];
   for (int k = sinuses.getSize() - 1; k >= 0; --k)
     if (sinuses[k] > apex) sl = sinuses[k];
   return distance((*contourPoints)[su], (*contourPoints)[sl]);

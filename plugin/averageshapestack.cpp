@@ -42,7 +42,10 @@ Vector<int> pixel(const Vector<float>& v) {
 AverageShapeStack::AverageShapeStack(ModelsManager& creator, const std::string& name,
                                      const std::string& directory, bool sinuses, bool peaks,
                                      bool palmate)
-    : name(name), directory(directory), sinuses(sinuses), peaks(sinuses && peaks),
+    : name(name),
+      directory(directory),
+      sinuses(sinuses),
+      peaks(sinuses && peaks),
       palmate(palmate) {
   stack.setName(name);
   stack.setAbsoluteImagesPathPolicy(true);
@@ -75,8 +78,8 @@ float AverageShapeStack::place(Curve<float>& mean) {
   const BoundingBox<float> box = mean.boundingBox();
   const Vector<float>& low = box.getVertex1();
   const Vector<float>& high = box.getVertex2();
-  const float extent = std::max(std::fabs(low[0]) + std::fabs(high[0]),
-                                std::fabs(low[1]) + std::fabs(high[1]));
+  const float extent =
+      std::max(std::fabs(low[0]) + std::fabs(high[0]), std::fabs(low[1]) + std::fabs(high[1]));
   float width = extent / 800;
   if (!(width > 0) || !std::isfinite(width)) width = 1;
   mean /= width;

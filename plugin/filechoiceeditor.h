@@ -15,8 +15,8 @@ class FileChoiceEditor : public QGroupBox {
  public:
   // Unchecked, no file; the dialog has the caption, the row the margin and spacing. The
   // children are named prefix + "Edit" and prefix + "Button".
-  FileChoiceEditor(const QString& title, const QString& caption, int margin,
-                   const QString& prefix, QWidget* parent);
+  FileChoiceEditor(const QString& title, const QString& caption, int margin, const QString& prefix,
+                   QWidget* parent);
 
   // The dialog's start folder.
   void setPath(const QString& folder) { path = folder; }

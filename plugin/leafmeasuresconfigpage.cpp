@@ -41,8 +41,8 @@ LeafMeasuresConfigPage::LeafMeasuresConfigPage(QWidget* parent)
   outputPathEdit = new QLineEdit(box);
   outputPathEdit->setObjectName("leafMeasuresOutputEdit");
   outputPathEdit->setEnabled(false);
-  dirButton = PageWidgets::directoryButton("leafMeasuresDirectoryButton", tr("Change directory"),
-                                           box);
+  dirButton =
+      PageWidgets::directoryButton("leafMeasuresDirectoryButton", tr("Change directory"), box);
 
   auto* boxLayout = new QVBoxLayout(box);
   boxLayout->addLayout(helpColumn());

@@ -216,9 +216,8 @@ std::vector<std::string> LeafRegistration::computeMovingMeans(
 }
 
 std::vector<std::string> LeafRegistration::computeMovingMeansWithFixLength(
-    const std::vector<Curve<float>>& curves, const Vector<float>& lengths,
-    const std::string& name, const std::string& directory, const std::string& targetFile,
-    int knnRank) const {
+    const std::vector<Curve<float>>& curves, const Vector<float>& lengths, const std::string& name,
+    const std::string& directory, const std::string& targetFile, int knnRank) const {
   std::vector<int> targets;
   if (FileInfo::fileExists(targetFile)) {
     targets = readTargetLengths(targetFile);

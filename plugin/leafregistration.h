@@ -43,10 +43,12 @@ class LeafRegistration {
                                               int knnRank) const;
   // One mean per target length of the file, in file order; the table is directory +
   // " bandWidthFixLength.txt". No mean without curves or targets.
-  std::vector<std::string> computeMovingMeansWithFixLength(
-      const std::vector<Curve<float>>& curves, const Vector<float>& lengths,
-      const std::string& name, const std::string& directory, const std::string& targetFile,
-      int knnRank) const;
+  std::vector<std::string> computeMovingMeansWithFixLength(const std::vector<Curve<float>>& curves,
+                                                           const Vector<float>& lengths,
+                                                           const std::string& name,
+                                                           const std::string& directory,
+                                                           const std::string& targetFile,
+                                                           int knnRank) const;
 
  private:
   // The kernel weights of the leaves for a centre, adding up to 1. With one leaf, a zero

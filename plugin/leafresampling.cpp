@@ -27,16 +27,15 @@ Vertices<float> chosenPoints(bool chosen, const std::unique_ptr<Vertices<float>>
 // The sum of the counts of segments first .. last; segments outside the blade count 0.
 int countOf(const Vector<int>& counts, int first, int last) {
   int sum = 0;
-  for (int k = std::max(first, 0); k <= std::min(last, counts.getSize() - 1); ++k)
-    sum += counts[k];
+  for (int k = std::max(first, 0); k <= std::min(last, counts.getSize() - 1); ++k) sum += counts[k];
   return sum;
 }
 
 // Appends the piece first .. last of the blade resampled to that many points, both ends kept.
 void appendPiece(Curve<float>& out, const Curve<float>& blade, int first, int last, int points) {
   if (points < 1) return;
-  out.append(LeafResampling::extractSubCurve(blade, unsigned(first), unsigned(last))
-                 .resample(points));
+  out.append(
+      LeafResampling::extractSubCurve(blade, unsigned(first), unsigned(last)).resample(points));
 }
 
 Curve<float> resampleLeaf(const Leaf& leaf, const Vector<int>& counts, int half, bool tips) {
@@ -94,8 +93,7 @@ Curve<float> resampleLeaf(const Leaf& leaf, const Vector<int>& counts, int half,
 std::vector<Curve<float>> LeafResampling::leafResampling(const Matrix<float>& classes,
                                                          const Vector<float>& positions,
                                                          Vector<int>& counts, int n, int landmarks,
-                                                         int classNumber, bool sinuses,
-                                                         bool tips) {
+                                                         int classNumber, bool sinuses, bool tips) {
   const int half = (landmarks - 1) / 2;
   std::vector<float> place(std::size_t(std::max(landmarks, 0)), 0.0f);
   for (int k = 0; k <= half; ++k) {

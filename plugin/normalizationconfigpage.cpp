@@ -65,8 +65,8 @@ NormalizationConfigPage::NormalizationConfigPage(QWidget* parent) : QWidget(pare
   outputEdit = new QLineEdit(outputBox);
   outputEdit->setObjectName("normalizationOutputEdit");
   outputEdit->setEnabled(false);
-  dirButton = PageWidgets::directoryButton("normalizationDirectoryButton",
-                                           tr("Change directory"), outputBox);
+  dirButton = PageWidgets::directoryButton("normalizationDirectoryButton", tr("Change directory"),
+                                           outputBox);
   processButton = new QPushButton(QIcon(":/images/processIcon.png"), tr("&Process"), this);
   processButton->setObjectName("processNormalizationButton");
   processButton->setIconSize(QSize(32, 32));
@@ -142,7 +142,9 @@ void NormalizationConfigPage::setSlidingAveringClasses(int value) {
   slidingEditor->setClasses(value);
 }
 
-int NormalizationConfigPage::getSlidingAveringClasses() const { return slidingEditor->getClasses(); }
+int NormalizationConfigPage::getSlidingAveringClasses() const {
+  return slidingEditor->getClasses();
+}
 
 void NormalizationConfigPage::setPath(const QString& path) {
   fileEditor->setPath(path);

@@ -70,8 +70,8 @@ std::string NormalizationProcess::createPrefixFile(const std::string& a, const s
 }
 
 std::string NormalizationProcess::createPrefixMean(const std::string& a, const std::string& b,
-                                                   const std::string& c, bool sinuses,
-                                                   bool peaks, int n) {
+                                                   const std::string& c, bool sinuses, bool peaks,
+                                                   int n) {
   char number[16];
   std::snprintf(number, sizeof number, "_%02d", n);
   return createPrefixFile(a, b, c, number, sinuses, peaks);
@@ -228,7 +228,8 @@ Matrix<float> NormalizationProcess::runBuildHomogeneousClasses(int bins) {
   bounds[std::size_t(bins)] = std::ceil(lengths[n - 1]);
   for (int bin = 1; bin <= bins; ++bin)
     for (int j = 0; j < n; ++j)
-      if (bounds[std::size_t(bin - 1)] <= classes[1][j] && classes[1][j] <= bounds[std::size_t(bin)])
+      if (bounds[std::size_t(bin - 1)] <= classes[1][j] &&
+          classes[1][j] <= bounds[std::size_t(bin)])
         classes[3][j] = float(bin);
   return classes;
 }
@@ -306,9 +307,8 @@ void NormalizationProcess::finish(const std::vector<int>& empty) {
 }
 
 void NormalizationProcess::runHomogeneous(const Matrix<float>& classes,
-                                          const Vector<float>& positions, int landmarks,
-                                          int points, bool sinuses, bool peaks,
-                                          const std::string& directory,
+                                          const Vector<float>& positions, int landmarks, int points,
+                                          bool sinuses, bool peaks, const std::string& directory,
                                           const std::string& prefix) {
   if (progressBar) progressBar->reset();
   const std::string host = checkedStackName(), d = folder(directory);
@@ -324,8 +324,8 @@ void NormalizationProcess::runHomogeneous(const Matrix<float>& classes,
     setProgress(progressBar, 100 * c / bins);
     LeafResampling resampling;
     resampling.setStack(*stack);
-    std::vector<Curve<float>> curves = resampling.leafResampling(
-        classes, positions, counts, points, landmarks, c, sinuses, peaks);
+    std::vector<Curve<float>> curves =
+        resampling.leafResampling(classes, positions, counts, points, landmarks, c, sinuses, peaks);
     const std::vector<std::string> written = LeafRegistration().computeHomogeneousMeans(
         curves, createPrefixMean(host + "_mean_cl_", prefix, n, sinuses, peaks, c - 1), d);
     if (written.empty())
@@ -384,9 +384,9 @@ void NormalizationProcess::runSlidingAveraging(Matrix<float>& classes,
       resampling.leafResampling(sorted, positions, counts, points, landmarks, 1, sinuses, peaks);
   const LeafRegistration registration;
   const std::vector<std::string> means =
-      targets ? registration.computeMovingMeansWithFixLength(curves, lengths, base, d, targetFile,
-                                                             rank)
-              : registration.computeMovingMeans(curves, lengths, averages, base, d, rank);
+      targets
+          ? registration.computeMovingMeansWithFixLength(curves, lengths, base, d, targetFile, rank)
+          : registration.computeMovingMeans(curves, lengths, averages, base, d, rank);
   for (std::size_t k = 0; k < means.size(); ++k)
     output.addMean(int(k) + 1, means[k], counts, spacing);
   output.write(d + name + ".sdf");
@@ -400,8 +400,8 @@ void NormalizationProcess::run(const Settings& settings) {
   const int points = 1000;
   switch (settings.method) {
     case AutomaticBins:
-      return runHomogeneous(runBuildHomogeneousClasses(settings.bins), positions, landmarks,
-                            points, settings.sinuses, peaks, settings.outputPath, "ho_");
+      return runHomogeneous(runBuildHomogeneousClasses(settings.bins), positions, landmarks, points,
+                            settings.sinuses, peaks, settings.outputPath, "ho_");
     case BinExtremityFile: {
       const Matrix<float> classes = runBuildFileClasses(settings.binFile);
       const std::vector<int> empty = emptyBins(classes);

@@ -109,8 +109,7 @@ void placeLeaf(Stack& stack, int slice, double scale) {
     }
   }
   addItem(stack, slice, "Contour", outline);
-  addItem(stack, slice, "Petiole",
-          {{int(2000 - petiole), 2700}, {int(2000 + petiole), 2700}});
+  addItem(stack, slice, "Petiole", {{int(2000 - petiole), 2700}, {int(2000 + petiole), 2700}});
   addItem(stack, slice, "Apex", {{2000, int(2700 - length)}});
   addItem(stack, slice, "Primary Sinus", sinuses);
   for (std::size_t k = 0; k + 1 < sinuses.size(); ++k)

@@ -1,8 +1,6 @@
 // The leaf measures: the two tables written by the "Analysis" module, checked by the committed
 // Python reader against measures taken afresh, its page, and its road through the window and
 // the stand-in host.
-#include "plugin/analysisleaf.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -19,6 +17,7 @@
 #include "core/filewriteerror.h"
 #include "core/valueerror.h"
 #include "host/host.h"
+#include "plugin/analysisleaf.h"
 #include "plugin/leafmeasuresconfigpage.h"
 #include "samples/sampleleafset.h"
 #include "stack/stackslice.h"
@@ -118,8 +117,8 @@ TEST(AnalysisLeafTeeth, RunOutwardFromTheApexWithTheTerminalToothBetweenTheSides
     std::vector<int> positions, perimeters;
     int terminal, total;
   };
-  for (const Case& c : {Case{0, {1, 2, 1}, {31, 31, 31}, 0, 3},
-                        Case{1, {1, 2, 0, 1}, {31, 31, 61, 31}, 1, 4}}) {
+  for (const Case& c :
+       {Case{0, {1, 2, 1}, {31, 31, 31}, 0, 3}, Case{1, {1, 2, 0, 1}, {31, 31, 61, 31}, 1, 4}}) {
     LandmarkStack stack;
     rectangleLeaf(stack, 0, sinuses);
     const QString folder = testFolder();
@@ -151,8 +150,7 @@ TEST(AnalysisLeafTeeth, RunOutwardFromTheApexWithTheTerminalToothBetweenTheSides
       const double t = ((x - 2.5) * ax + (y - 2.5) * ay) / (length * length);
       const double expected = 100 * std::hypot(2.5 + t * ax - 100, 2.5 + t * ay) / length;
       EXPECT_NEAR(teeth.getValue<float>("Tooth_Position_From_The_Tip", row), expected, 1e-3);
-      EXPECT_NEAR(teeth.getValue<float>("Tooth_Position_From_The_Base", row), 100 - expected,
-                  1e-3);
+      EXPECT_NEAR(teeth.getValue<float>("Tooth_Position_From_The_Base", row), 100 - expected, 1e-3);
     }
     checkTables(analysis.process, stack.get(), c.venation, texts, folder);
   }

@@ -15,9 +15,9 @@
 #include <cstdlib>
 
 #include "imaging/pixelcalibration.h"
-#include "stack/stack.h"
 #include "plugin/vellorawindow.h"
 #include "stack/framework/zrnstack.h"
+#include "stack/stack.h"
 #include "stack/stackslice.h"
 #include "tests/plugin/plugin_testing.h"
 
@@ -128,8 +128,8 @@ void clickTitle(QGroupBox& box) {
   option.text = box.title();
   option.lineWidth = 1;
   option.textAlignment = box.alignment();
-  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxCheckBox |
-                       QStyle::SC_GroupBoxLabel;
+  option.subControls =
+      QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
   option.state |= box.isChecked() ? QStyle::State_On : QStyle::State_Off;
   const QRect check =
       box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, &box);
@@ -163,8 +163,8 @@ QJsonArray describeLeaves(ZRNStack& stack, int venation, const QStringList& text
       for (int k = 0; k < indexes.getSize(); ++k) list.append(indexes[k]);
       return list;
     };
-    leaf["sinuses"] = manager.primarySinusPoints ? sorted(manager.getPrimarySinusIndexes())
-                                                 : QJsonArray();
+    leaf["sinuses"] =
+        manager.primarySinusPoints ? sorted(manager.getPrimarySinusIndexes()) : QJsonArray();
     leaf["peaks"] =
         manager.primaryPeaksPoints ? sorted(manager.getPrimaryPeaksIndexes()) : QJsonArray();
     const Vertices<float>& petiole = *manager.petiolePoints;
@@ -177,8 +177,8 @@ QJsonArray describeLeaves(ZRNStack& stack, int venation, const QStringList& text
 
 }  // namespace
 
-void checkTables(const QString& leafTable, const QString& teethTable, ZRNStack& stack,
-                 int venation, const QStringList& texts, const QString& folder) {
+void checkTables(const QString& leafTable, const QString& teethTable, ZRNStack& stack, int venation,
+                 const QStringList& texts, const QString& folder) {
   const QString leaves = folder + "/leaves.json";
   QFile file(leaves);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -188,4 +188,3 @@ void checkTables(const QString& leafTable, const QString& teethTable, ZRNStack& 
   EXPECT_EQ(runCheck("check_tables.py", {leafTable, teethTable, leaves}, output), 0)
       << output.toStdString();
 }
-

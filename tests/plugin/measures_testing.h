@@ -55,8 +55,8 @@ void clickTitle(QGroupBox& box);
 
 // The committed check of the two tables against the leaves of the stack measured afresh from
 // their cached landmarks (written as leaves.json into the folder).
-void checkTables(const QString& leafTable, const QString& teethTable, ZRNStack& stack,
-                 int venation, const QStringList& texts, const QString& folder);
+void checkTables(const QString& leafTable, const QString& teethTable, ZRNStack& stack, int venation,
+                 const QStringList& texts, const QString& folder);
 
 // Runs tests/plugin/data/measures/<script> with the arguments; the exit status, the output
 // (standard output and error) in output.

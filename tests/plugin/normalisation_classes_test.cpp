@@ -1,8 +1,6 @@
 // The front half of the normalisation: side counts and relative landmark positions of the
 // reference leaf, the class matrix by automatic bins, one moving window or a bin-extremity file,
 // the two input files and the output names.
-#include "plugin/normalizationprocess.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -11,6 +9,7 @@
 #include "core/filereaderror.h"
 #include "core/valueerror.h"
 #include "plugin/leafregistration.h"
+#include "plugin/normalizationprocess.h"
 #include "tests/common/testing.h"
 #include "tests/plugin/measures_testing.h"
 #include "tests/plugin/plugin_testing.h"
@@ -66,8 +65,8 @@ TEST(NormalizationLandmarks, APeakAtOrNextToTheApexStandsForTheApex) {
   struct Case {
     std::vector<int> peaks;
   };
-  for (const Case& c : {Case{{60, 220}}, Case{{60, 139, 220}}, Case{{60, 140, 220}},
-                        Case{{60, 141, 220}}}) {
+  for (const Case& c :
+       {Case{{60, 220}}, Case{{60, 139, 220}}, Case{{60, 140, 220}}, Case{{60, 141, 220}}}) {
     Normalization n(1);
     placeBoxLeaf(n.stack.get(), 0, {40, 80, 200, 240}, c.peaks);
     const Matrix<int> sides = n.process.findLandmarksNumbers(true, true);
@@ -195,8 +194,8 @@ TEST(NormalizationFiles, TargetLengthsAreTheLeadingWholeNumberOfEachLine) {
   };
   const std::string longLine = "42" + std::string(100, ' ') + "7\n";
   for (const Case& c : {Case{"60\n80\n", {60, 80}}, Case{"60\n80", {60, 80}},
-                        Case{"60\n\n12.7\nabc\n -5 cm\n+3\n", {60, 0, 12, 0, -5, 3}},
-                        Case{"", {}}, Case{"\n", {0}}, Case{"10\n" + longLine + "20\n", {10, 42}}}) {
+                        Case{"60\n\n12.7\nabc\n -5 cm\n+3\n", {60, 0, 12, 0, -5, 3}}, Case{"", {}},
+                        Case{"\n", {0}}, Case{"10\n" + longLine + "20\n", {10, 42}}}) {
     EXPECT_EQ(LeafRegistration::readTargetLengths(writeFile("targets.txt", c.text)), c.targets)
         << c.text;
   }

@@ -39,9 +39,8 @@ TEST(NormalizationEndToEnd, TheSevenModulesLeaveBothTablesAndTheAverageShapeStac
   const int status = host.exec();
   const std::string printed = testing::internal::GetCapturedStdout();
   ASSERT_EQ(status, 0) << printed;
-  for (const char* module :
-       {"Extract Contour: 100%", "Extract Sinus: 100%", "Extract Tips: 100%", "Hierarchy: 100%",
-        "Analysis: 100%", "Normalization: 100%"})
+  for (const char* module : {"Extract Contour: 100%", "Extract Sinus: 100%", "Extract Tips: 100%",
+                             "Hierarchy: 100%", "Analysis: 100%", "Normalization: 100%"})
     EXPECT_NE(printed.find(module), std::string::npos) << module;
 
   checkTables(output + "/oaks_LeafMeasures.txt", output + "/oaks_TeethMeasures.txt",

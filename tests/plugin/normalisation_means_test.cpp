@@ -1,8 +1,6 @@
 // Mean contours: the registered mean of a class, the kernel-weighted moving means and the means
 // at target lengths, checked against the same sums taken in double precision with the C
 // library's error function.
-#include "plugin/leafregistration.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -10,6 +8,7 @@
 #include <fstream>
 
 #include "linalg/dataset.h"
+#include "plugin/leafregistration.h"
 #include "tests/plugin/plugin_testing.h"
 
 namespace {
@@ -25,8 +24,7 @@ Curve<float> vee(double s) {
 }
 
 // The kernel weights of the lengths for a centre, as the moving means define them.
-std::vector<double> kernelWeights(const std::vector<double>& lengths, double centre,
-                                  double sigma) {
+std::vector<double> kernelWeights(const std::vector<double>& lengths, double centre, double sigma) {
   const std::size_t n = lengths.size();
   std::vector<double> c(n), d(n), w(n);
   for (std::size_t k = 0; k < n; ++k) {
@@ -112,8 +110,8 @@ TEST(LeafRegistrationMeans, AClassOfOneLeafMovedRigidlyHasThatLeafForMeanPlacedO
     }
     const std::vector<std::string> files = LeafRegistration().computeHomogeneousMeans(
         curves, "mean_" + std::to_string(copies), folder.toStdString());
-    ASSERT_EQ(files, std::vector<std::string>{(folder + QString("mean_%1.cv").arg(copies))
-                                                  .toStdString()});
+    ASSERT_EQ(files,
+              std::vector<std::string>{(folder + QString("mean_%1.cv").arg(copies)).toStdString()});
     const Curve<float> mean(files[0]);
     ASSERT_EQ(mean.getNumVertices(), n);
     EXPECT_TRUE(mean.isOpen());
@@ -123,7 +121,8 @@ TEST(LeafRegistrationMeans, AClassOfOneLeafMovedRigidlyHasThatLeafForMeanPlacedO
     }
   }
   std::vector<Curve<float>> none;
-  EXPECT_TRUE(LeafRegistration().computeHomogeneousMeans(none, "none", folder.toStdString()).empty());
+  EXPECT_TRUE(
+      LeafRegistration().computeHomogeneousMeans(none, "none", folder.toStdString()).empty());
   EXPECT_FALSE(QFile::exists(folder + "none.cv"));
 }
 
@@ -174,8 +173,8 @@ TEST(LeafRegistrationMeans, ARankUpToTheLeafCountReachesTheFarthestLeaf) {
   const std::vector<double> lengths = {10, 12, 15};
   const std::string folder = (testFolder() + "/").toStdString();
   for (int rank : {3, 7}) {
-    LeafRegistration().computeMovingMeans(vees({5, 6, 7.5}), lengthsOf(lengths), 1, "far_",
-                                          folder, rank);
+    LeafRegistration().computeMovingMeans(vees({5, 6, 7.5}), lengthsOf(lengths), 1, "far_", folder,
+                                          rank);
     EXPECT_NEAR(table(folder + " bandWidth.txt").getValue<float>("bandwidth", 0),
                 0.5 * rankDistance(lengths, 12.5, 3), 1e-5)
         << rank;

@@ -1,7 +1,5 @@
 // The normalisation page and its editors, and both measure modules in the main window: the
 // starting values each selection hands the pages, their preconditions, and their runs.
-#include "plugin/normalizationconfigpage.h"
-
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -18,6 +16,7 @@
 
 #include "plugin/fileclasseseditor.h"
 #include "plugin/leafmeasuresconfigpage.h"
+#include "plugin/normalizationconfigpage.h"
 #include "plugin/slidingaveragingfileeditor.h"
 #include "plugin/vellorawindow.h"
 #include "tests/plugin/measures_testing.h"

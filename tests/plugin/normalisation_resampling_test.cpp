@@ -1,7 +1,5 @@
 // Landmark-guided resampling: blades cut at their landmarks and resampled piece by piece to the
 // reference's point counts, so that vertex i lies at the same place on every leaf.
-#include "plugin/leafresampling.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include "core/sizeerror.h"
 #include "core/usageerror.h"
 #include "core/valueerror.h"
+#include "plugin/leafresampling.h"
 #include "tests/common/testing.h"
 #include "tests/plugin/measures_testing.h"
 #include "tests/plugin/plugin_testing.h"
@@ -53,8 +52,8 @@ struct Resampling {
   std::vector<Curve<float>> run(const std::vector<float>& positions, bool sinuses, bool tips,
                                 int slices = 1) {
     const int landmarks = 2 * int(positions.size()) - 1;
-    return process.leafResampling(oneClass(slices), positionsOf(positions), counts, 1000,
-                                  landmarks, 1, sinuses, tips);
+    return process.leafResampling(oneClass(slices), positionsOf(positions), counts, 1000, landmarks,
+                                  1, sinuses, tips);
   }
 };
 
@@ -63,8 +62,8 @@ struct Resampling {
 TEST(LeafResampling, WithoutSinusesTheBladeIsCutAtTheApexOnlyAndSpacedEvenly) {
   for (bool sinusesChosen : {false, true}) {
     Resampling r(1);
-    placeBoxLeaf(r.stack.get(), 0, sinusesChosen ? std::vector<int>{} : std::vector<int>{60},
-                 {}, 0.5f);
+    placeBoxLeaf(r.stack.get(), 0, sinusesChosen ? std::vector<int>{} : std::vector<int>{60}, {},
+                 0.5f);
     const std::vector<Curve<float>> curves = r.run({0, 0.5f}, sinusesChosen, false);
     ASSERT_EQ(curves.size(), 1u);
     const Curve<float>& curve = curves[0];
@@ -134,17 +133,17 @@ TEST(LeafResampling, TipsCountOnlyOutsideTheSinusesAroundTheApexAndRepeatsOnce) 
   const int first = r.counts[0] + r.counts[1] + r.counts[2] + r.counts[3];
   expectVertex(curve, first + 50, alongBox(80, 60.0 * 50 / (r.counts[4] - 1)), 1);
 
-  EXPECT_EQ(LeafResampling::cleanTipIds(Vector<int>(std::vector<int>{15, 55, 105, 215, 255}),
-                                        135, 75, 195)
+  EXPECT_EQ(LeafResampling::cleanTipIds(Vector<int>(std::vector<int>{15, 55, 105, 215, 255}), 135,
+                                        75, 195)
                 .getSize(),
             4);
   EXPECT_EQ(LeafResampling::cleanTipIds(Vector<int>(std::vector<int>{15, 55, 215}), 135, -1, 195)
                 .getSize(),
             1)
       << "a half without sinus keeps none of its tips";
-  EXPECT_EQ(LeafResampling::cleanTipIds(Vector<int>(std::vector<int>{15, 215}), 135, 75, -1)
-                .getSize(),
-            1);
+  EXPECT_EQ(
+      LeafResampling::cleanTipIds(Vector<int>(std::vector<int>{15, 215}), 135, 75, -1).getSize(),
+      1);
 }
 
 TEST(LeafResampling, TakesTheColumnsOfItsClassInOrder) {
@@ -169,15 +168,21 @@ TEST(LeafResampling, RefusesALeafWithoutApexOrContourAndAShallowCountVectorOfAno
   Resampling r(1);
   r.stack.addItem(0, "Contour", boxOutline());
   r.stack.addItem(0, "Petiole", {{0, 15}, {0, 25}});
-  expectError<ValueError>([&] { r.run({0, 0.5f}, false, false); },
-                          "The slice leaf_1 has no apex point",
-                          "std::vector<Curve<float>> LeafResampling::leafResampling(...)");
+  expectError<ValueError>(
+      [&] {
+        r.run({0, 0.5f}, false, false);
+      },
+      "The slice leaf_1 has no apex point",
+      "std::vector<Curve<float>> LeafResampling::leafResampling(...)");
   Resampling bare(1);
   bare.stack.addItem(0, "Petiole", {{0, 15}, {0, 25}});
   bare.stack.addItem(0, "Apex", {{100, 20}});
-  expectError<ValueError>([&] { bare.run({0, 0.5f}, false, false); },
-                          "The slice leaf_1 has no contour",
-                          "std::vector<Curve<float>> LeafResampling::leafResampling(...)");
+  expectError<ValueError>(
+      [&] {
+        bare.run({0, 0.5f}, false, false);
+      },
+      "The slice leaf_1 has no contour",
+      "std::vector<Curve<float>> LeafResampling::leafResampling(...)");
   int storage[5] = {};
   Vector<int> shallow(5, storage);
   expectError<UsageError>(

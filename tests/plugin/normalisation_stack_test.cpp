@@ -1,16 +1,14 @@
 // The average-shape output stack: the names of a run's files, the statement file read back by
 // the committed parser, the black pictures read by tiffinfo, the placed means and their
 // landmarks, and the mean of identical drawn leaves, which is that leaf, for every method.
-#include "plugin/averageshapestack.h"
-
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QAbstractButton>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <cmath>
 #include <fstream>
 
@@ -18,6 +16,7 @@
 #include "core/valueerror.h"
 #include "host/eventrecorder.h"
 #include "host/host.h"
+#include "plugin/averageshapestack.h"
 #include "plugin/leafregistration.h"
 #include "plugin/normalizationprocess.h"
 #include "samples/sampleleafset.h"
@@ -34,8 +33,7 @@ namespace {
 struct DrawnLeaves {
   SampleLeafSet set;
   LandmarkStack stack;
-  DrawnLeaves(int count, bool identical, const std::vector<float>& widths = {})
-      : stack(count) {
+  DrawnLeaves(int count, bool identical, const std::vector<float>& widths = {}) : stack(count) {
     set.count = count;
     set.imageSize = QSize(480, 360);
     set.identical = identical;
@@ -90,8 +88,8 @@ void expectTiffinfoReads(const QString& image) {
 
 double segmentDistance(double px, double py, double ax, double ay, double bx, double by) {
   const double dx = bx - ax, dy = by - ay, length = dx * dx + dy * dy;
-  const double t = length > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length, 0.0, 1.0)
-                              : 0;
+  const double t =
+      length > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length, 0.0, 1.0) : 0;
   return std::hypot(ax + t * dx - px, ay + t * dy - py);
 }
 
@@ -125,9 +123,8 @@ double distanceToBlade(const Curve<float>& mean, const Points& contour,
   for (int i = 0; i < mean.getNumVertices(); ++i) {
     double best = 1e9;
     for (std::size_t k = 0; k + 1 < blade.size(); ++k)
-      best = std::min(best, segmentDistance(mean[i][0], mean[i][1], blade[k].first,
-                                            blade[k].second, blade[k + 1].first,
-                                            blade[k + 1].second));
+      best = std::min(best, segmentDistance(mean[i][0], mean[i][1], blade[k].first, blade[k].second,
+                                            blade[k + 1].first, blade[k + 1].second));
     worst = std::max(worst, best);
   }
   return worst;
@@ -179,8 +176,8 @@ TEST(AverageShapeStackSlices, HoldTheMeanItsJunctionsApexAndAlternatingLandmarks
     LandmarkStack host;
     TestManager creator(host);
     EventLog events;
-    AverageShapeStack output(creator, "leaves_norm_cl_sinus_peaks_ho_1", folder.toStdString(),
-                             true, true, palmate);
+    AverageShapeStack output(creator, "leaves_norm_cl_sinus_peaks_ho_1", folder.toStdString(), true,
+                             true, palmate);
     Stack& stack = output.getStack();
     ASSERT_EQ(stack.getNumModels(), 5);
     EXPECT_EQ(events.count("model"), 5);
@@ -248,8 +245,7 @@ TEST(NormalizationOutput, EachMethodAveragesIdenticalLeavesIntoThatLeaf) {
     for (const QString& mean : means) {
       const Curve<float> curve((folder + "/" + mean).toStdString());
       EXPECT_EQ(curve.getNumVertices(), 1000);
-      EXPECT_LT(distanceToBlade(curve, contour, leaf.getJunctions(), pointOf(leaf.getApex())),
-                0.01)
+      EXPECT_LT(distanceToBlade(curve, contour, leaf.getJunctions(), pointOf(leaf.getApex())), 0.01)
           << mean.toStdString();
     }
   }
@@ -371,7 +367,8 @@ TEST(NormalizationOutput, TheBinFileWarningNamesTheEmptyBinsAndItsCancelWritesNo
     if (QString(answer) == "Cancel")
       EXPECT_EQ(filesIn(folder, "*.sdf").size() + filesIn(folder, "*.cv").size(), 0);
   }
-  EXPECT_EQ(filesIn(folder, "*.tif"), (QStringList{"box_norm_cl_ud_3_01.tif", "box_norm_cl_ud_3_03.tif"}));
+  EXPECT_EQ(filesIn(folder, "*.tif"),
+            (QStringList{"box_norm_cl_ud_3_01.tif", "box_norm_cl_ud_3_03.tif"}));
 }
 
 TEST(NormalizationOutput, RefusesNamesThatLeaveTheFolderAndFailsOnAFolderItCannotWrite) {
