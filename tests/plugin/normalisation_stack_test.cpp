@@ -371,7 +371,7 @@ TEST(NormalizationOutput, TheBinFileWarningNamesTheEmptyBinsAndItsCancelWritesNo
             (QStringList{"box_norm_cl_ud_3_01.tif", "box_norm_cl_ud_3_03.tif"}));
 }
 
-TEST(NormalizationOutput, RefusesNamesThatLeaveTheFolderAndFailsOnAFolderItCannotWrite) {
+TEST(NormalizationOutput, RefusesNamesThatLeaveTheFolderAndFailsOnFilesItCannotWrite) {
   LandmarkStack stack(1);
   placeBoxLeaf(stack.get(), 0);
   const QString folder = testFolder() + "/out";
@@ -395,6 +395,20 @@ TEST(NormalizationOutput, RefusesNamesThatLeaveTheFolderAndFailsOnAFolderItCanno
   EXPECT_THROW(process.run(settingsFor(AutomaticBins, folder + "/missing")), FileWriteError);
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(answers.messages().isEmpty()) << "no \"Normalization is complete\"";
+  // A folder where the description file goes: the means and pictures are written, the
+  // description is not, and the run says so.
+  QDir().mkpath(folder + "/box_norm_cl_ho_1.sdf");
+  testing::internal::CaptureStdout();
+  try {
+    process.run(settingsFor(AutomaticBins, folder));
+    ADD_FAILURE() << "no error";
+  } catch (const FileWriteError& error) {
+    EXPECT_EQ(error.getWhat(), "The stack description file cannot be written");
+    EXPECT_EQ(error.getFilename(), (folder + "/box_norm_cl_ho_1.sdf").toStdString());
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(answers.messages().isEmpty());
+  EXPECT_TRUE(QFile::exists(folder + "/box_mean_cl_ho_1_00.cv"));
 }
 
 TEST(NormalizationHost, TheModuleRunFromItsPageDeliversTheStackAndAnnouncesItsItems) {
