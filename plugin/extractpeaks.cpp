@@ -67,6 +67,7 @@ void ExtractPeaks::run() {
   if (!checktemporarySinus()) return;
   createModels();
   for (int i = 0; i < n; ++i) {
+    currentSlice = i;
     advanceProgress(i, n);
     process(i);
   }

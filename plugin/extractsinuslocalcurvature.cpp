@@ -22,6 +22,7 @@ void ExtractSinusLocalCurvature::run() {
   const int n = document().getNumSlices();
   createModels();
   for (int z = 0; z < n; ++z) {
+    currentSlice = z;
     advanceProgress(z, n);
     const std::string name = process(z);
     if (!name.empty()) reported += QString::fromUtf8(name.c_str()) + "\n";
