@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <iostream>
+#include <new>
+
+#include <sys/mman.h>
 
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
@@ -36,6 +39,16 @@ int LPETransform::Queues::pop(int q) {
     front[q] = 0;
   }
   return p;
+}
+
+template <class T>
+T* LPETransform::LargePages<T>::allocate(std::size_t n) {
+  const std::size_t block = std::size_t(1) << 21;
+  const std::size_t bytes = (n * sizeof(T) + block - 1) / block * block;
+  void* p = std::aligned_alloc(block, bytes);
+  if (!p) throw std::bad_alloc();
+  madvise(p, bytes, MADV_HUGEPAGE);
+  return static_cast<T*>(p);
 }
 
 LPETransform::LPETransform() = default;
@@ -73,7 +86,7 @@ void LPETransform::apply(PixelMatrix<int>& image) {
     int* out = image[r].data();
     for (int c = 0; c < columns; ++c) out[c] = cell[c].label;
   }
-  std::vector<Cell>().swap(cells);
+  decltype(cells)().swap(cells);
   std::vector<int>().swap(collisions);
   fah.reset();
 }
