@@ -2,6 +2,7 @@
 // selected, and the three modules run from them, in the window and in the stand-in host.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include "plugin/extractcontourconfigpage.h"
 #include "plugin/extractpeaksconfigpage.h"
 #include "plugin/extractsinusconfigpage.h"
+#include "plugin/helpbrowser.h"
 #include "plugin/piechart.h"
 #include "plugin/vellorawindow.h"
 #include "samples/sampleleafset.h"
@@ -63,6 +65,27 @@ struct OpenWindow {
 };
 
 }  // namespace
+
+TEST(ModuleConfigPage, EachHelpButtonOpensTheManualAtItsModule) {
+  ExtractContourConfigPage contour;
+  ExtractSinusConfigPage sinus;
+  ExtractPeaksConfigPage tips;
+  const std::pair<QWidget*, const char*> pages[] = {{&contour, "qrc:/html/index.html#extractcontour"},
+                                                    {&sinus, "qrc:/html/index.html#extractSinuses"},
+                                                    {&tips, "qrc:/html/index.html#extractTips"}};
+  for (const auto& [page, anchor] : pages) {
+    child<QPushButton>(*page, "helpButton").click();
+    QStringList shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* browser = qobject_cast<HelpBrowser*>(window); browser && browser->isVisible()) {
+        shown << browser->findChild<QTextBrowser*>("textBrowser")->source().toString();
+        browser->close();
+      }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shown, QStringList{anchor});
+  }
+  EXPECT_EQ(child<QPushButton>(tips, "helpButton").shortcut(), QKeySequence("F1"));
+}
 
 TEST(ExtractContourConfigPage, OffersChannelBackgroundImageTypeAndFidelity) {
   ExtractContourConfigPage page;
