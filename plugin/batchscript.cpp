@@ -23,13 +23,14 @@ bool readPixel(const QString& text, int& value) {
 bool readRow(const QStringList& fields, QString& name, BatchScript::Junctions& ends) {
   if (fields.size() != 5 || fields[0].trimmed().isEmpty()) return false;
   name = fields[0].trimmed();
-  return readPixel(fields[1], ends.x1) && readPixel(fields[2], ends.y1) && readPixel(fields[3], ends.x2) &&
-         readPixel(fields[4], ends.y2);
+  return readPixel(fields[1], ends.x1) && readPixel(fields[2], ends.y1) &&
+         readPixel(fields[3], ends.x2) && readPixel(fields[4], ends.y2);
 }
 
 void refuseLineBreaks(const QString& text, const char* what) {
   if (text.contains('\n') || text.contains('\r'))
-    throwError<ValueError>("QString BatchScript::write(...)", std::string(what) + " holds a line break");
+    throwError<ValueError>("QString BatchScript::write(...)",
+                           std::string(what) + " holds a line break");
 }
 
 // Whether a built module after the contour extraction needs the junctions.
@@ -41,7 +42,8 @@ bool junctionsNeeded() {
 
 }  // namespace
 
-bool BatchScript::readJunctions(const QString& file, std::map<QString, Junctions>& junctions, QStringList& problems) {
+bool BatchScript::readJunctions(const QString& file, std::map<QString, Junctions>& junctions,
+                                QStringList& problems) {
   QFile in(file);
   if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
   QTextStream text(&in);
@@ -54,14 +56,17 @@ bool BatchScript::readJunctions(const QString& file, std::map<QString, Junctions
     if (readRow(line.split('\t'), name, ends))
       junctions[name] = ends;
     else if (number > 1)
-      problems << QString("%1, line %2: not a file name and four pixel coordinates").arg(QFileInfo(file).fileName()).arg(number);
+      problems << QString("%1, line %2: not a file name and four pixel coordinates")
+                      .arg(QFileInfo(file).fileName())
+                      .arg(number);
   }
   return true;
 }
 
 QStringList BatchScript::moduleCommands(int row) {
   switch (row) {
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -71,23 +76,27 @@ QString BatchScript::quoted(const QString& word) {
   return '"' + escaped + '"';
 }
 
-QString BatchScript::write(const QStringList& photographs, const std::map<QString, Junctions>& junctions,
+QString BatchScript::write(const QStringList& photographs,
+                           const std::map<QString, Junctions>& junctions,
                            const QString& outputFolder, const QString& name) {
   if (!ProjectFile::isPlainName(name))
-    throwError<ValueError>("QString BatchScript::write(...)", "The project name " + name.toStdString() +
-                                                                   " is not a plain file name");
+    throwError<ValueError>("QString BatchScript::write(...)",
+                           "The project name " + name.toStdString() + " is not a plain file name");
   refuseLineBreaks(outputFolder, "The output folder");
   refuseLineBreaks(name, "The project name");
   QStringList script;
   const auto print = [&](const QString& text) { script << "print " + quoted(text); };
-  print(QString("Vellora on %1 photographs, project %2 in %3").arg(photographs.size()).arg(name, outputFolder));
+  print(QString("Vellora on %1 photographs, project %2 in %3")
+            .arg(photographs.size())
+            .arg(name, outputFolder));
   script << "module 0"
          << "file " + quoted(outputFolder) << "click newProjectButton"
          << "set nameEdit " + quoted(name) << "click saveAsButton"
          << "click doneButton";
 
   script << moduleCommands(VelloraWindow::ExtractContourRow);
-  if (moduleCommands(VelloraWindow::ExtractContourRow).isEmpty()) script << "add-model Petiole polypoint 100 100 255";
+  if (moduleCommands(VelloraWindow::ExtractContourRow).isEmpty())
+    script << "add-model Petiole polypoint 100 100 255";
   const bool needed = junctionsNeeded();
   for (const QString& photograph : photographs) {
     const QFileInfo file(photograph);
@@ -100,9 +109,15 @@ QString BatchScript::write(const QStringList& photographs, const std::map<QStrin
       continue;
     }
     const Junctions& e = found->second;
-    script << QString("add-item Petiole %1 %2 %3 %4 %5").arg(slice).arg(e.x1).arg(e.y1).arg(e.x2).arg(e.y2);
+    script << QString("add-item Petiole %1 %2 %3 %4 %5")
+                  .arg(slice)
+                  .arg(e.x1)
+                  .arg(e.y1)
+                  .arg(e.x2)
+                  .arg(e.y2);
   }
-  for (int row = VelloraWindow::ExtractSinusRow; row < VelloraWindow::RowCount; ++row) script << moduleCommands(row);
+  for (int row = VelloraWindow::ExtractSinusRow; row < VelloraWindow::RowCount; ++row)
+    script << moduleCommands(row);
 
   const QString stackFile = outputFolder + '/' + name + ".sdf";
   script << "save " + quoted(stackFile);

@@ -22,7 +22,8 @@ class BatchScript {
   // y2; a first line that does not read so is a header. Coordinates are truncated to whole
   // pixels. Other lines that do not read so are described in problems and ignored. False when
   // the file cannot be read.
-  static bool readJunctions(const QString& file, std::map<QString, Junctions>& junctions, QStringList& problems);
+  static bool readJunctions(const QString& file, std::map<QString, Junctions>& junctions,
+                            QStringList& problems);
 
   // The commands that run a row's module with its page's default settings; none while the
   // module is not built. A module that joins the window adds its commands here.
@@ -31,8 +32,9 @@ class BatchScript {
   // The script for the photographs (their paths, in slice order) with their junctions (by
   // file name), the project named name in the output folder. ValueError for a name that is not
   // a plain file name or a folder or name holding a line break.
-  static QString write(const QStringList& photographs, const std::map<QString, Junctions>& junctions,
-                       const QString& outputFolder, const QString& name);
+  static QString write(const QStringList& photographs,
+                       const std::map<QString, Junctions>& junctions, const QString& outputFolder,
+                       const QString& name);
 
   // The word as the script reads it: in double quotes, with backslashes and quotes escaped.
   static QString quoted(const QString& word);

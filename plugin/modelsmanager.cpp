@@ -108,7 +108,13 @@ const char* const wrongSecondJunction =
     "contour or between the two petioles, ";
 const char* const closingLine = "Please check and correct your stack, save the changes.";
 
-enum LandmarkType { ApexType = 0, FirstJunctionType = 1, SecondJunctionType = 2, SinusType = 3, TipType = 4 };
+enum LandmarkType {
+  ApexType = 0,
+  FirstJunctionType = 1,
+  SecondJunctionType = 2,
+  SinusType = 3,
+  TipType = 4
+};
 
 }  // namespace
 
@@ -159,7 +165,8 @@ QString ModelsManager::getCurrentSliceName() const {
 
 Stack& ModelsManager::document() const { return *stack; }
 
-void ModelsManager::createModel(Stack& target, const char* name, Model*& handle, std::optional<float> pointSize) {
+void ModelsManager::createModel(Stack& target, const char* name, Model*& handle,
+                                std::optional<float> pointSize) {
   const LandmarkStyle& s = style(name);
   ModelProperties properties;
   properties.setDefaults();
@@ -190,23 +197,43 @@ void ModelsManager::createModel(Stack& target, const char* name, Model*& handle,
 void ModelsManager::createModelContour() { createModel(document(), "Contour", contourModel); }
 void ModelsManager::createModelPetiole() { createModel(document(), "Petiole", petioleModel); }
 void ModelsManager::createModelApex() { createModel(document(), "Apex", apexModel); }
-void ModelsManager::createModelPrimarySinus() { createModel(document(), "Primary Sinus", primarySinusModel); }
+void ModelsManager::createModelPrimarySinus() {
+  createModel(document(), "Primary Sinus", primarySinusModel);
+}
 void ModelsManager::createModelPrimarySinusDistal() {
   createModel(document(), "Primary Distal Sinus", primarySinusDistalModel);
 }
-void ModelsManager::createModelSecondarySinus() { createModel(document(), "Secondary Sinus", secondarySinusModel); }
-void ModelsManager::createModeltemporarySinus() { createModel(document(), "Temporary Sinus", temporarySinusModel); }
-void ModelsManager::createModelPrimaryPeaks() { createModel(document(), "Primary Peak", primaryPeaksModel); }
+void ModelsManager::createModelSecondarySinus() {
+  createModel(document(), "Secondary Sinus", secondarySinusModel);
+}
+void ModelsManager::createModeltemporarySinus() {
+  createModel(document(), "Temporary Sinus", temporarySinusModel);
+}
+void ModelsManager::createModelPrimaryPeaks() {
+  createModel(document(), "Primary Peak", primaryPeaksModel);
+}
 void ModelsManager::createModelPrimaryPeaksDistal() {
   createModel(document(), "Primary Distal Peak", primaryPeaksDistalModel);
 }
-void ModelsManager::createModelSecondaryPeaks() { createModel(document(), "Secondary Peak", secondaryPeaksModel); }
-void ModelsManager::createModelSmoothBlade() { createModel(document(), "Smooth Blade", smoothBladeModel); }
-void ModelsManager::createModelContour(Stack& target) { createModel(target, "Contour", contourModel); }
-void ModelsManager::createModelPetiole(Stack& target) { createModel(target, "Petiole", petioleModel, 1.0f); }
+void ModelsManager::createModelSecondaryPeaks() {
+  createModel(document(), "Secondary Peak", secondaryPeaksModel);
+}
+void ModelsManager::createModelSmoothBlade() {
+  createModel(document(), "Smooth Blade", smoothBladeModel);
+}
+void ModelsManager::createModelContour(Stack& target) {
+  createModel(target, "Contour", contourModel);
+}
+void ModelsManager::createModelPetiole(Stack& target) {
+  createModel(target, "Petiole", petioleModel, 1.0f);
+}
 void ModelsManager::createModelApex(Stack& target) { createModel(target, "Apex", apexModel); }
-void ModelsManager::createModelPrimarySinus(Stack& target) { createModel(target, "Primary Sinus", primarySinusModel); }
-void ModelsManager::createModelPrimaryPeaks(Stack& target) { createModel(target, "Primary Peak", primaryPeaksModel); }
+void ModelsManager::createModelPrimarySinus(Stack& target) {
+  createModel(target, "Primary Sinus", primarySinusModel);
+}
+void ModelsManager::createModelPrimaryPeaks(Stack& target) {
+  createModel(target, "Primary Peak", primaryPeaksModel);
+}
 
 void ModelsManager::deleteModels(const std::string& name, bool announced) {
   for (int index = document().findModel(name); index >= 0; index = document().findModel(name)) {
@@ -223,21 +250,24 @@ void ModelsManager::deleteModels(const std::string& name, bool announced) {
 }
 
 void ModelsManager::forget(const Model& model) {
-  for (Model** handle : {&contourModel, &petioleModel, &apexModel, &primarySinusModel, &primarySinusDistalModel,
-                         &secondarySinusModel, &temporarySinusModel, &primaryPeaksModel, &primaryPeaksDistalModel,
-                         &secondaryPeaksModel, &smoothBladeModel})
+  for (Model** handle :
+       {&contourModel, &petioleModel, &apexModel, &primarySinusModel, &primarySinusDistalModel,
+        &secondarySinusModel, &temporarySinusModel, &primaryPeaksModel, &primaryPeaksDistalModel,
+        &secondaryPeaksModel, &smoothBladeModel})
     if (*handle == &model) *handle = nullptr;
-  for (ModelItem** item : {&contourItem, &petioleItem, &apexItem, &primarySinusItem, &secondarySinusItem,
-                           &primarySinusDistalItem, &temporarySinusItem, &primaryPeaksItem, &secondaryPeaksItem,
-                           &primaryPeaksDistalItem, &smoothBladeItem})
+  for (ModelItem** item :
+       {&contourItem, &petioleItem, &apexItem, &primarySinusItem, &secondarySinusItem,
+        &primarySinusDistalItem, &temporarySinusItem, &primaryPeaksItem, &secondaryPeaksItem,
+        &primaryPeaksDistalItem, &smoothBladeItem})
     if (*item && (*item)->getModel() == &model) *item = nullptr;
 }
 
 void ModelsManager::clearCache() {
   contourPoints.reset();
   contourItem = nullptr;
-  for (const char* name : {"Petiole", "Apex", "Primary Peak", "Primary Sinus", "Primary Distal Peak", "Secondary Peak",
-                           "Primary Distal Sinus", "Secondary Sinus"}) {
+  for (const char* name :
+       {"Petiole", "Apex", "Primary Peak", "Primary Sinus", "Primary Distal Peak", "Secondary Peak",
+        "Primary Distal Sinus", "Secondary Sinus"}) {
     std::unique_ptr<Vertices<float>>* points;
     ModelItem** item;
     cacheEntry(name, points, item);
@@ -246,16 +276,17 @@ void ModelsManager::clearCache() {
   }
 }
 
-bool ModelsManager::cacheEntry(const std::string& name, std::unique_ptr<Vertices<float>>*& points, ModelItem**& item) {
-  const std::pair<const char*, std::pair<std::unique_ptr<Vertices<float>>*, ModelItem**>> entries[] = {
-      {"Petiole", {&petiolePoints, &petioleItem}},
-      {"Apex", {&apexPoints, &apexItem}},
-      {"Primary Peak", {&primaryPeaksPoints, &primaryPeaksItem}},
-      {"Primary Sinus", {&primarySinusPoints, &primarySinusItem}},
-      {"Primary Distal Peak", {&primaryPeaksDistalPoints, &primaryPeaksDistalItem}},
-      {"Secondary Peak", {&secondaryPeaksPoints, &secondaryPeaksItem}},
-      {"Primary Distal Sinus", {&primarySinusDistalPoints, &primarySinusDistalItem}},
-      {"Secondary Sinus", {&secondarySinusPoints, &secondarySinusItem}}};
+bool ModelsManager::cacheEntry(const std::string& name, std::unique_ptr<Vertices<float>>*& points,
+                               ModelItem**& item) {
+  const std::pair<const char*, std::pair<std::unique_ptr<Vertices<float>>*, ModelItem**>>
+      entries[] = {{"Petiole", {&petiolePoints, &petioleItem}},
+                   {"Apex", {&apexPoints, &apexItem}},
+                   {"Primary Peak", {&primaryPeaksPoints, &primaryPeaksItem}},
+                   {"Primary Sinus", {&primarySinusPoints, &primarySinusItem}},
+                   {"Primary Distal Peak", {&primaryPeaksDistalPoints, &primaryPeaksDistalItem}},
+                   {"Secondary Peak", {&secondaryPeaksPoints, &secondaryPeaksItem}},
+                   {"Primary Distal Sinus", {&primarySinusDistalPoints, &primarySinusDistalItem}},
+                   {"Secondary Sinus", {&secondarySinusPoints, &secondarySinusItem}}};
   for (const auto& [entryName, members] : entries)
     if (name == entryName) {
       points = members.first;
@@ -298,10 +329,14 @@ Curve<float> ModelsManager::getCurveModelItem(const ModelItem& item) const {
   return resampled;
 }
 
-Vertices<float> ModelsManager::getModelItem(const ModelItem& item) const { return toFloat(item.getVertices(), 1); }
+Vertices<float> ModelsManager::getModelItem(const ModelItem& item) const {
+  return toFloat(item.getVertices(), 1);
+}
 
 bool ModelsManager::verifyModels() const {
-  auto count = [](const std::unique_ptr<Vertices<float>>& points) { return points ? points->getNumVertices() : -1; };
+  auto count = [](const std::unique_ptr<Vertices<float>>& points) {
+    return points ? points->getNumVertices() : -1;
+  };
   return count(apexPoints) == 1 && count(petiolePoints) == 2 && count(primarySinusPoints) >= 1 &&
          count(primaryPeaksPoints) >= 1 && contourPoints && contourPoints->getNumVertices() > 3;
 }
@@ -324,19 +359,32 @@ int ModelsManager::getApexIndex() const {
 
 namespace {
 
-Vector<int> indexesOf(const ModelsManager& manager, const std::unique_ptr<Vertices<float>>& points) {
+Vector<int> indexesOf(const ModelsManager& manager,
+                      const std::unique_ptr<Vertices<float>>& points) {
   return points ? manager.getIndexes(*points) : Vector<int>();
 }
 
 }  // namespace
 
 Vector<int> ModelsManager::getPetioleIndex() const { return indexesOf(*this, petiolePoints); }
-Vector<int> ModelsManager::getPrimarySinusIndexes() const { return indexesOf(*this, primarySinusPoints); }
-Vector<int> ModelsManager::getSecondarySinusIndexes() const { return indexesOf(*this, secondarySinusPoints); }
-Vector<int> ModelsManager::getPrimarySinusDistalIndexes() const { return indexesOf(*this, primarySinusDistalPoints); }
-Vector<int> ModelsManager::getPrimaryPeaksIndexes() const { return indexesOf(*this, primaryPeaksPoints); }
-Vector<int> ModelsManager::getSecondaryPeaksIndexes() const { return indexesOf(*this, secondaryPeaksPoints); }
-Vector<int> ModelsManager::getPrimaryPeaksDistalIndexes() const { return indexesOf(*this, primaryPeaksDistalPoints); }
+Vector<int> ModelsManager::getPrimarySinusIndexes() const {
+  return indexesOf(*this, primarySinusPoints);
+}
+Vector<int> ModelsManager::getSecondarySinusIndexes() const {
+  return indexesOf(*this, secondarySinusPoints);
+}
+Vector<int> ModelsManager::getPrimarySinusDistalIndexes() const {
+  return indexesOf(*this, primarySinusDistalPoints);
+}
+Vector<int> ModelsManager::getPrimaryPeaksIndexes() const {
+  return indexesOf(*this, primaryPeaksPoints);
+}
+Vector<int> ModelsManager::getSecondaryPeaksIndexes() const {
+  return indexesOf(*this, secondaryPeaksPoints);
+}
+Vector<int> ModelsManager::getPrimaryPeaksDistalIndexes() const {
+  return indexesOf(*this, primaryPeaksDistalPoints);
+}
 
 Vector<int> ModelsManager::findIndexPetiole(const Curve<float>& curve) const {
   if (!petiolePoints || petiolePoints->getNumVertices() < 2)
@@ -367,7 +415,8 @@ int ModelsManager::findIndexMaxDistance(const Curve<float>& curve, int first, in
 Vector<int> ModelsManager::findPoints(Curve<float>& curve, Vector<int>& petiole) const {
   const int n = curve.getNumVertices();
   const int p0 = petiole[0], p1 = petiole[1];
-  const float a1 = stretch(curve, 0, p1).twiceArea(0, 1), a2 = stretch(curve, p1 + 1, n - 1).twiceArea(0, 1);
+  const float a1 = stretch(curve, 0, p1).twiceArea(0, 1),
+              a2 = stretch(curve, p1 + 1, n - 1).twiceArea(0, 1);
   Vector<int> result(2);
   if (a1 > a2) {
     result[0] = p1 + (n - 1 - p1) / 2;
@@ -387,20 +436,24 @@ void ModelsManager::drawApex(int index) {
 
 void ModelsManager::snapOnContour(ModelItem& item, const Vertices<float>& points, bool sorted) {
   if (!contourPoints || contourPoints->getNumVertices() == 0)
-    throwError<ValueError>("void ModelsManager::snapOnContour(ModelItem&,const Vertices<float>&,bool)",
-                           "The slice has no contour to put its landmarks on");
+    throwError<ValueError>(
+        "void ModelsManager::snapOnContour(ModelItem&,const Vertices<float>&,bool)",
+        "The slice has no contour to put its landmarks on");
   ZRNItemVerticesChangeAction action(item);
   Vector<int> indexes = getIndexes(points);
   if (sorted) indexes.sort();
   Vertices<int> snapped(2, 0, 0, 0);
-  for (int k = 0; k < indexes.getSize(); ++k) snapped.append(truncated((*contourPoints)[indexes[k]]));
+  for (int k = 0; k < indexes.getSize(); ++k)
+    snapped.append(truncated((*contourPoints)[indexes[k]]));
   action.setVertices(snapped);
   action.apply();
 }
 
 void ModelsManager::putPetiolesOnCurve() { snapOnContour(*petioleItem, *petiolePoints, true); }
 
-void ModelsManager::putSinusOnCurve() { snapOnContour(*primarySinusItem, *primarySinusPoints, false); }
+void ModelsManager::putSinusOnCurve() {
+  snapOnContour(*primarySinusItem, *primarySinusPoints, false);
+}
 
 void ModelsManager::putOriginContour(Curve<float>& curve, int origin) {
   curve.setOrigin(origin);
@@ -469,7 +522,8 @@ bool ModelsManager::getModelsForResampling(int i) {
 bool ModelsManager::checktemporarySinus() {
   temporarySinusItem = nullptr;
   primarySinusItem = nullptr;
-  if (document().findModel("Temporary Sinus") < 0 || document().findModel("Primary Sinus") < 0) return true;
+  if (document().findModel("Temporary Sinus") < 0 || document().findModel("Primary Sinus") < 0)
+    return true;
   QString singles, temporaries, withoutApex;
   for (int i = 0; i < document().getNumSlices(); ++i) {
     StackSlice& slice = *document().getSlice(i);
@@ -485,7 +539,8 @@ bool ModelsManager::checktemporarySinus() {
                                            : name == "Contour"         ? &contour
                                                                        : nullptr;
       if (!gathered) continue;
-      for (int v = 0; v < item.getVertices().getNumVertices(); ++v) gathered->push_back(item.getVertices()[v]);
+      for (int v = 0; v < item.getVertices().getNumVertices(); ++v)
+        gathered->push_back(item.getVertices()[v]);
       if (name == "Primary Sinus") primarySinusItem = &item;
       if (name == "Temporary Sinus") temporarySinusItem = &item;
     }
@@ -509,22 +564,30 @@ bool ModelsManager::checktemporarySinus() {
         if (nearestPosition(contour, temporary[k]) == t) return k;
       return -1;
     };
+    // The last temporary sinus item holds the last of the slice's temporary points; a point of
+    // an earlier item of the slice cannot be removed from it.
+    const int firstOfItem = int(temporary.size()) - temporarySinusItem->getSize();
+    auto removeTemporary = [&](int position) {
+      const int k = position - firstOfItem;
+      if (k >= 0 && k < temporarySinusItem->getSize())
+        changeListed(*temporarySinusItem, [&] { temporarySinusItem->removeVertex(k); });
+    };
     bool removedBefore = false;
     if (before >= 1 && !beforeList.empty()) {
       changeListed(*primarySinusItem, [&] {
         for (int t : beforeList) primarySinusItem->appendVertex(contour[t]);
       });
-      const int position = positionOf(beforeList.front());
-      changeListed(*temporarySinusItem, [&] { temporarySinusItem->removeVertex(position); });
+      removeTemporary(positionOf(beforeList.front()));
       removedBefore = true;
     }
     if (after >= 1 && afterList.size() == 1) {
-      changeListed(*primarySinusItem, [&] { primarySinusItem->appendVertex(contour[afterList.front()]); });
-      const int position = positionOf(afterList.front()) - (removedBefore ? 1 : 0);
-      changeListed(*temporarySinusItem, [&] { temporarySinusItem->removeVertex(position); });
+      changeListed(*primarySinusItem,
+                   [&] { primarySinusItem->appendVertex(contour[afterList.front()]); });
+      removeTemporary(positionOf(afterList.front()) - (removedBefore ? 1 : 0));
     }
-    for (const auto& [sinuses, temporaryCount] : {std::pair<int, int>(before, int(beforeList.size())),
-                                                  std::pair<int, int>(after, int(afterList.size()))}) {
+    for (const auto& [sinuses, temporaryCount] :
+         {std::pair<int, int>(before, int(beforeList.size())),
+          std::pair<int, int>(after, int(afterList.size()))}) {
       if (sinuses == 0 && temporaryCount == 1)
         temporaries += sliceName + " => presence of a temporary sinus\n";
       else if (sinuses == 1 && temporaryCount == 0)
@@ -538,7 +601,8 @@ bool ModelsManager::checktemporarySinus() {
                          QObject::tr("These slices have no apex and are skipped:\n") + withoutApex);
   if (singles.isEmpty() && temporaries.isEmpty()) return true;
 
-  QMessageBox question(QMessageBox::Warning, QString(), "Warning, only one sinus detected on slice :\n" + singles + temporaries,
+  QMessageBox question(QMessageBox::Warning, QString(),
+                       "Warning, only one sinus detected on slice :\n" + singles + temporaries,
                        QMessageBox::Yes | QMessageBox::No);
   question.setInformativeText("Do you want to keep all single sinuses?");
   question.setDefaultButton(QMessageBox::Yes);
@@ -614,10 +678,12 @@ void ModelsManager::integretyBlade(int i, std::string& message) {
     }
   }
 
-  std::vector<std::pair<int, int>> table = {{u, ApexType}, {junctions[0], FirstJunctionType}, {junctions[1], SecondJunctionType}};
+  std::vector<std::pair<int, int>> table = {
+      {u, ApexType}, {junctions[0], FirstJunctionType}, {junctions[1], SecondJunctionType}};
   for (int k = 0; k < sinuses.getSize(); ++k) table.emplace_back(sinuses[k], SinusType);
   for (int k = 0; k < tips.getSize(); ++k) table.emplace_back(tips[k], TipType);
-  std::stable_sort(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(table.begin(), table.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   const int n = int(table.size());
   const bool noTips = tips.getSize() == 0;
   auto type = [&](int row) { return table[row].second; };
@@ -630,12 +696,14 @@ void ModelsManager::integretyBlade(int i, std::string& message) {
       continue;
     }
     if (type(j) != SinusType && noTips) message += " wrong landmark, \n ";
-    if (type(j - 1) == SinusType && !noTips && type(j) != TipType) message += " wrong landmark, add peak, \n ";
+    if (type(j - 1) == SinusType && !noTips && type(j) != TipType)
+      message += " wrong landmark, add peak, \n ";
     if (type(j - 1) == TipType && type(j) != SinusType) message += " wrong landmark add sinus, \n ";
   }
   for (int c = a; c <= n - 3; ++c) {
     if (type(c + 1) != SinusType && noTips) message += " wrong landmark1, \n ";
-    if (type(c) == SinusType && !noTips && type(c + 1) != TipType) message += " wrong landmark1, add peak, \n";
+    if (type(c) == SinusType && !noTips && type(c + 1) != TipType)
+      message += " wrong landmark1, add peak, \n";
     if (type(c) == TipType && type(c + 1) != SinusType) message += " wrong landmark1 add sinus, \n";
   }
   if (type(n - 1) != SecondJunctionType) message += wrongSecondJunction;
@@ -709,8 +777,8 @@ void ModelsManager::createModelsForHierarchy() {
     if (ModelItem* item = refill(primaryPeaksModel, tips[i], i)) primaryPeaksItem = item;
   }
 
-  for (const char* name : {"Primary Distal Sinus", "Primary Distal Peak", "Secondary Sinus", "Secondary Peak",
-                           "Temporary Sinus", "Smooth Blade"})
+  for (const char* name : {"Primary Distal Sinus", "Primary Distal Peak", "Secondary Sinus",
+                           "Secondary Peak", "Temporary Sinus", "Smooth Blade"})
     deleteModels(name);
   createModelSecondarySinus();
   createModelSecondaryPeaks();

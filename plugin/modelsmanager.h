@@ -190,10 +190,12 @@ class ModelsManager : public ZRNEventClient {
   static const LandmarkStyle& style(const char* name);
   // Adds and announces a model of that name and style to the target; the handle names it. A
   // point size given replaces the style's.
-  void createModel(Stack& target, const char* name, Model*& handle, std::optional<float> pointSize = std::nullopt);
+  void createModel(Stack& target, const char* name, Model*& handle,
+                   std::optional<float> pointSize = std::nullopt);
   // The cached point set and item of a landmark model name other than "Contour"; false for
   // another name.
-  bool cacheEntry(const std::string& name, std::unique_ptr<Vertices<float>>*& points, ModelItem**& item);
+  bool cacheEntry(const std::string& name, std::unique_ptr<Vertices<float>>*& points,
+                  ModelItem**& item);
   // Empties the model handles and cached items that name the model or its items.
   void forget(const Model& model);
   // Rewrites the item with the nearest contour vertices of the points, sorted or not.

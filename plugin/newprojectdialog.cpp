@@ -74,24 +74,33 @@ QString NewProjectDialog::getAge() const { return ageEdit->text(); }
 QString NewProjectDialog::getGroupLeaf() const { return leafGroupEdit->text(); }
 QString NewProjectDialog::getGrowthCondition() const { return growthConditionEdit->text(); }
 QString NewProjectDialog::getOutputPath() const { return outputPathEdit->text(); }
-VenationTypeValue NewProjectDialog::getVenationType() const { return venationTypeDialog->getVenationType(); }
+VenationTypeValue NewProjectDialog::getVenationType() const {
+  return venationTypeDialog->getVenationType();
+}
 
 void NewProjectDialog::setName(const QString& text) { nameEdit->setText(text); }
 void NewProjectDialog::setSpecies(const QString& text) { speciesEdit->setText(text); }
 void NewProjectDialog::setGenotype(const QString& text) { genotypeEdit->setText(text); }
 void NewProjectDialog::setAge(const QString& text) { ageEdit->setText(text); }
 void NewProjectDialog::setGroupLeaf(const QString& text) { leafGroupEdit->setText(text); }
-void NewProjectDialog::setGrowthCondition(const QString& text) { growthConditionEdit->setText(text); }
-void NewProjectDialog::setVenationType(const VenationTypeValue& value) { venationTypeDialog->setVenationType(value); }
+void NewProjectDialog::setGrowthCondition(const QString& text) {
+  growthConditionEdit->setText(text);
+}
+void NewProjectDialog::setVenationType(const VenationTypeValue& value) {
+  venationTypeDialog->setVenationType(value);
+}
 
 QString NewProjectDialog::problem() const {
   if (getOutputPath().isEmpty()) return tr("Choose the folder of the project.");
   if (!ProjectFile::isPlainName(getName()))
     return tr("The name is the project file's name: it may not be empty nor hold \"/\" or \"..\".");
-  const std::pair<const char*, QString> fields[] = {
-      {"Name", getName()},     {"Species", getSpecies()},       {"Genotype", getGenotype()},
-      {"Age", getAge()},       {"Leaf group", getGroupLeaf()},  {"Growth conditions", getGrowthCondition()},
-      {"Folder", getOutputPath()}};
+  const std::pair<const char*, QString> fields[] = {{"Name", getName()},
+                                                    {"Species", getSpecies()},
+                                                    {"Genotype", getGenotype()},
+                                                    {"Age", getAge()},
+                                                    {"Leaf group", getGroupLeaf()},
+                                                    {"Growth conditions", getGrowthCondition()},
+                                                    {"Folder", getOutputPath()}};
   for (const auto& [label, text] : fields)
     if (!ProjectFile::isStorable(text))
       return tr("%1 may not hold a double quote, a tab or a line break.").arg(tr(label));

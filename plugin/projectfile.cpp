@@ -18,14 +18,17 @@ const QString palmateWord = QStringLiteral("PALMATE");
 QString quoted(const QString& text) { return '"' + text + '"'; }
 
 QString unquoted(const QString& text) {
-  if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"')) return text.mid(1, text.size() - 2);
+  if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"'))
+    return text.mid(1, text.size() - 2);
   return text;
 }
 
 // The descriptive keys and their fields, in file order.
 std::vector<std::pair<QString, QString ProjectFile::*>> textKeys() {
-  return {{"ProjectName", &ProjectFile::projectName}, {"Species", &ProjectFile::species},
-          {"Genotype", &ProjectFile::genotype},       {"Age", &ProjectFile::age},
+  return {{"ProjectName", &ProjectFile::projectName},
+          {"Species", &ProjectFile::species},
+          {"Genotype", &ProjectFile::genotype},
+          {"Age", &ProjectFile::age},
           {"GrowthCondition", &ProjectFile::growthCondition},
           {"GroupLeaf", &ProjectFile::leafGroup}};
 }
@@ -57,15 +60,16 @@ QString ProjectFile::unstorableKey() const {
 bool ProjectFile::writeValues(const QString& name) const {
   const QString key = unstorableKey();
   if (!key.isEmpty())
-    throwError<ValueError>("bool ProjectFile::writeValues(const QString&) const",
-                           "The project value " + key.toStdString() +
-                               " holds a double quote, a tab or a line break");
+    throwError<ValueError>(
+        "bool ProjectFile::writeValues(const QString&) const",
+        "The project value " + key.toStdString() + " holds a double quote, a tab or a line break");
   QFile file(name);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
   QTextStream out(&file);
   useUtf8(out);
   for (const auto& [key, field] : textKeys()) out << key << '\t' << quoted(this->*field) << '\n';
-  out << "VenationType\t" << quoted(venationType == VenationPalmate ? palmateWord : pinnateWord) << '\n';
+  out << "VenationType\t" << quoted(venationType == VenationPalmate ? palmateWord : pinnateWord)
+      << '\n';
   out << "ProjectPath\t" << quoted(projectPath) << '\n';
   out.flush();
   return file.error() == QFileDevice::NoError;
@@ -98,7 +102,8 @@ bool ProjectFile::read(const QString& name) {
   while (in.readLineInto(&line)) {
     const QStringList fields = line.split('\t');
     if (fields.size() < 2) continue;
-    if (fields[0] == "VenationType") values.venationType = fields[1] == quoted(pinnateWord) ? VenationPinnate : VenationPalmate;
+    if (fields[0] == "VenationType")
+      values.venationType = fields[1] == quoted(pinnateWord) ? VenationPinnate : VenationPalmate;
     for (const auto& [key, field] : textKeys())
       if (fields[0] == key) values.*field = unquoted(fields[1]);
   }

@@ -47,7 +47,8 @@ bool ProjectLoader::newProject() {
 
 bool ProjectLoader::setFileCalibration() {
   if (ProjectFile::appendCalibration(fileName, *stack)) return true;
-  warn(tr("New Project"), tr("The calibrations could not be added to the project file %1.").arg(fileName));
+  warn(tr("New Project"),
+       tr("The calibrations could not be added to the project file %1.").arg(fileName));
   return false;
 }
 
@@ -58,9 +59,11 @@ bool ProjectLoader::loadProject() {
   dialog.setNameFilter(tr("Vellora Project File (*.vpj)"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   const QFileInfo chosen(dialog.selectedFiles().front());
-  const QString base = chosen.fileName().endsWith(".vpj") ? chosen.fileName().chopped(4) : chosen.completeBaseName();
+  const QString base =
+      chosen.fileName().endsWith(".vpj") ? chosen.fileName().chopped(4) : chosen.completeBaseName();
   if (!ProjectFile::isPlainName(base)) {
-    warn(tr("Open Project"), tr("The project name \"%1\" may not hold \"/\" or \"..\": rename the file.").arg(base));
+    warn(tr("Open Project"),
+         tr("The project name \"%1\" may not hold \"/\" or \"..\": rename the file.").arg(base));
     return false;
   }
   path = chosen.absolutePath();

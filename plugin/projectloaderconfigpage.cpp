@@ -19,9 +19,12 @@ namespace {
 QString information() {
   const QString contact = QSettings("Vellora", "Vellora").value("contact").toString();
   return QStringLiteral(" <b>Vellora </b>1.15<br>") +
-         QObject::tr("A workbench for the two-dimensional shape analysis of leaves: contours, sinuses, "
-                     "teeth and their hierarchy, leaf and teeth measures, and average leaf shapes.") +
-         "<br>" + QObject::tr("Contact: %1").arg(contact.isEmpty() ? QObject::tr("not set") : contact.toHtmlEscaped()) +
+         QObject::tr(
+             "A workbench for the two-dimensional shape analysis of leaves: contours, sinuses, "
+             "teeth and their hierarchy, leaf and teeth measures, and average leaf shapes.") +
+         "<br>" +
+         QObject::tr("Contact: %1")
+             .arg(contact.isEmpty() ? QObject::tr("not set") : contact.toHtmlEscaped()) +
          "<hr>";
 }
 
@@ -39,11 +42,12 @@ QPushButton* iconButton(const QString& text, const char* name, const QString& ic
 ProjectLoaderConfigPage::ProjectLoaderConfigPage(QWidget* parent)
     : QWidget(parent),
       pathEdit(new QLineEdit(this)),
-      newProjectButton(iconButton(tr("New Project"), "newProjectButton", ":/images/document_add.png",
-                                  QKeySequence("Ctrl+p"), this)),
-      openProjectButton(iconButton(tr("Open Project"), "openProjectButton", ":/images/loadProject.png",
-                                   QKeySequence("Ctrl+l"), this)),
-      helpButton(iconButton(tr("Help"), "helpButton", ":/images/helpButton.png", QKeySequence("F1"), this)),
+      newProjectButton(iconButton(tr("New Project"), "newProjectButton",
+                                  ":/images/document_add.png", QKeySequence("Ctrl+p"), this)),
+      openProjectButton(iconButton(tr("Open Project"), "openProjectButton",
+                                   ":/images/loadProject.png", QKeySequence("Ctrl+l"), this)),
+      helpButton(iconButton(tr("Help"), "helpButton", ":/images/helpButton.png", QKeySequence("F1"),
+                            this)),
       introBrowser(new QTextBrowser(this)) {
   auto* logo = new QLabel(this);
   logo->setPixmap(QPixmap(":/images/logoVellora.png"));
@@ -76,8 +80,10 @@ ProjectLoaderConfigPage::ProjectLoaderConfigPage(QWidget* parent)
   layout->addWidget(helpButton);
   layout->addStretch(1);
 
-  connect(newProjectButton, &QPushButton::clicked, this, &ProjectLoaderConfigPage::newProjectClicked);
-  connect(openProjectButton, &QPushButton::clicked, this, &ProjectLoaderConfigPage::loadProjectClicked);
+  connect(newProjectButton, &QPushButton::clicked, this,
+          &ProjectLoaderConfigPage::newProjectClicked);
+  connect(openProjectButton, &QPushButton::clicked, this,
+          &ProjectLoaderConfigPage::loadProjectClicked);
   connect(helpButton, &QPushButton::clicked, this, &ProjectLoaderConfigPage::help);
 }
 

@@ -56,12 +56,16 @@ const Precondition& preconditionOf(int row) {
       {{"Petiole", "Contour"},
        "Extract Sinus",
        "After Extract Contour, don't forget draw the blade-petiole junctions"},
-      {{"Petiole", "Contour", "Primary Sinus", "Apex"}, "Extract Peaks", "Please run Extract Sinus before Extract Tips"},
+      {{"Petiole", "Contour", "Primary Sinus", "Apex"},
+       "Extract Peaks",
+       "Please run Extract Sinus before Extract Tips"},
       {{"Petiole", "Contour", "Primary Sinus", "Apex", "Primary Peak"},
        "Hierarchy",
        "Please run Extract Sinus and/or Extract Tips before Hierarchy"},
       {{"Petiole", "Contour", "Apex"}, "Analysis", "Please run Extract Sinus before Analysis"},
-      {{"Petiole", "Contour", "Apex"}, "Normalization", "Please run Extract Sinus before Normalization"}};
+      {{"Petiole", "Contour", "Apex"},
+       "Normalization",
+       "Please run Extract Sinus before Normalization"}};
   return preconditions[row];
 }
 
@@ -144,10 +148,12 @@ void VelloraWindow::addPage(QWidget* modulePage) {
 }
 
 void VelloraWindow::createIcons() {
-  QListWidgetItem** entries[] = {nullptr,           &extractContourEntry, &extractSinusEntry, &extractTipsEntry,
-                                 &hierarchyEntry,   &analysisEntry,       &normalizationEntry};
+  QListWidgetItem** entries[] = {
+      nullptr,         &extractContourEntry, &extractSinusEntry, &extractTipsEntry,
+      &hierarchyEntry, &analysisEntry,       &normalizationEntry};
   for (int row = 0; row < RowCount; ++row) {
-    auto* entry = new QListWidgetItem(QIcon(modules[row].icon), modules[row].caption, contentsWidget);
+    auto* entry =
+        new QListWidgetItem(QIcon(modules[row].icon), modules[row].caption, contentsWidget);
     entry->setTextAlignment(Qt::AlignHCenter);
     entry->setFlags(row == ProjectRow ? Qt::ItemIsEnabled : Qt::NoItemFlags);
     if (entries[row]) *entries[row] = entry;
@@ -159,7 +165,9 @@ QString VelloraWindow::caption(int row) { return modules[row].caption; }
 
 QWidget* VelloraWindow::page(int row) const { return pagesWidget->widget(row); }
 
-bool VelloraWindow::hasModule(int row) const { return page(row) && !page(row)->property(standInProperty).toBool(); }
+bool VelloraWindow::hasModule(int row) const {
+  return page(row) && !page(row)->property(standInProperty).toBool();
+}
 
 void VelloraWindow::setStack(ZRNStack& value) {
   stack = &value;
@@ -170,8 +178,8 @@ void VelloraWindow::setStack(ZRNStack& value) {
 void VelloraWindow::setMediator(ZRNRootMediator& value) { mediator = &value; }
 
 void VelloraWindow::enabledActions() {
-  for (QListWidgetItem* entry : {extractContourEntry, extractSinusEntry, extractTipsEntry, hierarchyEntry,
-                                 analysisEntry, normalizationEntry})
+  for (QListWidgetItem* entry : {extractContourEntry, extractSinusEntry, extractTipsEntry,
+                                 hierarchyEntry, analysisEntry, normalizationEntry})
     entry->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
 }
 
@@ -189,19 +197,28 @@ void VelloraWindow::makeAction(int row) {
   if (row < 0 || row >= RowCount) return;
   disconnect(page(row), nullptr, this, nullptr);
   switch (row) {
-    case ProjectRow: return initializeProjectLoader();
-    case ExtractContourRow: return initializeExtractContour();
-    case ExtractSinusRow: return initializeExtractSinus();
-    case ExtractTipsRow: return initializeExtractPeaks();
-    case HierarchyRow: return initializeHierarchy();
-    case AnalysisRow: return initializeLeafMeasures();
-    case NormalizationRow: return initializeNormalization();
+    case ProjectRow:
+      return initializeProjectLoader();
+    case ExtractContourRow:
+      return initializeExtractContour();
+    case ExtractSinusRow:
+      return initializeExtractSinus();
+    case ExtractTipsRow:
+      return initializeExtractPeaks();
+    case HierarchyRow:
+      return initializeHierarchy();
+    case AnalysisRow:
+      return initializeLeafMeasures();
+    case NormalizationRow:
+      return initializeNormalization();
   }
 }
 
 void VelloraWindow::initializeProjectLoader() {
-  connect(projectPage, &ProjectLoaderConfigPage::newProjectClicked, this, &VelloraWindow::runNewProjectLoader);
-  connect(projectPage, &ProjectLoaderConfigPage::loadProjectClicked, this, &VelloraWindow::runProjectLoader);
+  connect(projectPage, &ProjectLoaderConfigPage::newProjectClicked, this,
+          &VelloraWindow::runNewProjectLoader);
+  connect(projectPage, &ProjectLoaderConfigPage::loadProjectClicked, this,
+          &VelloraWindow::runProjectLoader);
 }
 
 // The module steps: each module's settings and connection join its step when it is built.
@@ -307,13 +324,17 @@ void VelloraWindow::runExtractPeaks() {
   runModule(ExtractTipsRow, process, [&] { process.run(); });
 }
 
-bool VelloraWindow::verifiedModel(const std::string& name) const { return stack && stack->findModel(name) >= 0; }
+bool VelloraWindow::verifiedModel(const std::string& name) const {
+  return stack && stack->findModel(name) >= 0;
+}
 
 bool VelloraWindow::verifiedSizeModelContours(const std::string& name, int n) {
   return verifiedSizeModel(name, n, false);
 }
 
-bool VelloraWindow::verifiedSizeModelPetiole(const std::string& name, int n) { return verifiedSizeModel(name, n, true); }
+bool VelloraWindow::verifiedSizeModelPetiole(const std::string& name, int n) {
+  return verifiedSizeModel(name, n, true);
+}
 
 bool VelloraWindow::verifiedSizeModel(const std::string& name, int n, bool exact) {
   for (int i = 0; i < stack->getNumSlices(); ++i) {
@@ -326,8 +347,9 @@ bool VelloraWindow::verifiedSizeModel(const std::string& name, int n, bool exact
       passes = exact ? item.getSize() == n : item.getSize() >= n;
     }
     if (!found || !passes) {
-      QMessageBox::warning(this, "Warning",
-                           QString::fromStdString("Missing " + name + " in slice number :" + slice.getName()));
+      QMessageBox::warning(
+          this, "Warning",
+          QString::fromStdString("Missing " + name + " in slice number :" + slice.getName()));
       return false;
     }
   }
@@ -344,14 +366,15 @@ bool VelloraWindow::checkPreconditions(int row) {
   return hold;
 }
 
-void VelloraWindow::runModule(int row, const ModelsManager& process, const std::function<void()>& run) {
+void VelloraWindow::runModule(int row, const ModelsManager& process,
+                              const std::function<void()>& run) {
   const QString module = caption(row).trimmed();
   QMetaObject::Connection progress;
   if (printsProgress())
     progress = connect(progressBar, &QProgressBar::valueChanged, this, [&](int value) {
       const QString slice = process.getCurrentSliceName();
-      std::cout << module.toStdString() << ": " << value << "%" << (slice.isEmpty() ? "" : " (" + slice.toStdString() + ")")
-                << std::endl;
+      std::cout << module.toStdString() << ": " << value << "%"
+                << (slice.isEmpty() ? "" : " (" + slice.toStdString() + ")") << std::endl;
     });
   QString failure, details;
   try {

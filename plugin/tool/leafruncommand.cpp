@@ -31,24 +31,30 @@ struct Run {
 Run parse(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  for (const char* name : {"output", "name", "samples"}) parser.addOption(QCommandLineOption(name, QString(), "value"));
+  for (const char* name : {"output", "name", "samples"})
+    parser.addOption(QCommandLineOption(name, QString(), "value"));
   parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
-  if (!parser.parse(QStringList(program) + arguments)) throw ArgumentError(parser.errorText().toStdString());
+  if (!parser.parse(QStringList(program) + arguments))
+    throw ArgumentError(parser.errorText().toStdString());
   if (parser.isSet("help")) return Run{"--help", {}, {}, 0};
-  if (parser.positionalArguments().size() > 1) throw ArgumentError("name at most one folder of photographs");
+  if (parser.positionalArguments().size() > 1)
+    throw ArgumentError("name at most one folder of photographs");
   Run run;
-  if (!parser.positionalArguments().isEmpty()) run.photographs = QDir(parser.positionalArguments().front()).absolutePath();
+  if (!parser.positionalArguments().isEmpty())
+    run.photographs = QDir(parser.positionalArguments().front()).absolutePath();
   run.output = QDir(parser.isSet("output") ? parser.value("output") : "vellora-run").absolutePath();
   if (parser.isSet("samples")) {
     bool ok = false;
     run.samples = parser.value("samples").toInt(&ok);
-    if (!ok || run.samples < 1 || run.samples > 100) throw ArgumentError("--samples takes a whole number from 1 to 100");
+    if (!ok || run.samples < 1 || run.samples > 100)
+      throw ArgumentError("--samples takes a whole number from 1 to 100");
   }
   if (run.photographs.isEmpty()) run.photographs = run.output + "/sample-leaves";
   run.name = parser.isSet("name") ? parser.value("name") : QFileInfo(run.photographs).fileName();
   if (!ProjectFile::isPlainName(run.name) || !ProjectFile::isStorable(run.name))
-    throw ArgumentError("the project name " + run.name.toStdString() +
-                     " may not be empty nor hold \"/\", \"..\", a double quote, a tab or a line break");
+    throw ArgumentError(
+        "the project name " + run.name.toStdString() +
+        " may not be empty nor hold \"/\", \"..\", a double quote, a tab or a line break");
   return run;
 }
 
@@ -57,7 +63,8 @@ Run parse(const QStringList& arguments) {
 bool LeafRunCommand::hasDisplay() {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   if (platform == "offscreen" || platform == "minimal") return false;
-  return !platform.isEmpty() || !qgetenv("DISPLAY").isEmpty() || !qgetenv("WAYLAND_DISPLAY").isEmpty();
+  return !platform.isEmpty() || !qgetenv("DISPLAY").isEmpty() ||
+         !qgetenv("WAYLAND_DISPLAY").isEmpty();
 }
 
 QString LeafRunCommand::usage() {
@@ -71,7 +78,8 @@ QString LeafRunCommand::usage() {
       "everything.\n"
       "\n"
       "Options:\n"
-      "  --output <dir>   the project's folder, for its file, the stack and the tables (vellora-run)\n"
+      "  --output <dir>   the project's folder, for its file, the stack and the tables "
+      "(vellora-run)\n"
       "  --name <name>    the project's name (the photographs' folder name)\n"
       "  --samples <n>    the number of sample leaves to draw without FOLDER (6)\n"
       "  -h, --help       this text\n");
@@ -90,12 +98,14 @@ int LeafRunCommand::run(const QStringList& arguments, QTextStream& out, QTextStr
     return 0;
   }
   try {
-    if (!QDir().mkpath(run.output)) throw std::runtime_error("cannot create the folder " + run.output.toStdString());
+    if (!QDir().mkpath(run.output))
+      throw std::runtime_error("cannot create the folder " + run.output.toStdString());
     if (!QFileInfo(run.photographs).isDir()) {
       SampleLeafSet samples;
       samples.count = run.samples;
       samples.write(run.photographs);
-      out << program << ": " << run.samples << " sample leaves drawn into " << run.photographs << "\n";
+      out << program << ": " << run.samples << " sample leaves drawn into " << run.photographs
+          << "\n";
     }
     HostOptions options;
     options.folder = run.photographs;

@@ -43,11 +43,15 @@ TEST(BatchScript, ReadsJunctionRowsAfterAnOptionalHeader) {
   QStringList problems;
   ASSERT_TRUE(BatchScript::readJunctions(file, junctions, problems));
   ASSERT_EQ(junctions.size(), 2u);
-  const BatchScript::Junctions first = junctions.at("leaf_01.tif"), second = junctions.at("leaf 02.png");
-  EXPECT_EQ((std::vector<int>{first.x1, first.y1, first.x2, first.y2}), (std::vector<int>{520, 669, 551, 659}));
-  EXPECT_EQ((std::vector<int>{second.x1, second.y1, second.x2, second.y2}), (std::vector<int>{10, 20, -3, 4}));
-  EXPECT_EQ(problems, (QStringList{"junctions.tsv, line 5: not a file name and four pixel coordinates",
-                                   "junctions.tsv, line 6: not a file name and four pixel coordinates"}));
+  const BatchScript::Junctions first = junctions.at("leaf_01.tif"),
+                               second = junctions.at("leaf 02.png");
+  EXPECT_EQ((std::vector<int>{first.x1, first.y1, first.x2, first.y2}),
+            (std::vector<int>{520, 669, 551, 659}));
+  EXPECT_EQ((std::vector<int>{second.x1, second.y1, second.x2, second.y2}),
+            (std::vector<int>{10, 20, -3, 4}));
+  EXPECT_EQ(problems,
+            (QStringList{"junctions.tsv, line 5: not a file name and four pixel coordinates",
+                         "junctions.tsv, line 6: not a file name and four pixel coordinates"}));
   EXPECT_FALSE(BatchScript::readJunctions(folder + "/missing.tsv", junctions, problems));
 }
 
@@ -77,10 +81,11 @@ TEST(BatchScript, RunsInTheHostMakingTheProjectAndSavingTheJunctions) {
   options.folder = photographs;
   options.plugin = pluginFile();
   options.timeout = 60;
-  options.script = writeText(folder + "/batch.script",
-                             BatchScript::write({photographs + "/leaf_1.tif", photographs + "/leaf_2.tif"}, junctions,
-                                                output, "oaks")
-                                 .toUtf8());
+  options.script =
+      writeText(folder + "/batch.script",
+                BatchScript::write({photographs + "/leaf_1.tif", photographs + "/leaf_2.tif"},
+                                   junctions, output, "oaks")
+                    .toUtf8());
   testing::internal::CaptureStdout();
   int status = -1;
   {
@@ -96,7 +101,8 @@ TEST(BatchScript, RunsInTheHostMakingTheProjectAndSavingTheJunctions) {
   ASSERT_TRUE(project.read(output + "/oaks.vpj"));
   EXPECT_EQ(project.projectName, "oaks");
   const QString description = readText(output + "/oaks.sdf");
-  EXPECT_TRUE(description.contains("MODELITEM \"Petiole\" \"leaf_1\";\nMODELITEMDATA\n 3,4 30,20;")) << description.toStdString();
+  EXPECT_TRUE(description.contains("MODELITEM \"Petiole\" \"leaf_1\";\nMODELITEMDATA\n 3,4 30,20;"))
+      << description.toStdString();
   EXPECT_FALSE(description.contains("MODELITEM \"Petiole\" \"leaf_2\""));
 }
 
@@ -111,7 +117,8 @@ TEST(LeafRunCommand, DrawsSampleLeavesAndRunsThemWithoutADisplay) {
   ASSERT_TRUE(run.waitForFinished(120000));
   const QString printed = QString::fromUtf8(run.readAllStandardOutput());
   EXPECT_EQ(run.exitCode(), 0) << printed.toStdString() << run.readAllStandardError().toStdString();
-  EXPECT_TRUE(printed.contains("vellora-leaves: 2 sample leaves drawn into " + folder + "/vellora-run/sample-leaves\n"));
+  EXPECT_TRUE(printed.contains("vellora-leaves: 2 sample leaves drawn into " + folder +
+                               "/vellora-run/sample-leaves\n"));
   EXPECT_TRUE(printed.contains("host: Stack description: " + folder + "/vellora-run/oaks.sdf"));
   EXPECT_TRUE(QFile::exists(folder + "/vellora-run/oaks.vpj"));
   const QString description = readText(folder + "/vellora-run/oaks.sdf");
@@ -123,5 +130,6 @@ TEST(LeafRunCommand, RefusesWrongArguments) {
   run.start(VELLORA_LEAVES_PROGRAM, {"--name", "a/b"});
   ASSERT_TRUE(run.waitForFinished(60000));
   EXPECT_EQ(run.exitCode(), 2);
-  EXPECT_TRUE(QString::fromUtf8(run.readAllStandardError()).contains("vellora-leaves: the project name a/b may not"));
+  EXPECT_TRUE(QString::fromUtf8(run.readAllStandardError())
+                  .contains("vellora-leaves: the project name a/b may not"));
 }

@@ -70,7 +70,8 @@ TEST(HostRun, AProjectIsCreatedThroughTheFormWrittenReopenedAndReadBack) {
   const int status = host.exec();
   const std::string printed = testing::internal::GetCapturedStdout();
   ASSERT_EQ(status, 0) << printed;
-  EXPECT_NE(printed.find("host: message box \"Please run Extract Sinus and/or Extract Tips before Hierarchy\" -> "),
+  EXPECT_NE(printed.find("host: message box \"Please run Extract Sinus and/or Extract Tips before "
+                         "Hierarchy\" -> "),
             std::string::npos)
       << printed;
   VelloraWindow* window = velloraWindow(host);

@@ -55,7 +55,8 @@ Points pointsOf(const ModelItem& item) {
 
 Points pointsOf(const Vertices<float>& set) {
   Points points;
-  for (int k = 0; k < set.getNumVertices(); ++k) points.emplace_back(int(set[k][0]), int(set[k][1]));
+  for (int k = 0; k < set.getNumVertices(); ++k)
+    points.emplace_back(int(set[k][0]), int(set[k][1]));
   return points;
 }
 
@@ -70,12 +71,19 @@ Points rectangle(int w, int h) {
 
 int EventLog::count(const std::string& kind, const void* subject) const {
   int n = 0;
-  for (const Entry& entry : entries) n += entry.kind == kind && (!subject || entry.subject == subject);
+  for (const Entry& entry : entries)
+    n += entry.kind == kind && (!subject || entry.subject == subject);
   return n;
 }
 
-void EventLog::modelCreateEvent(ZRNModelCreateEvent& event) { entries.push_back({"model", &event.getModel()}); }
+void EventLog::modelCreateEvent(ZRNModelCreateEvent& event) {
+  entries.push_back({"model", &event.getModel()});
+}
 
-void EventLog::modelItemCreateEvent(ZRNModelItemCreateEvent& event) { entries.push_back({"item", event.getItem()}); }
+void EventLog::modelItemCreateEvent(ZRNModelItemCreateEvent& event) {
+  entries.push_back({"item", event.getItem()});
+}
 
-void EventLog::modelItemVertexEvent(ZRNModelItemVertexEvent& event) { entries.push_back({"vertex", event.getItem()}); }
+void EventLog::modelItemVertexEvent(ZRNModelItemVertexEvent& event) {
+  entries.push_back({"vertex", event.getItem()});
+}

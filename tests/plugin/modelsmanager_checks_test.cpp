@@ -10,10 +10,12 @@ namespace {
 
 const std::string closing = "Please check and correct your stack, save the changes.";
 const std::string firstJunction =
-    " wrong position for first petiole,\n please inverse the order or \n verify that the original contour or "
+    " wrong position for first petiole,\n please inverse the order or \n verify that the original "
+    "contour or "
     "between the two petioles, ";
 const std::string secondJunction =
-    " wrong position for second petiole,\n please inverse the order or \n verify that the original contour or "
+    " wrong position for second petiole,\n please inverse the order or \n verify that the original "
+    "contour or "
     "between the two petioles, ";
 
 // The 100 by 40 rectangle with its petiole on the left side at (0, 15) and (0, 25) and its apex
@@ -55,7 +57,8 @@ TEST(BladeIntegrity, AWellFormedBladePassesAndIsReBasedThroughAnnouncedActions) 
   EXPECT_EQ(pointsOf(*leaf.contour).front(), (std::pair{0, 21}));
   EXPECT_EQ(pointsOf(*leaf.contour)[6], (std::pair{0, 15}));
   EXPECT_EQ(pointsOf(*leaf.contour)[276], (std::pair{0, 25}));
-  EXPECT_EQ(pointsOf(*leaf.petiole), (Points{{0, 25}, {0, 15}})) << "snapped in the order of the first contour";
+  EXPECT_EQ(pointsOf(*leaf.petiole), (Points{{0, 25}, {0, 15}}))
+      << "snapped in the order of the first contour";
   EXPECT_EQ(log.count("vertex", leaf.petiole), 1);
   EXPECT_EQ(log.count("vertex", leaf.contour), 2);
 }
@@ -68,12 +71,31 @@ TEST(BladeIntegrity, OrderChecksNameEachMisplacedLandmark) {
     std::string message;
   };
   const Case cases[] = {
-      {"1 3 4 3 0 4 3 3 2", {{20, 0}, {60, 0}, {60, 40}, {40, 40}}, {{40, 0}, {80, 40}}, true,
+      {"1 3 4 3 0 4 3 3 2",
+       {{20, 0}, {60, 0}, {60, 40}, {40, 40}},
+       {{40, 0}, {80, 40}},
+       true,
        " wrong landmark1, add peak, \n" + closing},
-      {"3 1 4 3 0 3 2", {{0, 18}, {60, 0}, {50, 40}}, {{30, 0}}, true, firstJunction + firstJunction + firstJunction + closing},
-      {"1 3 0 3 2 3", {{20, 0}, {40, 40}, {0, 23}}, {}, false, " wrong landmark1, \n " + secondJunction + closing},
-      {"1 3 3 0 4 2", {{20, 0}, {60, 0}}, {{40, 40}}, true, " wrong landmark, add peak, \n " + closing},
-      {"1 3 4 3 4 3 0 3 4 3 2", {{10, 0}, {30, 0}, {50, 0}, {80, 40}, {40, 40}}, {{20, 0}, {40, 0}, {60, 40}}, true, ""},
+      {"3 1 4 3 0 3 2",
+       {{0, 18}, {60, 0}, {50, 40}},
+       {{30, 0}},
+       true,
+       firstJunction + firstJunction + firstJunction + closing},
+      {"1 3 0 3 2 3",
+       {{20, 0}, {40, 40}, {0, 23}},
+       {},
+       false,
+       " wrong landmark1, \n " + secondJunction + closing},
+      {"1 3 3 0 4 2",
+       {{20, 0}, {60, 0}},
+       {{40, 40}},
+       true,
+       " wrong landmark, add peak, \n " + closing},
+      {"1 3 4 3 4 3 0 3 4 3 2",
+       {{10, 0}, {30, 0}, {50, 0}, {80, 40}, {40, 40}},
+       {{20, 0}, {40, 0}, {60, 40}},
+       true,
+       ""},
       {"1 3 0 3 2 without tips", {{20, 0}, {60, 40}}, {}, false, ""},
   };
   for (const Case& c : cases) {
@@ -88,7 +110,8 @@ TEST(BladeIntegrity, SinusAndTipCountsMustFit) {
   EXPECT_EQ(five.check(sinuses, {{20, 0}, {40, 0}, {60, 40}, {20, 40}}),
             " wrong number for Sinus and Peaks pinnate, \n " + closing);
   Leaf oneSide;
-  EXPECT_EQ(oneSide.check({{10, 0}, {30, 0}, {50, 0}}, {{20, 0}, {40, 0}}), "") << "one side: one tip fewer";
+  EXPECT_EQ(oneSide.check({{10, 0}, {30, 0}, {50, 0}}, {{20, 0}, {40, 0}}), "")
+      << "one side: one tip fewer";
 }
 
 TEST(BladeIntegrity, TheCountMessageReplacesTheBladeSize) {
@@ -117,8 +140,14 @@ TEST(BladeIntegrity, EarlyFailuresEndTheCheckWithoutReBasing) {
       {"no contour", false, true, true, {{0, 15}, {0, 25}}, " no blade,|n " + closing},
       {"no apex", true, false, true, {{0, 15}, {0, 25}}, " no apex, " + closing},
       {"no petiole", true, true, false, {}, " no petiole, " + closing},
-      {"three junctions", true, true, true, {{0, 15}, {0, 25}, {0, 30}},
-       " Add two petiole/blade junctions per leaf,\n  Petiole/blade junctions defects in slice : \n " + closing}};
+      {"three junctions",
+       true,
+       true,
+       true,
+       {{0, 15}, {0, 25}, {0, 30}},
+       " Add two petiole/blade junctions per leaf,\n  Petiole/blade junctions defects in slice : "
+       "\n " +
+           closing}};
   for (const Case& c : cases) {
     LandmarkStack stack;
     ModelItem* contour = c.contour ? &stack.addItem(0, "Contour", rectangle(100, 40)) : nullptr;
@@ -154,10 +183,13 @@ TEST(TemporarySinusCheck, ListsSingleAndTemporarySinusesAndYesStopsTheTips) {
   answers.clickMessageBox("&Yes");
   answers.clickMessageBox("OK");
   EXPECT_FALSE(manager.checktemporarySinus());
-  const QString lists = "leaf_1 => presence a single sinus\nleaf_1 => presence of a temporary sinus\n";
-  EXPECT_EQ(answers.messages(), (QStringList{" | Warning, only one sinus detected on slice :\n" + lists,
-                                             " | Please add manually all missing sinuses\n" + lists}));
-  EXPECT_EQ(pointsOf(primary), (Points{{30, 0}})) << "no merge without a primary sinus on that side";
+  const QString lists =
+      "leaf_1 => presence a single sinus\nleaf_1 => presence of a temporary sinus\n";
+  EXPECT_EQ(answers.messages(),
+            (QStringList{" | Warning, only one sinus detected on slice :\n" + lists,
+                         " | Please add manually all missing sinuses\n" + lists}));
+  EXPECT_EQ(pointsOf(primary), (Points{{30, 0}}))
+      << "no merge without a primary sinus on that side";
   EXPECT_EQ(pointsOf(temporary), (Points{{50, 40}}));
 }
 
@@ -188,7 +220,8 @@ TEST(TemporarySinusCheck, ATemporarySinusJoinsThePrimarySinusesOfItsSide) {
   EXPECT_EQ(log.count("item", &primary), 1);
   EXPECT_EQ(log.count("item", &temporary), 1);
   StackSlice& slice = *leaf.stack.get().getSlice(0);
-  EXPECT_EQ(slice.getItem(slice.getNumItems() - 1), &temporary) << "both items end last in their lists";
+  EXPECT_EQ(slice.getItem(slice.getNumItems() - 1), &temporary)
+      << "both items end last in their lists";
 }
 
 TEST(TemporarySinusCheck, ASliceWithoutAnApexIsSkippedAndNamed) {
@@ -206,7 +239,8 @@ TEST(TemporarySinusCheck, ASliceWithoutAnApexIsSkippedAndNamed) {
   ModalAnswers answers;
   answers.clickMessageBox("OK");
   EXPECT_TRUE(manager.checktemporarySinus());
-  EXPECT_EQ(answers.messages(), QStringList{"Missing apex | These slices have no apex and are skipped:\nleaf_2\n"});
+  EXPECT_EQ(answers.messages(),
+            QStringList{"Missing apex | These slices have no apex and are skipped:\nleaf_2\n"});
 }
 
 TEST(HierarchyPreparation, FoldsEverySinusAndTipIntoFreshPrimaryModels) {

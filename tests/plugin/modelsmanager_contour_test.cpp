@@ -52,7 +52,8 @@ TEST(ModelsManagerContour, TheFarthestVertexCountsWholePixelsAndTakesTheFirstMax
   TestManager manager(stack);
   // Reference point: the middle of (0, 0) and (40, 0), (20, 0). Vertices 5 and 6 both lie 25
   // pixels from it; vertex 7, the end, is no candidate.
-  const Curve<float> curve = curveOf({{0, 0}, {20, 3}, {20, 10}, {29, 5}, {5, 0}, {20, 25}, {5, 20}, {40, 0}});
+  const Curve<float> curve =
+      curveOf({{0, 0}, {20, 3}, {20, 10}, {29, 5}, {5, 0}, {20, 25}, {5, 20}, {40, 0}});
   EXPECT_EQ(manager.findIndexMaxDistance(curve, 0, 7), 5);
   EXPECT_EQ(manager.findIndexMaxDistance(curve, 3, 3), 0);
   EXPECT_EQ(manager.findIndexMaxDistance(curve, 5, 1), 0);
@@ -190,7 +191,8 @@ TEST(ModelsManagerContour, TheResamplingCacheIsCalibratedAndTellsDuplicates) {
   answers.clickMessageBox("OK");
   answers.clickMessageBox("OK");
   EXPECT_TRUE(manager.getModelsForResampling(0));
-  EXPECT_EQ(answers.messages(), (QStringList{" | Primary Sinus doublons : leaf_1", " | Primary Sinus doublons : leaf_1"}));
+  EXPECT_EQ(answers.messages(), (QStringList{" | Primary Sinus doublons : leaf_1",
+                                             " | Primary Sinus doublons : leaf_1"}));
   ASSERT_NE(manager.contourPoints, nullptr);
   EXPECT_EQ(manager.contourPoints->getNumVertices(), 40) << "not resampled";
   EXPECT_FLOAT_EQ((*manager.contourPoints)[1][0], 5.5f);

@@ -85,8 +85,9 @@ TEST(ModelsManagerModels, TheGivenStackVariantsDifferOnlyInThePetiolePointSize) 
   ASSERT_EQ(other.getNumModels(), 5);
   Style petiole = styles[1];
   petiole.pointSize = 1;
-  for (const auto& [m, style] : {std::pair{0, styles[0]}, std::pair{1, petiole}, std::pair{2, styles[2]},
-                                 std::pair{3, styles[3]}, std::pair{4, styles[7]}})
+  for (const auto& [m, style] :
+       {std::pair{0, styles[0]}, std::pair{1, petiole}, std::pair{2, styles[2]},
+        std::pair{3, styles[3]}, std::pair{4, styles[7]}})
     expectStyle(*other.getModel(m), style);
   EXPECT_EQ(log.count("model"), 5);
   EXPECT_EQ(manager.petioleModel, other.getModel(1));
@@ -206,5 +207,15 @@ TEST(ModelsManagerCache, WithoutAContourEveryIndexIsMinusOne) {
   ASSERT_EQ(indexes.getSize(), 2);
   EXPECT_EQ(indexes[0], -1);
   EXPECT_EQ(indexes[1], -1);
+  EXPECT_EQ(manager.getApexIndex(), -1);
+}
+
+TEST(ModelsManagerCache, AnEmptyApexGivesNoApexIndex) {
+  LandmarkStack stack;
+  stack.addItem(0, "Contour", rectangle(20, 10));
+  stack.addItem(0, "Apex", {});
+  TestManager manager(stack);
+  manager.getModels(0);
+  ASSERT_NE(manager.apexPoints, nullptr);
   EXPECT_EQ(manager.getApexIndex(), -1);
 }

@@ -7,15 +7,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPointer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <deque>
+#include <memory>
 
 #include "imaging/image.h"
 #include "imaging/imagewriter.h"
-#include <memory>
 
 // The offscreen platform never frees its screen; Qt's own frames stop the stacks there.
 extern "C" const char* __lsan_default_suppressions() {
@@ -52,7 +52,8 @@ class Application : public ::testing::Environment {
 };
 
 std::unique_ptr<QTemporaryDir> Application::folders;
-[[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment(new Application);
+[[maybe_unused]] const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new Application);
 
 }  // namespace
 
@@ -87,7 +88,8 @@ ModalAnswers::ModalAnswers() : state(new State) {
       return;
     }
     // Answered from a timer of its own, so that an answer may open a dialog in turn.
-    QTimer::singleShot(0, modal, [modal, answer = std::move(state->answers.front())] { answer(*modal); });
+    QTimer::singleShot(0, modal,
+                       [modal, answer = std::move(state->answers.front())] { answer(*modal); });
     state->answers.pop_front();
   });
   state->timer.start();
@@ -143,8 +145,10 @@ ModalAnswers::Answer ModalAnswers::fileChoice(const QString& path) {
       // selectFile leaves the name field alone while it has the focus.
       dialog->setDirectory(chosen.absolutePath());
       auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-      if (name) name->setText(chosen.fileName());
-      else dialog->selectFile(chosen.fileName());
+      if (name)
+        name->setText(chosen.fileName());
+      else
+        dialog->selectFile(chosen.fileName());
     }
     static_cast<QDialog*>(dialog)->accept();
   };
@@ -164,7 +168,8 @@ QString saveGrab(QWidget& widget, const QString& name) {
 
 QString testFolder() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  const QString folder = Application::folders->filePath(QString(test->test_suite_name()) + '.' + test->name());
+  const QString folder =
+      Application::folders->filePath(QString(test->test_suite_name()) + '.' + test->name());
   QDir(folder).removeRecursively();
   QDir().mkpath(folder);
   return folder;

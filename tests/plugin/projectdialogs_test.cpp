@@ -91,9 +91,12 @@ TEST(NewProjectDialog, NamesWhatKeepsItFromBeingAccepted) {
   };
   const Case cases[] = {
       {"oaks", "Quercus", "", "Choose the folder of the project."},
-      {"", "Quercus", "/f", "The name is the project file's name: it may not be empty nor hold \"/\" or \"..\"."},
-      {"../oaks", "Quercus", "/f", "The name is the project file's name: it may not be empty nor hold \"/\" or \"..\"."},
-      {"oaks", "Quercus \"robur\"", "/f", "Species may not hold a double quote, a tab or a line break."},
+      {"", "Quercus", "/f",
+       "The name is the project file's name: it may not be empty nor hold \"/\" or \"..\"."},
+      {"../oaks", "Quercus", "/f",
+       "The name is the project file's name: it may not be empty nor hold \"/\" or \"..\"."},
+      {"oaks", "Quercus \"robur\"", "/f",
+       "Species may not hold a double quote, a tab or a line break."},
       {"oaks", "Quercus", "/f\tg", "Folder may not hold a double quote, a tab or a line break."},
       {"oaks", "Quercus", "/f", ""}};
   for (const Case& c : cases) {
@@ -198,8 +201,9 @@ TEST(ProjectLoader, RefusesToOpenAFileWhoseNameIsNoPlainName) {
   EXPECT_FALSE(loader.loadProject());
   EXPECT_EQ(loader.getPath(), "");
   ASSERT_EQ(answers.messages().size(), 1);
-  EXPECT_EQ(answers.messages()[0],
-            "Open Project | The project name \"a..b\" may not hold \"/\" or \"..\": rename the file.");
+  EXPECT_EQ(
+      answers.messages()[0],
+      "Open Project | The project name \"a..b\" may not hold \"/\" or \"..\": rename the file.");
 }
 
 TEST(ProjectLoader, ReportsAProjectFileThatCannotBeWritten) {
@@ -218,7 +222,8 @@ TEST(ProjectLoader, ReportsAProjectFileThatCannotBeWritten) {
   EXPECT_FALSE(loader.newProject());
   EXPECT_EQ(loader.getPath(), "");
   ASSERT_EQ(answers.messages().size(), 1);
-  EXPECT_EQ(answers.messages()[0], "New Project | The project file /nonexistent-folder/oaks.vpj could not be written.");
+  EXPECT_EQ(answers.messages()[0],
+            "New Project | The project file /nonexistent-folder/oaks.vpj could not be written.");
 }
 
 TEST(ProjectLoaderConfigPage, ShowsTheProjectFileAndEmitsItsTwoButtons) {

@@ -58,11 +58,15 @@ TEST(ProjectFile, WritesTheKeyLinesAndTheCalibrationSectionInUtf8) {
   ASSERT_TRUE(sampleProject().writeValues(name));
   ASSERT_TRUE(ProjectFile::appendCalibration(name, stack));
   const QByteArray expected =
-      "ProjectName\t\"oaks\"\nSpecies\t\"Quercus p\xc3\xa9traea\"\nGenotype\t\"wild\"\nAge\t\"12\"\n"
+      "ProjectName\t\"oaks\"\nSpecies\t\"Quercus "
+      "p\xc3\xa9traea\"\nGenotype\t\"wild\"\nAge\t\"12\"\n"
       "GrowthCondition\t\"field\"\nGroupLeaf\t\"sun\"\nVenationType\t\"PALMATE\"\n"
       "ProjectPath\t\"/data/oaks\"\n"
-      "Calibrations : " + QByteArray(47, '#') + "\nSlices numbers : \t2\n"
-      "leaf_01\t0\t2.50\nfeuille_\xc3\xa9\t1\t0.00\n" + QByteArray(69, '#') + "\n";
+      "Calibrations : " +
+      QByteArray(47, '#') +
+      "\nSlices numbers : \t2\n"
+      "leaf_01\t0\t2.50\nfeuille_\xc3\xa9\t1\t0.00\n" +
+      QByteArray(69, '#') + "\n";
   EXPECT_EQ(contents(name), expected);
 }
 
@@ -100,8 +104,10 @@ TEST(ProjectFile, VenationIsPinnateOnlyForTheQuotedUpperCaseWord) {
     const char* value;
     VenationTypeValue expected;
   };
-  const Case cases[] = {{"\"PINNATE\"", VenationPinnate}, {"PINNATE", VenationPalmate},
-                        {"\"pinnate\"", VenationPalmate}, {"\"PALMATE\"", VenationPalmate},
+  const Case cases[] = {{"\"PINNATE\"", VenationPinnate},
+                        {"PINNATE", VenationPalmate},
+                        {"\"pinnate\"", VenationPalmate},
+                        {"\"PALMATE\"", VenationPalmate},
                         {"\"\"", VenationPalmate}};
   const QString name = testFolder() + "/venation.vpj";
   for (const Case& c : cases) {
@@ -114,9 +120,10 @@ TEST(ProjectFile, VenationIsPinnateOnlyForTheQuotedUpperCaseWord) {
 
 TEST(ProjectFile, ReadsKeysInAnyOrderIgnoringOtherLinesAndLinesWithoutATab) {
   const QString name = testFolder() + "/shuffled.vpj";
-  writeRaw(name,
-           "GroupLeaf\t\"shade\"\nnonsense line\nSpecies\t\"Acer\"\nAge\nGenotype\t\"a\"\t\"b\"\n"
-           "Species\t\"Acer campestre\"\nProjectPath\t\"/elsewhere\"\nVenationType\t\"PINNATE\"\r\n");
+  writeRaw(
+      name,
+      "GroupLeaf\t\"shade\"\nnonsense line\nSpecies\t\"Acer\"\nAge\nGenotype\t\"a\"\t\"b\"\n"
+      "Species\t\"Acer campestre\"\nProjectPath\t\"/elsewhere\"\nVenationType\t\"PINNATE\"\r\n");
   ProjectFile read;
   read.age = "kept";
   ASSERT_TRUE(read.read(name));
@@ -140,9 +147,10 @@ TEST(ProjectFile, RefusesValuesThatTheFileCannotHold) {
     ProjectFile project = sampleProject();
     project.genotype = text;
     EXPECT_FALSE(ProjectFile::isStorable(text));
-    expectError<ValueError>([&] { project.writeValues(name); },
-                            "The project value Genotype holds a double quote, a tab or a line break",
-                            "bool ProjectFile::writeValues(const QString&) const");
+    expectError<ValueError>(
+        [&] { project.writeValues(name); },
+        "The project value Genotype holds a double quote, a tab or a line break",
+        "bool ProjectFile::writeValues(const QString&) const");
     EXPECT_FALSE(QFile::exists(name));
   }
   EXPECT_TRUE(ProjectFile::isStorable(QString::fromUtf8("Quercus robur 'x' ; é")));

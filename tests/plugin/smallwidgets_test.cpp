@@ -16,7 +16,8 @@ namespace {
 QList<HelpBrowser*> helpWindows() {
   QList<HelpBrowser*> windows;
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* browser = qobject_cast<HelpBrowser*>(widget); browser && browser->isVisible()) windows << browser;
+    if (auto* browser = qobject_cast<HelpBrowser*>(widget); browser && browser->isVisible())
+      windows << browser;
   return windows;
 }
 
@@ -34,8 +35,8 @@ TEST(PieChart, SpansTheAngleSymmetricallyAboutTheVertical) {
   struct Case {
     int angle, span, start;
   };
-  for (const Case& c : {Case{145, 2320, 272}, Case{181, 2896, 0}, Case{0, 0, 1440}, Case{180, 2880, 0},
-                        Case{90, 1440, 720}})  {
+  for (const Case& c : {Case{145, 2320, 272}, Case{181, 2896, 0}, Case{0, 0, 1440},
+                        Case{180, 2880, 0}, Case{90, 1440, 720}}) {
     chart.setSpanAngle(c.angle);
     EXPECT_EQ(chart.getSpanAngle(), c.span) << c.angle;
     EXPECT_EQ(chart.getStartAngle(), c.start) << c.angle;
@@ -112,7 +113,8 @@ TEST(HelpBrowser, EachCallOpensAWindowThatEscapeClosesAndDeletes) {
 TEST(HelpBrowser, TheManualShowsItsPictures) {
   HelpBrowser* browser = HelpBrowser::showPage("qrc:/html/index.html#extractSinuses");
   auto* text = browser->findChild<QTextBrowser*>("textBrowser");
-  const QVariant picture = text->document()->resource(QTextDocument::ImageResource, QUrl("../images/help_landmarks.png"));
+  const QVariant picture = text->document()->resource(QTextDocument::ImageResource,
+                                                      QUrl("../images/help_landmarks.png"));
   EXPECT_FALSE(picture.value<QImage>().isNull() && picture.value<QPixmap>().isNull());
   closeHelpWindows();
 }

@@ -81,7 +81,8 @@ TEST(VelloraPlugin, TheHostLoadsItOnAStackOfPhotographsAndUnloadsItCleanly) {
   ASSERT_EQ(windows.size(), 1);
   auto* window = qobject_cast<VelloraWindow*>(windows.front());
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->windowTitle(), "Vellora : " + QString::fromStdString(host.getStack().getName()) + " ");
+  EXPECT_EQ(window->windowTitle(),
+            "Vellora : " + QString::fromStdString(host.getStack().getName()) + " ");
   saveGrab(*window, "vellorawindow_loaded");
   host.close();
 }

@@ -1,3 +1,5 @@
+#include "plugin/vellorawindow.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,11 +13,10 @@
 #include <QToolButton>
 #include <stdexcept>
 
-#include "core/valueerror.h"
 #include "core/throwerror.h"
+#include "core/valueerror.h"
 #include "plugin/newprojectdialog.h"
 #include "plugin/projectfile.h"
-#include "plugin/vellorawindow.h"
 #include "stack/framework/zrneventserver.h"
 #include "stack/framework/zrnstackevent.h"
 #include "stack/modelitem.h"
@@ -70,8 +71,9 @@ TEST(VelloraWindow, ListsTheSevenModulesWithOnlyTheProjectEntryEnabled) {
   LandmarkStack stack;
   TestWindow window;
   window.setStack(stack.get());
-  const QStringList captions = {"Project Manager", "Extract Contour", "Extract Sinus ", "Extract Tips ",
-                                "Hierarchy",       "Analysis",        "Normalization"};
+  const QStringList captions = {"Project Manager", "Extract Contour", "Extract Sinus ",
+                                "Extract Tips ",   "Hierarchy",       "Analysis",
+                                "Normalization"};
   ASSERT_EQ(window.list().count(), 7);
   ASSERT_EQ(window.pages().count(), 7);
   for (int row = 0; row < 7; ++row) {
@@ -161,9 +163,11 @@ TEST(VelloraWindow, OnlyTheFirstMissingModelCountsAndTheOthersMayBeEmpty) {
   ModalAnswers answers;
   answers.clickMessageBox("OK");
   EXPECT_FALSE(window.checkPreconditions(VelloraWindow::ExtractTipsRow)) << "no Apex model";
-  EXPECT_EQ(answers.messages(), QStringList{"Extract Peaks | Please run Extract Sinus before Extract Tips"});
+  EXPECT_EQ(answers.messages(),
+            QStringList{"Extract Peaks | Please run Extract Sinus before Extract Tips"});
   landmarkModel(stack.get(), "Apex");
-  EXPECT_TRUE(window.checkPreconditions(VelloraWindow::ExtractTipsRow)) << "empty Apex and sinus models pass";
+  EXPECT_TRUE(window.checkPreconditions(VelloraWindow::ExtractTipsRow))
+      << "empty Apex and sinus models pass";
   EXPECT_TRUE(window.page(VelloraWindow::ExtractTipsRow)->isEnabled());
 }
 
@@ -173,17 +177,22 @@ TEST(VelloraWindow, APointCountThatFailsNamesTheFirstFaultySliceBeforeTheModules
     std::function<void(LandmarkStack&)> spoil;
     QString warning;
   };
-  const Case cases[] = {
-      {"three junctions", [](LandmarkStack& s) { s.addItem(1, "Petiole", {{0, 1}, {0, 2}, {0, 4}}); },
-       "Warning | Missing Petiole in slice number :leaf_2"},
-      {"a short second contour", [](LandmarkStack& s) { s.addItem(1, "Contour", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}); },
-       "Warning | Missing Contour in slice number :leaf_2"},
-      {"two slices without a contour",
-       [](LandmarkStack& s) {
-         delete s.get().getSlice(2)->getItem(0);
-         delete s.get().getSlice(1)->getItem(0);
-       },
-       "Warning | Missing Contour in slice number :leaf_2"}};
+  const Case cases[] = {{"three junctions",
+                         [](LandmarkStack& s) {
+                           s.addItem(1, "Petiole", {{0, 1}, {0, 2}, {0, 4}});
+                         },
+                         "Warning | Missing Petiole in slice number :leaf_2"},
+                        {"a short second contour",
+                         [](LandmarkStack& s) {
+                           s.addItem(1, "Contour", {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+                         },
+                         "Warning | Missing Contour in slice number :leaf_2"},
+                        {"two slices without a contour",
+                         [](LandmarkStack& s) {
+                           delete s.get().getSlice(2)->getItem(0);
+                           delete s.get().getSlice(1)->getItem(0);
+                         },
+                         "Warning | Missing Contour in slice number :leaf_2"}};
   for (const Case& c : cases) {
     LandmarkStack stack(3);
     completeLandmarks(stack);
@@ -195,7 +204,9 @@ TEST(VelloraWindow, APointCountThatFailsNamesTheFirstFaultySliceBeforeTheModules
     answers.clickMessageBox("OK", "messagebox_point_count");
     answers.clickMessageBox("OK", "messagebox_analysis");
     window.select(VelloraWindow::AnalysisRow);
-    EXPECT_EQ(answers.messages(), (QStringList{c.warning, "Analysis | Please run Extract Sinus before Analysis"})) << c.what;
+    EXPECT_EQ(answers.messages(),
+              (QStringList{c.warning, "Analysis | Please run Extract Sinus before Analysis"}))
+        << c.what;
     EXPECT_FALSE(window.page(VelloraWindow::AnalysisRow)->isEnabled());
   }
 }
@@ -261,7 +272,8 @@ TEST(VelloraWindow, CreatingAPalmateProjectEnablesEveryModule) {
   EXPECT_EQ(window.getSpecies(), "Quercus robur");
   EXPECT_EQ(window.getGenotype(), "wild");
   EXPECT_EQ(window.path(), folder + "/oaks.vpj");
-  for (int row = 1; row < 7; ++row) EXPECT_TRUE(window.list().item(row)->flags() & Qt::ItemIsSelectable) << row;
+  for (int row = 1; row < 7; ++row)
+    EXPECT_TRUE(window.list().item(row)->flags() & Qt::ItemIsSelectable) << row;
   ProjectFile written;
   ASSERT_TRUE(written.read(folder + "/oaks.vpj"));
   EXPECT_EQ(written.venationType, VenationPalmate);
@@ -286,7 +298,8 @@ TEST(VelloraWindow, CancellingNewOrOpenChangesNothing) {
   window.click("newProjectButton");
   answers.chooseFile("");
   window.click("openProjectButton");
-  EXPECT_EQ(window.getProjectPath(), folder) << "later modules keep writing into the project's folder";
+  EXPECT_EQ(window.getProjectPath(), folder)
+      << "later modules keep writing into the project's folder";
   EXPECT_EQ(window.getProjectBaseName(), "oaks");
   EXPECT_EQ(window.getSpecies(), "Acer");
   EXPECT_EQ(window.path(), folder + "/oaks.vpj");
@@ -307,9 +320,12 @@ TEST(VelloraWindow, AnErrorEscapingAModuleIsToldWithTheModuleAndTheSlice) {
     throwError<ValueError>("void ExtractSinus::run()", "No sinus candidate");
   });
   TestManager fresh(stack);
-  window.runModule(VelloraWindow::HierarchyRow, fresh, [] { throw std::runtime_error("out of memory"); });
-  EXPECT_EQ(answers.messages(), (QStringList{"Extract Sinus | Extract Sinus stopped on slice leaf_2:\nNo sinus candidate",
-                                             "Hierarchy | Hierarchy stopped:\nout of memory"}));
+  window.runModule(VelloraWindow::HierarchyRow, fresh,
+                   [] { throw std::runtime_error("out of memory"); });
+  EXPECT_EQ(
+      answers.messages(),
+      (QStringList{"Extract Sinus | Extract Sinus stopped on slice leaf_2:\nNo sinus candidate",
+                   "Hierarchy | Hierarchy stopped:\nout of memory"}));
 }
 
 TEST(VelloraWindow, WithoutADisplayEachProgressStepIsPrinted) {
@@ -325,5 +341,6 @@ TEST(VelloraWindow, WithoutADisplayEachProgressStepIsPrinted) {
       process.advanceProgress(i, 2);
     }
   });
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Extract Contour: 50% (leaf_1)\nExtract Contour: 100% (leaf_2)\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Extract Contour: 50% (leaf_1)\nExtract Contour: 100% (leaf_2)\n");
 }
