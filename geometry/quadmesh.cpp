@@ -15,6 +15,7 @@
 #include "core/throwerror.h"
 #include "core/typeerror.h"
 #include "geometry/shapeinterpolation.h"
+#include "geometry/trimesh.h"
 #include "linalg/fouriertransform.h"
 
 namespace {
@@ -575,6 +576,37 @@ QuadMesh<T> QuadMesh<T>::mean(const std::vector<const QuadMesh*>& meshes) {
       "QuadMesh<T> QuadMesh<T>::mean(...)", true);
   result /= T(meshes.size());
   return result;
+}
+
+template <class T>
+TriMesh<T> QuadMesh<T>::toTriMesh(const bool) const {
+  const std::string where = "TriMesh<T> QuadMesh<T>::toTriMesh(const bool) const";
+  if constexpr (std::is_integral_v<T>) {
+    throwError<TypeError>(concreteSignature(where, typeName<T>), "Method undefined for type 'int'");
+  } else {
+    const int height = this->getHeight();
+    const int width = getWidth();
+    TriMesh<T> result(3, this->getNumVertices(), 0, 0);
+    for (int l = 0; l < height; ++l)
+      for (int j = 0; j < width; ++j) {
+        const Vector<T>& vertex = (*this)[l][j];
+        if (vertex.getSize() != 3)
+          throwError<SizeError>(where, "Only three-dimensional meshes convert to triangular meshes");
+        result[l * width + j] = vertex;
+      }
+    for (int l = 0; l + 1 < height && width > 0; ++l) {
+      const int d = l * width;
+      for (int j = 0; j + 1 < width; ++j) {
+        result.addTriangle(d + j, d + j + 1, d + width + j);
+        result.addTriangle(d + width + j, d + j + 1, d + width + j + 1);
+      }
+      if (!this->isOpen()) {
+        result.addTriangle(d + width - 1, d, d + 2 * width - 1);
+        result.addTriangle(d + 2 * width - 1, d, d + width);
+      }
+    }
+    return result;
+  }
 }
 
 #define VELLORA_QUAD_MESH(T) template class QuadMesh<T>;

@@ -13,6 +13,9 @@
 #include "geometry/curvestack.h"
 
 template <class T>
+class TriMesh;
+
+template <class T>
 class QuadMesh : public CurveStack<T> {
  public:
   // No level, no cap, no colour, closed.
@@ -128,6 +131,12 @@ class QuadMesh : public CurveStack<T> {
   // The vertex-by-vertex mean of the meshes on a pool of its own, with the caps that all of them
   // have and no colours; an empty mesh for an empty list.
   static QuadMesh mean(const std::vector<const QuadMesh*>& meshes);
+  // The levels' vertices (vertex (l, j) at position l x width + j) with each quadrilateral of
+  // two consecutive levels split along its diagonal from (l, j + 1) to (l + 1, j) into two
+  // triangles of one orientation, the seam included when closed: 2 W (H - 1) triangles closed,
+  // 2 (W - 1) (H - 1) open. No caps, colours or normals. The flag has no effect. SizeError for a
+  // vertex that is not three-dimensional, TypeError for int. Include geometry/trimesh.h to call.
+  TriMesh<T> toTriMesh(const bool flag) const;
 
  private:
   // Shared by the two arithmetic operators: apply(level, other level) on every level and on

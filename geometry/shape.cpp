@@ -25,6 +25,7 @@
 #include "geometry/curve.h"
 #include "geometry/curvestack.h"
 #include "geometry/quadmesh.h"
+#include "geometry/trimesh.h"
 #include "geometry/vertexiterator.h"
 #include "geometry/vertexstack.h"
 #include "geometry/vertices.h"
@@ -130,10 +131,10 @@ Shape<T>* newShapeFromFile(int code, const std::string& file) {
       return new Vertices<T>(file);
     case VertexStackShape:
       return new VertexStack<T>(file);
+    case TriMeshShape:
+      return new TriMesh<T>(file);
     default:
-      throwFileError<FileFormatError>(
-          loadFileWhere, std::string("Shape kind '") + typeNames[code] + "' cannot be loaded yet",
-          file);
+      throwFileError<FileFormatError>(loadFileWhere, "Unknown shape type", file);
   }
 }
 
@@ -847,8 +848,7 @@ Shape<T>* Shape<T>::loadFile(const std::string& file) {
     bool inRange = false;
     if (!readMarkedInteger(in, word, marker, code, inRange) || marker != '#')
       throwFileError<FileFormatError>(loadFileWhere, "Invalid shape description format", file);
-    if (!inRange || unsigned(code) > 8u)
-      throwFileError<FileFormatError>(loadFileWhere, "Unknown shape type", file);
+    if (!inRange) throwFileError<FileFormatError>(loadFileWhere, "Unknown shape type", file);
   }
   std::unique_ptr<Shape> shape(newShapeFromFile<T>(code, file));
   shape->setName(FileInfo::baseName(file));

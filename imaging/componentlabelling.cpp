@@ -46,14 +46,20 @@ int ComponentLabelling<T>::merge(int a, int b) {
 
 template <class T>
 void ComponentLabelling<T>::labelRow(const T* x, int n, std::size_t above) {
-  const std::size_t first = runs.size();
-  for (int j = 0; j < n;) {
-    while (j < n && !(x[j] != T(0))) ++j;
-    if (j == n) break;
-    const int begin = j;
-    while (j < n && x[j] != T(0)) ++j;
-    runs.push_back({begin, j, 0});
+  // The columns where the row changes between zero and non-zero, without a branch per element:
+  // run starts and ends alternate.
+  edges.resize(std::size_t(n) + 1);
+  int count = 0;
+  bool inside = false;
+  for (int j = 0; j < n; ++j) {
+    const bool foreground = x[j] != T(0);
+    edges[count] = j;
+    count += foreground != inside;
+    inside = foreground;
   }
+  if (inside) edges[count++] = n;
+  const std::size_t first = runs.size();
+  for (int e = 0; e < count; e += 2) runs.push_back({edges[e], edges[e + 1], 0});
   // Runs of two rows touch when their column ranges overlap; both lists are in column order.
   std::size_t k = above;
   for (std::size_t i = first; i < runs.size(); ++i) {

@@ -49,4 +49,5 @@ class ComponentLabelling : public PixelMatrixProcessing<T>, public VoxelMatrixPr
   std::vector<int> equivTable;
   int numLabels = 0;
   std::vector<Run> runs;
+  std::vector<int> edges;
 };

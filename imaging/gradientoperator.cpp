@@ -1,6 +1,38 @@
 #include "imaging/gradientoperator.h"
 
 #include <cmath>
+#include <type_traits>
+
+#include "imaging/vectorclones.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// out[j] = sqrt(x[j]^2 + y[j]^2); out may be x or y. The square roots of float and double run
+// on SSE vectors: the compiler keeps them scalar for errno, which a sum of squares never sets.
+template <class T>
+VELLORA_VECTOR_CLONES void magnitudes(const T* x, const T* y, T* out, int n) {
+  int j = 0;
+#ifdef __SSE2__
+  if constexpr (std::is_same_v<T, float>) {
+    for (; j + 4 <= n; j += 4) {
+      const __m128 a = _mm_loadu_ps(x + j), b = _mm_loadu_ps(y + j);
+      _mm_storeu_ps(out + j, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(a, a), _mm_mul_ps(b, b))));
+    }
+  } else if constexpr (std::is_same_v<T, double>) {
+    for (; j + 2 <= n; j += 2) {
+      const __m128d a = _mm_loadu_pd(x + j), b = _mm_loadu_pd(y + j);
+      _mm_storeu_pd(out + j, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(a, a), _mm_mul_pd(b, b))));
+    }
+  }
+#endif
+  for (; j < n; ++j) out[j] = std::sqrt(x[j] * x[j] + y[j] * y[j]);
+}
+
+}  // namespace
 
 template <class T>
 GradientOperator<T>::~GradientOperator() = default;
@@ -27,8 +59,8 @@ void GradientOperator<T>::angle(PixelMatrix<T>& m) {
 
 template <class T>
 template <class F>
-void GradientOperator<T>::combine(PixelMatrix<T>& out, const PixelMatrix<T>& gx,
-                                  const PixelMatrix<T>& gy, F f) {
+void GradientOperator<T>::combine(PixelMatrix<T>& out, const PixelMatrix<T>& gx, const PixelMatrix<T>& gy,
+                                  F f) {
   const int rows = gx.getSize1(), columns = gx.getSize2();
   out.setSize(rows, columns, false);
   for (int i = 0; i < rows; ++i) {
@@ -41,7 +73,9 @@ void GradientOperator<T>::combine(PixelMatrix<T>& out, const PixelMatrix<T>& gx,
 
 template <class T>
 void GradientOperator<T>::norm(PixelMatrix<T>& out, const PixelMatrix<T>& gx, const PixelMatrix<T>& gy) {
-  combine(out, gx, gy, [](T x, T y) { return std::sqrt(x * x + y * y); });
+  out.setSize(gx.getSize1(), gx.getSize2(), false);
+  for (int i = 0; i < gx.getSize1(); ++i)
+    magnitudes(gx[i].data(), gy[i].data(), out[i].data(), gx.getSize2());
 }
 
 template <class T>

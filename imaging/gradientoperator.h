@@ -9,8 +9,7 @@
 #include "imaging/voxelmatrixprocessing.h"
 
 template <class T>
-class GradientOperator : public virtual PixelMatrixProcessing<T>,
-                         public virtual VoxelMatrixProcessing<T> {
+class GradientOperator : public virtual PixelMatrixProcessing<T>, public virtual VoxelMatrixProcessing<T> {
  public:
   ~GradientOperator() override;
 

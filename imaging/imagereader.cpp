@@ -16,7 +16,11 @@
 #include "core/throwerror.h"
 #include "core/usageerror.h"
 #include "imaging/imagesourcefile.h"
+#include "imaging/imagesourcefilemosaic.h"
+#include "imaging/imagesourcelsmstackplane.h"
 #include "imaging/imagesourcetiffstackplane.h"
+#include "imaging/imagesourcevoxelmatrixfileplane.h"
+#include "imaging/imagesourcevoxelmatrixplane.h"
 
 namespace {
 
@@ -166,9 +170,8 @@ void ImageReader::read(ImageHeader& header, const std::string& name) {
   }
   if (word != lsmMagic[0] && word != lsmMagic[1])
     throwFileError<FileFormatError>(formatWhere, "Unrecognized image file format", name);
-  // LSM headers have a reader of their own, which this build lacks.
   header.setImageFormat(LsmFormat);
-  throwFileError<FileFormatError>(formatWhere, "Cannot read LSM files", name);
+  readLSMHeader(header, input.handle());
 }
 
 void ImageReader::readTiffHeader(ImageHeader& header, TIFF* tif) {
@@ -283,9 +286,11 @@ void ImageReader::read(Image& image, const std::string& name) {
 
 void ImageReader::read(Image& image, const ImageSource& source) {
   if (const auto* file = dynamic_cast<const ImageSourceFile*>(&source)) return read(image, *file);
-  // File mosaics (kind 1), voxel matrix planes (2 and 3) and LSM planes (5) go to their own
-  // overloads here.
+  if (const auto* mosaic = dynamic_cast<const ImageSourceFileMosaic*>(&source)) return read(image, *mosaic);
+  if (const auto* plane = dynamic_cast<const ImageSourceVoxelMatrixPlane*>(&source)) return read(image, *plane);
+  if (const auto* plane = dynamic_cast<const ImageSourceVoxelMatrixFilePlane*>(&source)) return read(image, *plane);
   if (const auto* page = dynamic_cast<const ImageSourceTiffStackPlane*>(&source)) return read(image, *page);
+  if (const auto* plane = dynamic_cast<const ImageSourceLSMStackPlane*>(&source)) return read(image, *plane);
   throwError<UsageError>("void ImageReader::read(Image&, const ImageSource&)",
                          "Cannot read image sources of kind " + std::to_string(source.getType()));
 }

@@ -17,9 +17,14 @@
 #include "imaging/image.h"
 
 typedef struct tiff TIFF;
+class ImageMosaic;
 class ImageSource;
 class ImageSourceFile;
+class ImageSourceFileMosaic;
+class ImageSourceLSMStackPlane;
 class ImageSourceTiffStackPlane;
+class ImageSourceVoxelMatrixFilePlane;
+class ImageSourceVoxelMatrixPlane;
 
 class ImageReader : public virtual ProgressSubject {
  public:
@@ -40,6 +45,22 @@ class ImageReader : public virtual ProgressSubject {
   // The indexes of the page, without palette or calibration. RangeError for a page outside
   // the file, FileFormatError when the page cannot be selected or differs from the first.
   void read(Image& image, const ImageSourceTiffStackPlane& source);
+  // The tiles pasted at their places, without notifications of its own; a one-by-one grid with
+  // its tile is read as that file (an error then gets the call
+  // "void ImageReader::read(Image&, const ImageMosaic&)"). Stops once canceled.
+  void read(Image& image, const ImageMosaic& mosaic);
+  // The tiles pasted at their places between its own start and end; stops once canceled.
+  void read(Image& image, const ImageSourceFileMosaic& source);
+  // The plane as a 16-bit image with its calibration; RangeError for a plane outside the
+  // matrix, UsageError without a matrix.
+  void read(Image& image, const ImageSourceVoxelMatrixPlane& source);
+  // The plane of the file as an 8-bit image, only that plane read; RangeError for a plane
+  // outside the volume.
+  void read(Image& image, const ImageSourceVoxelMatrixFilePlane& source);
+  // One channel of one plane, without palette or calibration. RangeError for a plane or channel
+  // outside the header, FileFormatError for a directory that differs from the header, lacks
+  // the channel or holds the channels contiguously.
+  void read(Image& image, const ImageSourceLSMStackPlane& source);
 
   // The steps of TIFF and IMG reading, on a handle opened for reading.
   void readTiffHeader(ImageHeader& header, TIFF* tif);
@@ -50,6 +71,16 @@ class ImageReader : public virtual ProgressSubject {
   void readTiffPixels(Image& image, TIFF* tif);
   // FileReadError when the file cannot be read or is short.
   void readImgPixels(Image& image, const std::string& name);
+
+  // The steps of LSM reading. The header: sizes, depth per channel, directory count, channels
+  // and voxel sizes in micrometres from the information block of tag 34412, which must hold
+  // its 64 bytes, sizes within the image limits and at least one channel (FileFormatError);
+  // a depth other than 8 or 16 is refused after the header is filled.
+  void readLSMHeader(ImageHeader& header, TIFF* tif);
+  void readLSMColormap(ImageHeader& header, TIFF* tif);
+  // One sample of the current directory into the sized image; FileReadError when a scanline
+  // cannot be read.
+  void readLSMPixels(Image& image, TIFF* tif, int sample);
 
  private:
   // Ends a row loop with the matching notification.

@@ -7,6 +7,7 @@
 #include "core/programerror.h"
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
+#include "imaging/vectorclones.h"
 
 namespace {
 
@@ -22,81 +23,148 @@ T lesser(T a, T b) {
   return b < a ? b : a;
 }
 
-// Lane counts of the running minimum: one plain line, or several lines side by side.
-struct OneLane {
-  static constexpr int count = 1;
-};
-struct Lanes {
-  int count;
-};
+// The windowed minimum of L parallel lines of n samples, with windows of w = 2r + 1
+// samples clipped at both ends (van Herk / Gil-Werman). Sample i of lane l goes to sample(i)[l]
+// before run(), output p of lane l is result(p)[l] after it. The lines are padded with r
+// neutral samples on each side and cut into blocks of w: a window is then the suffix of one
+// block and the prefix of the next, so each output costs three comparisons whatever r. The
+// lanes lie side by side, so the comparisons run across them. The buffers are kept for the
+// next lines.
+template <class T, int L>
+class RunningMinimum {
+ public:
+  void prepare(int samples, int radius) {
+    n = samples;
+    r = radius;
+    w = 2 * r + 1;
+    blocks = (n + 2 * r + w - 1) / w;
+    const std::size_t size = std::size_t(blocks) * w * L;
+    prefix.resize(size);
+    suffix.resize(size);
+    std::fill_n(suffix.data(), std::size_t(r) * L, largest<T>());
+    std::fill(suffix.data() + std::size_t(r + n) * L, suffix.data() + size, largest<T>());
+  }
 
-// The block minima of the van Herk / Gil-Werman running minimum.
-template <class T>
-struct Scratch {
+  T* sample(int i) { return suffix.data() + std::size_t(i + r) * L; }
+  const T* result(int p) const { return prefix.data() + std::size_t(p + w - 1) * L; }
+
+  void run() {
+    T* const g = prefix.data();
+    T* const h = suffix.data();
+    for (int b = 0; b < blocks; ++b) {
+      const std::size_t first = std::size_t(b) * w * L;
+      std::copy_n(h + first, L, g + first);
+      for (std::size_t i = first + L; i < first + w * L; i += L) combine(g + i - L, h + i, g + i);
+      for (std::size_t i = first + (w - 1) * L; i > first; i -= L) combine(h + i, h + i - L, h + i - L);
+    }
+    for (int p = 0; p < n; ++p) {
+      T* out = g + std::size_t(p + w - 1) * L;
+      combine(h + std::size_t(p) * L, out, out);
+    }
+  }
+
+ private:
+  // out may be b: each lane reads its own elements before it writes.
+  static void combine(const T* a, const T* b, T* out) {
+#pragma GCC ivdep
+#pragma GCC unroll 1
+    for (int l = 0; l < L; ++l) out[l] = lesser(a[l], b[l]);
+  }
+
+  int n = 0, r = 0, w = 1, blocks = 0;
   std::vector<T> prefix, suffix;
 };
 
-// The windowed minimum of lanes.count parallel lines of n samples with windows of w = 2r + 1
-// samples clipped at both ends. in(i) gives the lanes of sample i, out(p) where those of output
-// p go; out may be in, since every input is read before the first output. The line is padded
-// with r neutral samples on each side and cut into blocks of w: a window is then the suffix of
-// one block and the prefix of the next, so each output costs three comparisons whatever r.
-template <class T, class LaneCount, class In, class Out>
-void runningMinimum(int n, int r, LaneCount lanes, In in, Out out, Scratch<T>& scratch) {
-  const int L = lanes.count, w = 2 * r + 1;
-  const int blocks = (n + 2 * r + w - 1) / w, padded = blocks * w;
-  scratch.prefix.resize(std::size_t(padded) * L);
-  scratch.suffix.resize(std::size_t(padded) * L);
-  T* const g = scratch.prefix.data();
-  T* const h = scratch.suffix.data();
-  const T pad = largest<T>();
-  for (int i = 0, k = 0; i < padded; ++i, k = k + 1 == w ? 0 : k + 1) {
-    T* hi = h + std::size_t(i) * L;
-    T* gi = g + std::size_t(i) * L;
-    if (i < r || i >= r + n) std::fill_n(hi, L, pad);
-    else std::copy_n(in(i - r), L, hi);
-    if (k == 0) {
-      std::copy_n(hi, L, gi);
-    } else {
-      const T* before = gi - L;
-      for (int l = 0; l < L; ++l) gi[l] = lesser(before[l], hi[l]);
-    }
+// Rows are filtered in bands of this many rows side by side, copied in and out in tiles of
+// this many columns so that a tile of the band stays in the cache.
+constexpr int bandRows = 16;
+constexpr int tileColumns = 64;
+
+template <class T>
+using BandMinimum = RunningMinimum<T, bandRows>;
+
+// The rows from[l] (n samples each, l < count <= bandRows) become their running minima in to[l].
+template <class T>
+VELLORA_VECTOR_CLONES void rowMinima(T* const* from, T* const* to, int count, int n, int r,
+                                     BandMinimum<T>& minimum) {
+  minimum.prepare(n, r);
+  for (int j0 = 0; j0 < n; j0 += tileColumns) {
+    const int j1 = std::min(n, j0 + tileColumns);
+    T* x = minimum.sample(j0);
+    for (int l = 0; l < count; ++l)
+      for (int j = j0; j < j1; ++j) x[std::size_t(j - j0) * bandRows + l] = from[l][j];
   }
-  for (int b = blocks - 1; b >= 0; --b) {
-    const int first = b * w;
-    for (int i = first + w - 2; i >= first; --i) {
-      T* hi = h + std::size_t(i) * L;
-      const T* after = hi + L;
-      for (int l = 0; l < L; ++l) hi[l] = lesser(after[l], hi[l]);
-    }
-    for (int p = first; p < first + w && p < n; ++p) {
-      const T* hp = h + std::size_t(p) * L;
-      const T* gp = g + std::size_t(p + w - 1) * L;
-      T* o = out(p);
-      for (int l = 0; l < L; ++l) o[l] = lesser(hp[l], gp[l]);
-    }
+  minimum.run();
+  for (int j0 = 0; j0 < n; j0 += tileColumns) {
+    const int j1 = std::min(n, j0 + tileColumns);
+    const T* y = minimum.result(j0);
+    for (int l = 0; l < count; ++l)
+      for (int j = j0; j < j1; ++j) to[l][j] = y[std::size_t(j - j0) * bandRows + l];
   }
 }
 
-// Columns are filtered in strips of this many bytes side by side, along the rows.
-constexpr int stripBytes = 256;
-
+// The n elements of out become the smaller of a and b, element by element; out may be a or b.
 template <class T>
-void minimumOfRows(PixelMatrix<T>& m, int r, Scratch<T>& scratch) {
-  for (int i = 0; i < m.getSize1(); ++i) {
-    T* x = m[i].data();
-    runningMinimum<T>(m.getSize2(), r, OneLane(), [x](int j) { return x + j; },
-                      [x](int j) { return x + j; }, scratch);
-  }
+void lesserOf(const T* a, const T* b, T* out, int n) {
+#pragma GCC ivdep
+  for (int j = 0; j < n; ++j) out[j] = lesser(a[j], b[j]);
 }
 
+// The minimum over the clipped square in one sweep down the matrix, each row read and written
+// once. The columns take the running minimum of RunningMinimum with whole rows as lanes: the
+// rows, padded with r neutral rows above and below, come in blocks of w = 2r + 1, filtered along
+// their rows as they come in, a group of blocks of at least a band at a time. Output row p, the
+// window of padded rows p ... p + 2r, is the minimum of the suffix minimum at p of its block and
+// the prefix minimum at p + 2r of the next block: the outputs of a block are written while the
+// prefix of the next one grows, by when every row they overwrite has been read. Two groups are
+// held, the one coming in and the one whose last block is still needed.
 template <class T>
-void minimumOfColumns(PixelMatrix<T>& m, int r, Scratch<T>& scratch) {
-  const int width = std::max(1, stripBytes / int(sizeof(T)));
-  for (int c = 0; c < m.getSize2(); c += width) {
-    const Lanes lanes{std::min(width, m.getSize2() - c)};
-    runningMinimum<T>(m.getSize1(), r, lanes, [&m, c](int i) { return m[i].data() + c; },
-                      [&m, c](int i) { return m[i].data() + c; }, scratch);
+VELLORA_VECTOR_CLONES void squareMinimum(PixelMatrix<T>& m, int radius, BandMinimum<T>& minimum) {
+  const int rows = m.getSize1(), n = m.getSize2();
+  if (rows <= 0 || n <= 0) return;
+  // Windows clipped at the borders: a radius beyond a side takes that whole side.
+  const int r = std::min(radius, rows - 1), along = std::min(radius, n - 1), w = 2 * r + 1;
+  const int group = (bandRows + w - 1) / w, span = group * w;
+  const int lastBlock = (rows - 1) / w + 1;
+  std::vector<T> groups[2] = {std::vector<T>(std::size_t(span) * n), std::vector<T>(std::size_t(span) * n)};
+  std::vector<T> prefix(n);
+  const T* before = nullptr;
+  for (int g = 0; g * group <= lastBlock; ++g) {
+    T* const loaded = groups[g % 2].data();
+    const auto line = [loaded, n](int k) { return loaded + std::size_t(k) * n; };
+    // Padded rows g span ... are matrix rows g span - r ..., filtered in bands.
+    T* from[bandRows];
+    T* to[bandRows];
+    int count = 0;
+    for (int k = 0; k < span; ++k) {
+      const int i = g * span + k - r;
+      if (i < 0 || i >= rows) {
+        std::fill_n(line(k), n, largest<T>());
+        continue;
+      }
+      from[count] = m[i].data();
+      to[count++] = line(k);
+      if (count == bandRows || k == span - 1 || i == rows - 1) {
+        rowMinima(from, to, count, n, along, minimum);
+        count = 0;
+      }
+    }
+    for (int t = 0; t < group && g * group + t <= lastBlock; ++t) {
+      const int first = (g * group + t - 1) * w;  // the first output of the block before
+      T* const block = line(t * w);
+      for (int k = 0; k < w; ++k) {
+        if (k == 0) std::copy_n(block, n, prefix.data());
+        else lesserOf(prefix.data(), block + std::size_t(k) * n, prefix.data(), n);
+        const int p = first + k;
+        if (!before || p >= rows) continue;
+        if (k == 0) std::copy_n(before, n, m[p].data());
+        if (k + 1 < w && p + 1 < rows)
+          lesserOf(before + std::size_t(k + 1) * n, prefix.data(), m[p + 1].data(), n);
+      }
+      for (int k = w - 2; k >= 0; --k)
+        lesserOf(block + std::size_t(k + 1) * n, block + std::size_t(k) * n, block + std::size_t(k) * n, n);
+      before = block;
+    }
   }
 }
 
@@ -134,11 +202,11 @@ void MinFilter<T>::apply(const Vector<T>& in, Vector<T>& out) const {
     std::copy_n(in.data(), n, out.data());
     return;
   }
-  Scratch<T> scratch;
-  const T* x = in.data();
-  T* y = out.data();
-  runningMinimum<T>(n, r, OneLane(), [x](int j) { return x + j; }, [y](int j) { return y + j; },
-                    scratch);
+  RunningMinimum<T, 1> minimum;
+  minimum.prepare(n, std::min(r, n - 1));
+  std::copy_n(in.data(), n, minimum.sample(0));
+  minimum.run();
+  std::copy_n(minimum.result(0), n, out.data());
 }
 
 template <class T>
@@ -160,9 +228,8 @@ void MinFilter<T>::apply(PixelMatrix<T>& m) {
     apply(m, MaskPixelMatrixProcessing<T>::getMask());
     return;
   }
-  Scratch<T> scratch;
-  minimumOfRows(m, r, scratch);
-  minimumOfColumns(m, r, scratch);
+  BandMinimum<T> minimum;
+  squareMinimum(m, r, minimum);
 }
 
 template <class T>

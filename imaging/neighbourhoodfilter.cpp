@@ -24,8 +24,7 @@ void NeighbourhoodFilter::setHalfSize(int halfSize) {
 }
 
 int NeighbourhoodFilter::getHalfSize() const {
-  OBSOLETE("int NeighbourhoodFilter::getHalfSize() const",
-           "int NeighbourhoodFilter::getRadius() const");
+  OBSOLETE("int NeighbourhoodFilter::getHalfSize() const", "int NeighbourhoodFilter::getRadius() const");
   return radius;
 }
 
@@ -36,15 +35,14 @@ void NeighbourhoodFilter::setBallMode(bool on) {
   ball = on;
 }
 
-void NeighbourhoodFilter::initCircularNeighborhood(int radius, Vector<int>& rows,
-                                                   Vector<int>& columns) {
+void NeighbourhoodFilter::initCircularNeighborhood(int radius, Vector<int>& rows, Vector<int>& columns) {
   const Matrix<int> offsets = Neighbourhood::circularNeighbourhood(radius);
   offsetColumn(offsets, 0, rows);
   offsetColumn(offsets, 1, columns);
 }
 
-void NeighbourhoodFilter::initSphericalNeighborhood(int radius, Vector<int>& rows,
-                                                    Vector<int>& columns, Vector<int>& planes) {
+void NeighbourhoodFilter::initSphericalNeighborhood(int radius, Vector<int>& rows, Vector<int>& columns,
+                                                    Vector<int>& planes) {
   const Matrix<int> offsets = Neighbourhood::sphericalNeighbourhood(radius);
   offsetColumn(offsets, 0, rows);
   offsetColumn(offsets, 1, columns);

@@ -6,8 +6,7 @@
 #include "core/maths.h"
 
 template <class T>
-OtsuThresholding<T>::OtsuThresholding()
-    : binOrigin(std::is_integral_v<T> ? T(0) : T(-0.5)), binWidth(T(1)) {}
+OtsuThresholding<T>::OtsuThresholding() : binOrigin(std::is_integral_v<T> ? T(0) : T(-0.5)), binWidth(T(1)) {}
 
 template <class T>
 OtsuThresholding<T>::~OtsuThresholding() = default;

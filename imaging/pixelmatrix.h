@@ -34,18 +34,15 @@ inline U convertElement(T value) {
   }
 }
 
-// The 8- or 16-bit level of an element: the low bits of an integer (0 or 1 for bool); a floating
-// value truncated toward zero and clamped to the levels (NaN gives 0).
+// The 8- or 16-bit level of an element, without scaling or clamping: the low bits of an integer
+// (0 or 1 for bool), of a floating value after its truncation toward zero into an int
+// (convertElement: -1.5 gives 255 at 8 bits, 300.7 gives 44).
 template <class Level, class T>
 inline Level levelOf(T value) {
-  if constexpr (std::is_floating_point_v<T>) {
-    const T top = T(Level(~Level(0)));
-    T clamped = value > T(0) ? value : T(0);
-    clamped = clamped < top ? clamped : top;
-    return Level(int(clamped));
-  } else {
+  if constexpr (std::is_floating_point_v<T>)
+    return Level(convertElement<int>(value));
+  else
     return Level(value);
-  }
 }
 
 template <class T>

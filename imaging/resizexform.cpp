@@ -20,10 +20,14 @@ void copyPixels(unsigned char* to, const unsigned char* from, const std::vector<
 
 void copyRow(int bytes, unsigned char* to, const unsigned char* from, const std::vector<int>& column) {
   switch (bytes) {
-    case 1: return copyPixels<1>(to, from, column);
-    case 2: return copyPixels<2>(to, from, column);
-    case 3: return copyPixels<3>(to, from, column);
-    default: return copyPixels<4>(to, from, column);
+    case 1:
+      return copyPixels<1>(to, from, column);
+    case 2:
+      return copyPixels<2>(to, from, column);
+    case 3:
+      return copyPixels<3>(to, from, column);
+    default:
+      return copyPixels<4>(to, from, column);
   }
 }
 

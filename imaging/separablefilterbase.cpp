@@ -5,6 +5,7 @@
 
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
+#include "imaging/vectorclones.h"
 
 namespace {
 
@@ -13,13 +14,12 @@ template <class T>
 void requireKernel(const Vector<T>& kernel, int n, const char* where) {
   if (kernel.getSize() % 2 != 1)
     throwError<SizeError>(where, "The kernel must have an odd number of elements");
-  if (kernel.getSize() > n)
-    throwError<SizeError>(where, "The kernel is longer than the lines it runs along");
+  if (kernel.getSize() > n) throwError<SizeError>(where, "The kernel is longer than the lines it runs along");
 }
 
 template <class T>
-void requirePlaneKernels(const Vector<T>& kernel1, const Vector<T>& kernel2, int rows,
-                         int columns, const char* where) {
+void requirePlaneKernels(const Vector<T>& kernel1, const Vector<T>& kernel2, int rows, int columns,
+                         const char* where) {
   if (rows <= 0 || columns <= 0) return;
   requireKernel(kernel2, columns, where);
   requireKernel(kernel1, rows, where);
@@ -36,7 +36,7 @@ void requireSameSizes(const PixelMatrix<T>& mask, const PixelMatrix<T>& m, const
 // Vector<T>::conv, missing lines counting as zero. In place: the h original lines before the
 // current one wait in a ring, the later ones are still unchanged.
 template <class T>
-void convolveAcross(T* const* lines, int n, int count, const Vector<T>& kernel) {
+VELLORA_VECTOR_CLONES void convolveAcross(T* const* lines, int n, int count, const Vector<T>& kernel) {
   Vector<T> k(kernel);
   k.reverse();
   const int h = k.getSize() / 2;

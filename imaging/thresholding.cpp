@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 #include <vector>
 
 #include "core/rangeerror.h"
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
 #include "geometry/curve.h"
+#include "imaging/vectorclones.h"
 
 template <class T>
 Thresholding<T>::Thresholding() : threshold(T(0)), foreground(T(255)), background(T(0)) {}
@@ -16,10 +18,18 @@ Thresholding<T>::Thresholding() : threshold(T(0)), foreground(T(255)), backgroun
 template <class T>
 Thresholding<T>::~Thresholding() = default;
 
+namespace {
+
+template <class T>
+VELLORA_VECTOR_CLONES void binariseRow(T* x, int n, T threshold, T low, T high) {
+  for (int j = 0; j < n; ++j) x[j] = x[j] < threshold ? low : high;
+}
+
+}  // namespace
+
 template <class T>
 void Thresholding<T>::binarise(T* x, int n) const {
-  const T low = lowValue(), high = highValue();
-  for (int j = 0; j < n; ++j) x[j] = binary(x[j], low, high);
+  binariseRow(x, n, threshold, lowValue(), highValue());
 }
 
 template <class T>
@@ -59,12 +69,26 @@ void Thresholding<T>::levelSetMask(VoxelMatrix<T>& v, T level) {
 
 namespace {
 
-// flags[j] = whether columns j - 1, j and j + 1 of the row are all foreground (interior
-// columns only; the first and last stay false).
+// The flags of contours: an unsigned integer as wide as T (at most 64 bits), so that flags and
+// elements take the same vector lanes.
 template <class T>
-void tripleFlags(const T* x, int n, T foreground, std::vector<unsigned char>& flags) {
+using FlagOf = std::conditional_t<sizeof(T) == 1, std::uint8_t,
+                                  std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>;
+
+// flags[j] = whether columns j - 1, j and j + 1 of the row are all foreground, for the interior
+// columns (the first and last stay clear); equal is a scratch row.
+template <class T>
+VELLORA_VECTOR_CLONES void tripleFlags(const T* x, int n, T foreground, FlagOf<T>* equal, FlagOf<T>* flags) {
+  for (int j = 0; j < n; ++j) equal[j] = x[j] == foreground ? FlagOf<T>(1) : FlagOf<T>(0);
+  for (int j = 1; j + 1 < n; ++j) flags[j] = equal[j - 1] & equal[j] & equal[j + 1];
+}
+
+// Interior pixels of the row whose three flags are set become the background.
+template <class T>
+VELLORA_VECTOR_CLONES void clearInterior(T* x, int n, const FlagOf<T>* above, const FlagOf<T>* current,
+                                         const FlagOf<T>* below, T background) {
   for (int j = 1; j + 1 < n; ++j)
-    flags[j] = (x[j - 1] == foreground) & (x[j] == foreground) & (x[j + 1] == foreground);
+    if (above[j] & current[j] & below[j]) x[j] = background;
 }
 
 }  // namespace
@@ -75,14 +99,12 @@ template <class T>
 void Thresholding<T>::contours(PixelMatrix<T>& m) const {
   const int rows = m.getSize1(), n = m.getSize2();
   if (rows < 3 || n < 3) return;
-  std::vector<unsigned char> above(n, 0), current(n, 0), below(n, 0);
-  tripleFlags(m[0].data(), n, foreground, above);
-  tripleFlags(m[1].data(), n, foreground, current);
+  std::vector<FlagOf<T>> equal(n), above(n, 0), current(n, 0), below(n, 0);
+  tripleFlags(m[0].data(), n, foreground, equal.data(), above.data());
+  tripleFlags(m[1].data(), n, foreground, equal.data(), current.data());
   for (int i = 1; i + 1 < rows; ++i) {
-    tripleFlags(m[i + 1].data(), n, foreground, below);
-    T* x = m[i].data();
-    for (int j = 1; j + 1 < n; ++j)
-      if (above[j] & current[j] & below[j]) x[j] = background;
+    tripleFlags(m[i + 1].data(), n, foreground, equal.data(), below.data());
+    clearInterior(m[i].data(), n, above.data(), current.data(), below.data(), background);
     std::swap(above, current);
     std::swap(current, below);
   }
@@ -95,7 +117,9 @@ namespace {
 struct TraceState {
   int row, column, heading;
 
-  bool operator==(const TraceState& o) const { return row == o.row && column == o.column && heading == o.heading; }
+  bool operator==(const TraceState& o) const {
+    return row == o.row && column == o.column && heading == o.heading;
+  }
   bool atPixel(const TraceState& o) const { return row == o.row && column == o.column; }
 };
 
@@ -171,7 +195,8 @@ long long traceLength(const Step& step, TraceState start) {
 template <class T>
 void Thresholding<T>::extractCurve(Curve<int>& curve, int row, int column, const PixelMatrix<T>& m,
                                    int tolerance) const {
-  const char* where = "void Thresholding<T>::extractCurve(Curve<int>&,int,int,const PixelMatrix<T>&,int) const";
+  const char* where =
+      "void Thresholding<T>::extractCurve(Curve<int>&,int,int,const PixelMatrix<T>&,int) const";
   if (curve.getSpace() < 2) throwError<SizeError>(where, "The curve must have at least two dimensions");
   if (!m.contains(row, column)) throwError<RangeError>(where, "The start pixel lies outside the matrix");
   const BorderStep<T> step(m, foreground);
@@ -199,7 +224,8 @@ void Thresholding<T>::extractCurve(Curve<int>& curve, int row, int column, const
     if (tolerance > 0 && ((d.first == previous.first) != (d.second == previous.second))) {
       const Vector<int>& a = curve[curve.getSize() - 1];
       const Vector<int>& b = curve[curve.getSize() - 2];
-      const std::int64_t cross = std::int64_t(a[0] - b[0]) * (s.column - b[1]) - std::int64_t(a[1] - b[1]) * (s.row - b[0]);
+      const std::int64_t cross =
+          std::int64_t(a[0] - b[0]) * (s.column - b[1]) - std::int64_t(a[1] - b[1]) * (s.row - b[0]);
       if (std::llabs(cross) <= tolerance) {
         moveLast(s.row, s.column);
         previous = d;

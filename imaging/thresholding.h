@@ -50,8 +50,6 @@ class Thresholding : public PixelMatrixProcessing<T>, public VoxelMatrixProcessi
   void extractCurve(Curve<int>& curve, int row, int column, const PixelMatrix<T>& m, int tolerance) const;
 
  private:
-  // The value of v: low below the threshold, high otherwise.
-  T binary(T v, T low, T high) const { return v < threshold ? low : high; }
   T highValue() const { return foregroundAbove ? foreground : background; }
   T lowValue() const { return foregroundAbove ? background : foreground; }
   // Binarises n elements in place.

@@ -6,10 +6,14 @@
 // unsigned char, short, unsigned short, int, unsigned int, float, double and long double.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 #include "imaging/pixelmatrix.h"
 #include "imaging/voxelcalibration.h"
+
+// The header of a voxel matrix file, as its readers check it.
+struct VoxelFileLayout;
 
 template <class T>
 class VoxelMatrix {
@@ -19,6 +23,9 @@ class VoxelMatrix {
   VoxelMatrix(int size1, int size2, int size3);
   VoxelMatrix(const VoxelMatrix& m);
   VoxelMatrix(VoxelMatrix&& m);
+  // An empty matrix with the default calibration, then load(name); an error passes on with
+  // the call "VoxelMatrix<T>::VoxelMatrix(const string&)".
+  explicit VoxelMatrix(const std::string& name);
   ~VoxelMatrix();
 
   int getSize1() const { return size1; }
@@ -35,7 +42,8 @@ class VoxelMatrix {
 
   // Nothing when the three sizes are unchanged; otherwise every plane is released and size3
   // new planes of size1 x size2 are made (none for size3 <= 0), values not initialised and
-  // pixel calibrations default. The sizes are stored as given.
+  // pixel calibrations default. The sizes are stored as given. A matrix without planes (a
+  // header-only one) is always given new planes.
   void setSize(int size1, int size2, int size3);
   // Elements 0, 1 and 2 of size.
   void setSize(const Vector<int>& size);
@@ -107,7 +115,58 @@ class VoxelMatrix {
   Vectorui histogram(T origin, T width, unsigned int bins) const;
   Vectorui histogram(T origin, T width, unsigned int bins, const VoxelMatrix& mask) const;
 
+  // --- Files ---
+  // Voxel matrix files: a header, then every row of every plane as it lies in memory, in the
+  // machine's byte order. Format 1 (written): three zero words, the format number 1, the type
+  // code, rows, columns, planes and the unit exponent as 32-bit integers, then the voxel
+  // height, width and depth as floats (48 bytes). Format 0 (read only): rows, columns and planes
+  // (12 bytes), no type and no calibration. A file is refused (FileFormatError naming it, the
+  // matrix unchanged) unless its sizes are within the image limits (planes at most 2^20, and
+  // at most 2^20 rows over all planes without columns) and its length is exactly the header and
+  // the voxels.
+  //
+  // 0 for the 8- and 16-bit types, 2 int, 3 unsigned int, 5 float, 6 double, 7 long double.
+  int dataTypeId() const;
+  // The header and the voxel block at the stream's position; SizeError without voxel data. The
+  // stream's state tells whether the writes succeeded.
+  void saveUnderFormat0(std::ofstream& out) const;
+  void saveUnderFormat1(std::ofstream& out) const;
+  // Format 1 under the name with ".vm" appended unless its suffix is "vm". FileWriteError
+  // naming that file when it exists and overwrite is off, or when it cannot be written whole.
+  void save(const std::string& name, bool overwrite) const;
+  // The rest of a format-1 file from byte 12: TypeError "Type mismatch between template
+  // instantiation and file contents" for another type code, before anything changes.
+  void load(std::ifstream& in);
+  // A voxel matrix file of either format, or a multi-page TIFF stack when the suffix is "tif"
+  // or "tiff" in any case. A format-0 file leaves the calibration as it was.
+  void load(const std::string& name);
+  // Sizes and (format 1) calibration of a voxel matrix file, with the checks of load; the
+  // matrix then holds no planes until it is sized or loaded.
+  void loadHeader(const std::string& name);
+  // Plane k of a voxel matrix file, read in one block by seeking to it, after the checks of
+  // load (with this signature) and with the default plane calibration; RangeError for a plane
+  // outside the file. A TIFF stack name is loaded whole.
+  static PixelMatrix<T> loadPlane(const std::string& name, int k);
+
+  // Multi-page TIFF stacks: one 8-bit grey page per plane (levelOf each voxel), NewSubfileType
+  // 1, PageNumber, the resolutions 1 / voxel size with no unit and the description
+  // "ImageJ=1.47v\nimages=N\nslices=N\nunit=U\nspacing=%f\nloop=false" in the "C" format;
+  // LZW with horizontal differencing when compressed. FileWriteError naming the file when it
+  // exists and overwrite is off, or when anything cannot be written.
+  void saveAsTiff(const std::string& name, bool compress, bool overwrite) const;
+  // Every page into a plane, with the first page's resolutions, unit and spacing (depth 1 when
+  // the file has none) as the calibration. Every page is checked against the first before the
+  // matrix changes: FileFormatError naming the file for another size, depth or layout.
+  void loadTiffStackFile(const std::string& name);
+
  private:
+  // The 12- or 48-byte header of this matrix.
+  std::string fileHeader(bool typed) const;
+  void writeStream(std::ofstream& out, bool typed, const char* where) const;
+  // Sizes (planes kept when unchanged) and, for a typed file, the calibration.
+  void adopt(const VoxelFileLayout& layout);
+  void adoptCalibration(const VoxelFileLayout& layout);
+
   // Refuses a plane whose rows or columns are not size1 and size2.
   void requireUniformPlanes(const char* where) const;
   // The projection of the planes by step(accumulator, voxel), from plane 0 on.

@@ -653,7 +653,8 @@ class BinSearch {
         const long double offset = std::abs((long double)origin / (long double)step);
         const long double roundT = std::numeric_limits<T>::epsilon() / 2;
         const long double roundGuess = std::numeric_limits<Guess>::epsilon() / 2;
-        tolerance = Guess(2 * (roundT * (2.0L * nbins + offset + 2) + roundGuess * (4.0L * nbins + 3 * offset + 8)));
+        tolerance =
+            Guess(2 * (roundT * (2.0L * nbins + offset + 2) + roundGuess * (4.0L * nbins + 3 * offset + 8)));
         guessing = std::isfinite(inverse) && tolerance < Guess(0.25);
       }
     } else if constexpr (!std::is_same_v<T, bool>) {
@@ -673,9 +674,11 @@ class BinSearch {
       // x - origin is exact in unsigned arithmetic wherever x >= origin.
       const unsigned first = unsigned(origin), last = unsigned(nbins - 1);
       if (step == T(1))
-        for (int k = 0; k < n; ++k) bin[k] = x[k] < origin ? 0 : int(std::min(unsigned(x[k]) - first, last));
+        for (int k = 0; k < n; ++k)
+          bin[k] = x[k] < origin ? 0 : int(std::min(unsigned(x[k]) - first, last));
       else
-        for (int k = 0; k < n; ++k) bin[k] = x[k] < origin ? 0 : int(std::min(quotient(unsigned(x[k]) - first), last));
+        for (int k = 0; k < n; ++k)
+          bin[k] = x[k] < origin ? 0 : int(std::min(quotient(unsigned(x[k]) - first), last));
     }
   }
 
@@ -709,7 +712,8 @@ class BinSearch {
   int guessedBin(T x) const {
     const Guess g = (Guess(x) - Guess(origin)) * inverse;
     if (g < Guess(0)) return 0;
-    if (g >= Guess(nbins - 1)) return g >= Guess(nbins - 1) + tolerance ? nbins - 1 : checkedBin(x, nbins - 1);
+    if (g >= Guess(nbins - 1))
+      return g >= Guess(nbins - 1) + tolerance ? nbins - 1 : checkedBin(x, nbins - 1);
     const int b = int(g);
     const Guess fraction = g - Guess(b);
     if ((b == 0 || fraction >= tolerance) && fraction < Guess(1) - tolerance) return b;

@@ -20,7 +20,11 @@
 #include "plugin/extractpeaksconfigpage.h"
 #include "plugin/extractsinusconfigpage.h"
 #include "plugin/extractsinuslocalcurvature.h"
+#include "plugin/hierarchyarabidoprocess.h"
+#include "plugin/hierarchyconfigpage.h"
+#include "plugin/hierarchyiterativeprocess.h"
 #include "plugin/modelsmanager.h"
+#include "plugin/nohierarchyprocess.h"
 #include "plugin/projectloader.h"
 #include "plugin/projectloaderconfigpage.h"
 #include "stack/framework/zrnstack.h"
@@ -80,6 +84,9 @@ bool printsProgress() {
 }  // namespace
 
 ExtractSinusLocalCurvatureConfig VelloraWindow::__configLCMethod;
+HierarchyArabidoConfig VelloraWindow::__configHierarchyArabidoMethod;
+HierarchyIterativeConfig VelloraWindow::__configHierarchyIterativeMethod;
+NoHierarchyConfig VelloraWindow::__configNoHierarchyMethod;
 
 VelloraWindow::VelloraWindow(QWidget* parent)
     : QDialog(parent),
@@ -103,7 +110,7 @@ VelloraWindow::VelloraWindow(QWidget* parent)
   addPage(extractContourPage = new ExtractContourConfigPage(this));
   addPage(extractSinusPage = new ExtractSinusConfigPage(this));
   addPage(extractPeaksPage = new ExtractPeaksConfigPage(this));
-  addPage(hierarchyPage);
+  addPage(hierarchyPage = new HierarchyConfigPage(this));
   addPage(leafMeasuresPage);
   addPage(normalizationPage);
 
@@ -249,7 +256,15 @@ void VelloraWindow::initializeExtractPeaks() {
   connect(extractPeaksPage, &ExtractPeaksConfigPage::processExtractPeaksClicked, this, &VelloraWindow::runExtractPeaks);
 }
 
-void VelloraWindow::initializeHierarchy() { checkPreconditions(HierarchyRow); }
+void VelloraWindow::initializeHierarchy() {
+  if (!checkPreconditions(HierarchyRow)) return;
+  hierarchyPage->setConfigHierarchyIterativeMethod(__configHierarchyIterativeMethod);
+  hierarchyPage->setConfigHierarchyArabidoMethod(__configHierarchyArabidoMethod);
+  hierarchyPage->setConfigNoHierarchyMethod(__configNoHierarchyMethod);
+  hierarchyPage->setVenationType(venationType);
+  connect(hierarchyPage, &HierarchyConfigPage::processHierarchyClicked, this,
+          &VelloraWindow::runHierarchy);
+}
 
 void VelloraWindow::initializeLeafMeasures() { checkPreconditions(AnalysisRow); }
 
@@ -322,6 +337,51 @@ void VelloraWindow::runExtractPeaks() {
   process.setVenationType(venationType);
   process.setProgressBar(*progressBar);
   runModule(ExtractTipsRow, process, [&] { process.run(); });
+}
+
+void VelloraWindow::runHierarchy() {
+  if (!stack) return;
+  if (hierarchyPage->getConfigNoHierarchyMethod().isSettingsEnabled()) runNoHierrachy();
+  if (hierarchyPage->getConfigHierarchyIterativeMethod().isSettingsEnabled())
+    runHierarchyIterative();
+  if (hierarchyPage->getConfigHierarchyArabidoMethod().isSettingsEnabled())
+    runHierarchyArabidoMethod();
+}
+
+void VelloraWindow::disableHierarchyMethods() {
+  __configNoHierarchyMethod.setSettingsEnabled(false);
+  __configHierarchyIterativeMethod.setSettingsEnabled(false);
+  __configHierarchyArabidoMethod.setSettingsEnabled(false);
+}
+
+void VelloraWindow::runNoHierrachy() {
+  disableHierarchyMethods();
+  __configNoHierarchyMethod = hierarchyPage->getConfigNoHierarchyMethod();
+  NoHierarchyProcess process;
+  process.setStack(*stack);
+  process.setProgressBar(*progressBar);
+  runModule(HierarchyRow, process, [&] { process.run(); });
+}
+
+void VelloraWindow::runHierarchyIterative() {
+  disableHierarchyMethods();
+  __configHierarchyIterativeMethod = hierarchyPage->getConfigHierarchyIterativeMethod();
+  HierarchyIterativeProcess process;
+  process.setStack(*stack);
+  process.setTolerance(__configHierarchyIterativeMethod.getTolerance());
+  process.setProgressBar(*progressBar);
+  runModule(HierarchyRow, process, [&] { process.run(); });
+}
+
+void VelloraWindow::runHierarchyArabidoMethod() {
+  disableHierarchyMethods();
+  __configHierarchyArabidoMethod = hierarchyPage->getConfigHierarchyArabidoMethod();
+  HierarchyArabidoProcess process;
+  process.setStack(*stack);
+  process.setLimitAngle(__configHierarchyArabidoMethod.getAngleLimit());
+  process.setEnableDistalTeeth(__configHierarchyArabidoMethod.getEnabledDistalTeeth());
+  process.setProgressBar(*progressBar);
+  runModule(HierarchyRow, process, [&] { process.run(); });
 }
 
 bool VelloraWindow::verifiedModel(const std::string& name) const {

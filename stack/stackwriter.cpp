@@ -7,11 +7,24 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <memory>
+
 #include "core/exception.h"
 #include "core/fileinfo.h"
+#include "core/filewriteerror.h"
 #include "core/numberformat.h"
+#include "core/sizeerror.h"
+#include "core/system.h"
+#include "core/throwerror.h"
+#include "core/valueerror.h"
+#include "imaging/image.h"
 #include "imaging/imagesourcefile.h"
+#include "imaging/imagesourcefilemosaic.h"
 #include "imaging/imagesourcetiffstackplane.h"
+#include "imaging/imagesourcevoxelmatrixfileplane.h"
+#include "imaging/imagesourcevoxelmatrixplane.h"
+#include "imaging/imagewriter.h"
+#include "imaging/voxelmatrix.h"
 #include "stack/model.h"
 #include "stack/modelitem.h"
 #include "stack/pose.h"
@@ -22,7 +35,8 @@ namespace {
 
 // The text of one file under construction: statements are a keyword's written form, each
 // argument after one blank, and ";" with a line end. A quoted text that would end the string,
-// the statement or the line early marks the text as not describable.
+// the statement or the line early, or a bare one that would not stay one word, marks the text
+// as not describable.
 class Statements {
  public:
   Statements& keyword(StackIO::Keyword k) {
@@ -35,6 +49,12 @@ class Statements {
     text += value;
     text += '"';
     return *this;
+  }
+  // A text written bare must stay one word of the statement.
+  Statements& unquoted(const std::string& value) {
+    if (value.empty() || value.find_first_of(" \t\v\f\";\n\r") != std::string::npos)
+      describable = false;
+    return word(value);
   }
   Statements& word(const std::string& value) {
     text += ' ';
@@ -117,33 +137,100 @@ class SliceBlocks {
           .end();
   }
 
-  // The opening statements of the source's kind; false for a kind the format cannot name (an
-  // LSM plane: its lines would join the slice before it) or a source of another class than its
-  // kind names.
+  // The opening statements of the source's kind; false for a source the format cannot name:
+  // a kind without statement (an LSM plane: its lines would join the slice before it), a source
+  // of another class than its kind names, or one of the refusals of the kinds.
   bool opening(const StackSlice& slice) {
     const ImageSource& source = slice.getImageSource();
-    const int kind = source.getType();
-    if (const auto* file = dynamic_cast<const ImageSourceFile*>(&source); file && kind == 0) {
-      imagesPath(file->getFilename());
-      s.keyword(StackIO::SliceKeyword)
-          .quoted(slice.getName())
-          .quoted(FileInfo::fileName(file->getFilename()))
-          .end();
-      return true;
+    bool described = false;
+    switch (source.getType()) {
+      case 0:
+        if (const auto* file = dynamic_cast<const ImageSourceFile*>(&source)) {
+          imagesPath(file->getFilename());
+          s.keyword(StackIO::SliceKeyword)
+              .quoted(slice.getName())
+              .quoted(FileInfo::fileName(file->getFilename()))
+              .end();
+          described = true;
+        }
+        break;
+      case 1:
+        if (const auto* mosaic = dynamic_cast<const ImageSourceFileMosaic*>(&source))
+          described = mosaicOpening(slice, *mosaic);
+        break;
+      case 2:
+        if (const auto* plane = dynamic_cast<const ImageSourceVoxelMatrixPlane*>(&source))
+          described = voxelPlaneOpening(slice, volumeFileOfImagesPath(), *plane);
+        break;
+      case 3:
+        if (const auto* plane = dynamic_cast<const ImageSourceVoxelMatrixFilePlane*>(&source))
+          described = voxelPlaneOpening(slice, plane->getVoxelMatrixFilename(), *plane);
+        break;
+      case 4:
+        if (const auto* page = dynamic_cast<const ImageSourceTiffStackPlane*>(&source)) {
+          stackSliceOpening(slice, page->getTiffStackFilename(), page->getPlane());
+          described = true;
+        }
+        break;
+      default:
+        break;
     }
-    if (const auto* page = dynamic_cast<const ImageSourceTiffStackPlane*>(&source);
-        page && kind == 4) {
-      const std::string& file = page->getTiffStackFilename();
-      imagesPath(file);
-      s.keyword(StackIO::StackSliceKeyword)
-          .quoted(slice.getName())
-          .quoted(FileInfo::fileName(file))
-          .integer(page->getPlane())
-          .end();
-      return true;
-    }
-    s.refuse();
-    return false;
+    if (!described) s.refuse();
+    return described;
+  }
+
+  // "SLICE" with the grid's rows and columns, then "IMAGE" with the row and column from 1 and
+  // the file's base name for every tile. The tiles must share one directory, which the images
+  // path rule writes first.
+  bool mosaicOpening(const StackSlice& slice, const ImageSourceFileMosaic& mosaic) {
+    const ImageSourceFile* first = mosaic.grid().firstTile();
+    for (int r = 0; r < mosaic.getRows(); ++r)
+      for (int c = 0; c < mosaic.getCols(); ++c) {
+        const std::string name = mosaic.getFilename(r, c);
+        if (!name.empty() && FileInfo::dirName(name) != FileInfo::dirName(first->getFilename()))
+          return false;
+      }
+    if (first) imagesPath(first->getFilename());
+    s.keyword(StackIO::SliceKeyword)
+        .quoted(slice.getName())
+        .integer(mosaic.getRows())
+        .integer(mosaic.getCols())
+        .end();
+    for (int r = 0; r < mosaic.getRows(); ++r)
+      for (int c = 0; c < mosaic.getCols(); ++c) {
+        const std::string name = FileInfo::fileName(mosaic.getFilename(r, c));
+        if (!name.empty())
+          s.keyword(StackIO::ImageKeyword).integer(r + 1).integer(c + 1).unquoted(name).end();
+      }
+    return true;
+  }
+
+  // The file that an in-memory volume stands for: the stack's images path without its closing
+  // "/"; empty when that names no file.
+  std::string volumeFileOfImagesPath() const {
+    const std::string& path = stack.getImagesPath();
+    const std::string file = path.empty() ? path : path.substr(0, path.size() - 1);
+    return FileInfo::fileName(file).empty() ? std::string() : file;
+  }
+
+  // A plane of a volume file; refused without a file or for a plane outside the volume.
+  bool voxelPlaneOpening(const StackSlice& slice, const std::string& file,
+                         const ImageSourceVoxelMatrixBase& source) {
+    const int plane = source.getPlane();
+    if (file.empty() || plane < 0 || plane >= source.getNumPlanes()) return false;
+    stackSliceOpening(slice, file, plane);
+    return true;
+  }
+
+  // The images path rule for the file's directory, then "StackSlice" with the file's base name
+  // and the plane.
+  void stackSliceOpening(const StackSlice& slice, const std::string& file, int plane) {
+    imagesPath(file);
+    s.keyword(StackIO::StackSliceKeyword)
+        .quoted(slice.getName())
+        .quoted(FileInfo::fileName(file))
+        .integer(plane)
+        .end();
   }
 
   // An "ImagesPath" statement and an empty line when the file's directory, as the policy
@@ -393,6 +480,78 @@ bool replaceFile(const std::string& filename, const std::string& text) {
   return ok;
 }
 
+// The plane's label: k in decimal with at least three digits.
+std::string planeLabel(int k) {
+  std::string label = std::to_string(k);
+  if (label.size() < 3) label.insert(0, 3 - label.size(), '0');
+  return label;
+}
+
+// The plane as an 8-bit image with its calibration: each value truncated toward zero to an
+// integer and kept to its low 8 bits, as the element conversion does.
+template <class T>
+void planeToImage(const PixelMatrix<T>& plane, Image& image) {
+  const int rows = plane.getSize1(), columns = plane.getSize2();
+  image.init(columns, rows, 8);
+  image.setPixelCalibration(plane.getPixelCalibration());
+  for (int i = 0; i < rows; ++i) {
+    const T* in = plane[i].data();
+    unsigned char* out = image.getPixels()[i];
+    for (int j = 0; j < columns; ++j) out[j] = convertElement<unsigned char>(in[j]);
+  }
+}
+
+// What the export refuses before it writes anything.
+template <class T>
+void checkExport(const VoxelMatrix<T>& volume, const std::string& name, const char* where) {
+  if (name == "." || name == ".." || name.find_first_of(std::string("/\0", 2)) != std::string::npos)
+    throwError<ValueError>(where, "The stack name holds a path separator or is \".\" or \"..\"");
+  if (volume.getSize3() <= 0) return;
+  if (volume.getSize1() <= 0 || volume.getSize2() <= 0)
+    throwError<SizeError>(where, "Cannot write an image without pixels");
+  // A one-voxel copy refuses a matrix without voxel data or with planes of other sizes.
+  try {
+    (void)volume.copy(0, 0, 0, 0, 0, 0);
+  } catch (Exception& error) {
+    error.addCall(where);
+    throw;
+  }
+}
+
+template <class T>
+void exportVolume(const VoxelMatrix<T>& volume, const std::string& name,
+                  const std::string& imagesPath, const std::string& descriptionDirectory,
+                  const PixelCalibration& calibration, float spacing, const char* where) {
+  checkExport(volume, name, where);
+  std::string folder = imagesPath;
+  System::ensureDirSeparator(folder);
+  Stack stack;
+  Image image;
+  ImageWriter imageWriter;
+  for (int k = 0; k < volume.getSize3(); ++k) {
+    const std::string label = planeLabel(k);
+    const std::string filename = folder + name + "_" + label + ".tif";
+    planeToImage(volume[k], image);
+    imageWriter.write(image, filename, true);
+    auto slice = std::make_unique<StackSlice>();
+    slice->setName(label);
+    slice->setStack(&stack);
+    ImageSourceFile source;
+    source.setFilename(filename);
+    slice->setImageSource(source);
+    slice->setPixelCalibration(calibration);
+    slice->setRelativePosition(spacing);
+    stack.addSlice(slice.release());
+  }
+  stack.setName(name);
+  stack.setDefaultPixelCalibration(calibration);
+  stack.setDefaultSliceSpacing(spacing);
+  stack.setImagesPath(folder);
+  const std::string description = descriptionDirectory + name + ".sdf";
+  if (!StackWriter().write(stack, description))
+    throwFileError<FileWriteError>(where, "Cannot write the stack description file", description);
+}
+
 }  // namespace
 
 bool StackWriter::write(const Stack& stack, const std::string& filename) {
@@ -419,3 +578,37 @@ bool StackWriter::writeModels(const Stack& stack, std::ostream& out) const {
 bool StackWriter::writePoses(const Stack& stack, std::ostream& out) const {
   return putBlock(out, [&](Statements& s) { writePoseBlocks(stack, s); });
 }
+
+template <class T>
+void StackWriter::saveAsStack(const VoxelMatrix<T>& volume, const std::string& name,
+                              const std::string& imagesPath,
+                              const std::string& descriptionDirectory,
+                              const PixelCalibration& calibration, float spacing) const {
+  exportVolume(volume, name, imagesPath, descriptionDirectory, calibration, spacing,
+               "void StackWriter::saveAsStack(...) const");
+}
+
+template <class T>
+void saveVolumeAsStack(const VoxelMatrix<T>& volume, const std::string& name,
+                       const std::string& imagesPath, const std::string& descriptionDirectory,
+                       const PixelCalibration& calibration, float spacing) {
+  exportVolume(volume, name, imagesPath, descriptionDirectory, calibration, spacing,
+               "void saveVolumeAsStack(...)");
+}
+
+#define VELLORA_SAVE_AS_STACK(T)                                                             \
+  template void StackWriter::saveAsStack<T>(const VoxelMatrix<T>&, const std::string&,       \
+                                            const std::string&, const std::string&,          \
+                                            const PixelCalibration&, float) const;
+VELLORA_SAVE_AS_STACK(int)
+VELLORA_SAVE_AS_STACK(float)
+VELLORA_SAVE_AS_STACK(double)
+VELLORA_SAVE_AS_STACK(long double)
+#undef VELLORA_SAVE_AS_STACK
+
+template void saveVolumeAsStack<float>(const VoxelMatrix<float>&, const std::string&,
+                                       const std::string&, const std::string&,
+                                       const PixelCalibration&, float);
+template void saveVolumeAsStack<double>(const VoxelMatrix<double>&, const std::string&,
+                                        const std::string&, const std::string&,
+                                        const PixelCalibration&, float);

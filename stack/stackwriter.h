@@ -8,7 +8,10 @@
 
 #include "stack/stackio.h"
 
+class PixelCalibration;
 class Stack;
+template <class T>
+class VoxelMatrix;
 
 class StackWriter : public StackIO {
  public:
@@ -22,7 +25,10 @@ class StackWriter : public StackIO {
   // double quote, ";" or a line break, a slice whose image is an LSM plane (or another source
   // kind the format has no statement for, or a source of another class than its kind names), a
   // slice without an image source, or an image directory that does not resolve under the
-  // relative policy. Undefined model attributes are left out; items without a slice are not
+  // relative policy; a mosaic whose tiles lie in different directories or whose tile names
+  // hold a blank, a double quote, ";" or a line break; a plane of a volume outside the volume,
+  // or of a volume in memory when the stack's images path (the volume's file followed by "/")
+  // names no file. Undefined model attributes are left out; items without a slice are not
   // written.
   bool write(const Stack& stack, const std::string& filename);
 
@@ -32,4 +38,28 @@ class StackWriter : public StackIO {
   bool writeSlices(const Stack& stack, const std::string& directory, std::ostream& out) const;
   bool writeModels(const Stack& stack, std::ostream& out) const;
   bool writePoses(const Stack& stack, std::ostream& out) const;
+
+  // The volume as a stack the host opens: plane k becomes the 8-bit grey TIFF file
+  // imagesPath + name + "_" + label + ".tif" (label: k with at least three digits, zero-padded)
+  // with the plane's calibration, each voxel truncated toward zero and kept to its low 8 bits
+  // (-1 gives 255, 256 gives 0), replacing an existing file; then the stack named name, one
+  // slice per plane (named by its label, with the calibration and the spacing as relative
+  // position), is written to descriptionDirectory + name + ".sdf". A "/" is added to a
+  // non-empty images path without one; an empty one is the current directory.
+  // Refused before anything is written: a name holding "/" or equal to "." or ".." (ValueError),
+  // a volume whose planes have no pixels or no voxel data (SizeError). The image writer's and
+  // reader's errors for a plane pass on (the files before it stay, no description is written);
+  // FileWriteError naming the description file when it cannot be written or the stack cannot
+  // be described (a name holding a double quote, ";" or a line break). Uses nothing of this
+  // writer. T is int, float, double or long double.
+  template <class T>
+  void saveAsStack(const VoxelMatrix<T>& volume, const std::string& name,
+                   const std::string& imagesPath, const std::string& descriptionDirectory,
+                   const PixelCalibration& calibration, float spacing) const;
 };
+
+// The same export; T is float or double.
+template <class T>
+void saveVolumeAsStack(const VoxelMatrix<T>& volume, const std::string& name,
+                       const std::string& imagesPath, const std::string& descriptionDirectory,
+                       const PixelCalibration& calibration, float spacing);

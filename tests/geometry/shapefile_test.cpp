@@ -341,8 +341,7 @@ TEST_F(ShapeFileText, LoadFileRefusesWhatItCannotBuild) {
                         {"% 6\n", "Invalid shape description format"},
                         {"# six\n", "Invalid shape description format"},
                         {"# 9\n", "Unknown shape type"},
-                        {"# -1\n", "Unknown shape type"},
-                        {"# 8\n# 2\n# 0\n", "Shape kind 'TriMesh' cannot be loaded yet"}};
+                        {"# -1\n", "Unknown shape type"}};
   for (const Case& c : cases) {
     create(path("file"), c.text);
     expectFileError<FileFormatError>([&] { delete Shape<float>::loadFile(path("file")); }, c.what,

@@ -125,8 +125,10 @@ TEST(BorderFollowing, VisitsTheBoundaryPixelsOfTheRegion) {
 // circles the outline without it. Each stops on reaching its first repeated pixel and heading,
 // that step recorded as any other.
 TEST(BorderFollowing, TracesThatWouldCircleForEverStopOnceAround) {
-  const PixelMatrix<int> ring = regionOf(5, 5, blocks({{0, 0, 0, 4}, {4, 4, 0, 4}, {1, 3, 0, 0}, {1, 3, 4, 4}}));
-  EXPECT_EQ(traced(ring, 0, {0, 4}), (Points{{0, 4}, {3, 4}, {4, 3}, {4, 1}, {3, 0}, {1, 0}, {0, 1}, {0, 3}, {1, 4}}));
+  const PixelMatrix<int> ring =
+      regionOf(5, 5, blocks({{0, 0, 0, 4}, {4, 4, 0, 4}, {1, 3, 0, 0}, {1, 3, 4, 4}}));
+  EXPECT_EQ(traced(ring, 0, {0, 4}),
+            (Points{{0, 4}, {3, 4}, {4, 3}, {4, 1}, {3, 0}, {1, 0}, {0, 1}, {0, 3}, {1, 4}}));
   EXPECT_EQ(traced(ring, 1, {0, 4}), (Points{{0, 4}, {3, 4}, {4, 1}, {1, 0}, {0, 3}, {1, 4}}));
   const PixelMatrix<int> ell = regionOf(4, 4, blocks({{0, 1, 0, 1}, {2, 3, 0, 3}}));
   EXPECT_EQ(traced(ell, 0, {2, 1}),
@@ -147,12 +149,13 @@ TEST(BorderFollowing, ExtendsTheCurveAndRefusesBadArguments) {
   t.extractCurve(threeD, 2, 1, block, 0);
   EXPECT_EQ(threeD.getSize(), 4);
   EXPECT_EQ(threeD[3][2], 0);
-  const char* where = "void Thresholding<T>::extractCurve(Curve<int>&,int,int,const PixelMatrix<T>&,int) const";
+  const char* where =
+      "void Thresholding<T>::extractCurve(Curve<int>&,int,int,const PixelMatrix<T>&,int) const";
   Curve<int> line(1, 0, 0, 0, false);
-  expectError<SizeError>([&] { t.extractCurve(line, 2, 1, block, 0); }, "The curve must have at least two dimensions",
-                         where);
-  expectError<RangeError>([&] { t.extractCurve(curve, 4, 0, block, 0); }, "The start pixel lies outside the matrix",
-                          where);
+  expectError<SizeError>([&] { t.extractCurve(line, 2, 1, block, 0); },
+                         "The curve must have at least two dimensions", where);
+  expectError<RangeError>([&] { t.extractCurve(curve, 4, 0, block, 0); },
+                          "The start pixel lies outside the matrix", where);
   // Other element types and another foreground value.
   PixelMatrix<float> f = pixelsOf<float>(3, 3, {0, 0, 0, 0, 5, 5, 0, 0, 0});
   Thresholding<float> tf;

@@ -1,6 +1,8 @@
 // Connected component labelling: 4-connectivity, numbering by first appearance in raster order,
 // the foreground of every element type, scipy's label as a partition, and the refusal of more
 // components than an element holds.
+#include "imaging/componentlabelling.h"
+
 #include <cmath>
 #include <limits>
 #include <map>
@@ -8,7 +10,6 @@
 
 #include "core/programerror.h"
 #include "core/rangeerror.h"
-#include "imaging/componentlabelling.h"
 #include "tests/common/testing.h"
 #include "tests/imaging/filters_testing.h"
 #include "tests/imaging/pixelmatrix_testing.h"

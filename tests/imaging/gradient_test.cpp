@@ -49,8 +49,10 @@ TYPED_TEST(GaussianGradientTyped, KernelsAreTheNormalisedGaussianAndItsDerivativ
         const long double ga = std::exp(-(long double)(a * a) / (2.0L * c.sigma * c.sigma)) / sum;
         const long double db = b * std::exp(-(long double)(b * b) / (2.0L * c.sigma * c.sigma)) / moment;
         // The response at offset b of an impulse convolved with d is d at b: -b e_b / moment.
-        EXPECT_NEAR((long double)gx(c.h + a, c.h + b), -ga * db, tolerance) << c.sigma << ": " << a << ", " << b;
-        EXPECT_NEAR((long double)gy(c.h + b, c.h + a), -ga * db, tolerance) << c.sigma << ": " << b << ", " << a;
+        EXPECT_NEAR((long double)gx(c.h + a, c.h + b), -ga * db, tolerance)
+            << c.sigma << ": " << a << ", " << b;
+        EXPECT_NEAR((long double)gy(c.h + b, c.h + a), -ga * db, tolerance)
+            << c.sigma << ": " << b << ", " << a;
       }
   }
 }
@@ -189,7 +191,8 @@ TEST(GaussianGradient, RefusesSigmasWithoutUsableKernels) {
   for (float sigma : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), 1e10f})
     expectError<RangeError>([&] { GaussianGradient<float> g(sigma); }, positive, where);
   GaussianGradient<float> gradient(1);
-  expectError<RangeError>([&] { gradient.setSigma(0.01f); }, "Sigma is too small for the element type", where);
+  expectError<RangeError>([&] { gradient.setSigma(0.01f); }, "Sigma is too small for the element type",
+                          where);
   EXPECT_EQ(gradient.getSigma(), 1.0f);
   PixelMatrix<float> m(5, 5);
   m.fill(0);

@@ -129,8 +129,9 @@ TEST(ImageReaderFormats, TheLsmTagTellsMicroscopeFiles) {
   std::memcpy(page.lsmBlock.data(), &magic, 4);
   writeTiff(path, page);
   ImageHeader header;
-  expectFileError<FileFormatError>([&] { ImageReader().read(header, path); }, "Cannot read LSM files",
-                                   formatWhere, path);
+  // The right word without sizes: the LSM header reading refuses it.
+  expectFileError<FileFormatError>([&] { capturedOutput([&] { ImageReader().read(header, path); }); },
+                                   "Invalid image size", "void LSMReader::readTiffHeader(ImageHeader&, TIFF*)", path);
   EXPECT_EQ(header.getImageFormat(), LsmFormat);
   magic = 0x0500494C;
   std::memcpy(page.lsmBlock.data(), &magic, 4);

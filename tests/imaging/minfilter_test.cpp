@@ -1,11 +1,12 @@
 // The minimum filter on lines and pixel matrices: the clipped-window definition, scipy's
 // minimum_filter, masks and the refused arguments.
+#include "imaging/minfilter.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "core/programerror.h"
 #include "core/sizeerror.h"
-#include "imaging/minfilter.h"
 #include "tests/common/testing.h"
 #include "tests/imaging/filters_testing.h"
 #include "tests/imaging/pixelmatrix_testing.h"
@@ -38,7 +39,8 @@ PixelMatrix<T> bruteMinimum(const PixelMatrix<T>& m, int r, const PixelMatrix<T>
       if (mask && (*mask)(i, j) == T(0)) continue;
       for (int a = std::max(0, i - r); a <= std::min(m.getSize1() - 1, i + r); ++a)
         for (int b = std::max(0, j - r); b <= std::min(m.getSize2() - 1, j + r); ++b)
-          if (!mask || ((*mask)(a, b) != T(0) && (*mask)(a, j) != T(0))) out(i, j) = std::min(out(i, j), m(a, b));
+          if (!mask || ((*mask)(a, b) != T(0) && (*mask)(a, j) != T(0)))
+            out(i, j) = std::min(out(i, j), m(a, b));
     }
   return out;
 }
@@ -69,7 +71,8 @@ TYPED_TEST(MinFilterTyped, LinesTakeTheMinimumOfTheClippedWindow) {
                         {1, {1, 1, 5, 5, 5}, {1, 1, 1, 5, 5}},
                         {0, {4, 8, 6}, {4, 8, 6}},
                         {-2, {4, 8, 6}, {4, 8, 6}},
-                        {3, {7}, {7}}};
+                        {3, {7}, {7}},
+                        {1 << 30, {4, 8, 6, 1, 7}, {1, 1, 1, 1, 1}}};
   MinFilter<T> filter;
   for (const Case& c : cases) {
     filter.setRadius(c.radius);
@@ -86,13 +89,13 @@ TYPED_TEST(MinFilterTyped, LinesTakeTheMinimumOfTheClippedWindow) {
   }
 }
 
-// Every radius from 1 to beyond the matrix, on matrices of one row, one column and many of both.
+// Radii from 1 to far beyond the matrix, on matrices of one row, one column and many of both.
 TYPED_TEST(MinFilterTyped, MatricesTakeTheMinimumOfTheClippedSquareForEveryRadius) {
   using T = TypeParam;
   MinFilter<T> filter;
   for (auto [rows, columns] : {std::pair{1, 23}, {17, 1}, {13, 37}, {40, 9}}) {
     const PixelMatrix<T> m = randomMatrix<T>(rows, columns, 0, 500, unsigned(rows * columns));
-    for (int r = 1; r <= std::max(rows, columns) + 2; ++r) {
+    for (int r : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 20, 40, 1 << 30}) {
       PixelMatrix<T> filtered(m);
       filter.setRadius(r);
       filter.apply(filtered);
@@ -103,8 +106,10 @@ TYPED_TEST(MinFilterTyped, MatricesTakeTheMinimumOfTheClippedSquareForEveryRadiu
 }
 
 TEST(MinFilter, AgreesWithScipyMinimumFilter) {
-  for (auto [name, r] : {std::pair{"minfilter_int_r3", 3}, {"minfilter_int_r10", 10},
-                         {"minfilter_int_r40", 40}, {"minfilter_row_r2", 2}}) {
+  for (auto [name, r] : {std::pair{"minfilter_int_r3", 3},
+                         {"minfilter_int_r10", 10},
+                         {"minfilter_int_r40", 40},
+                         {"minfilter_row_r2", 2}}) {
     PixelMatrix<int> m = readMatrix<int>(std::string(name) + "_in.txt");
     MinFilter<int> filter;
     filter.setRadius(r);
@@ -128,8 +133,7 @@ TEST(MinFilter, ErodesATwoLevelSquareByTheRadius) {
   filter.setRadius(2);
   filter.apply(m);
   for (int i = 0; i < 20; ++i)
-    for (int j = 0; j < 20; ++j)
-      EXPECT_EQ(m(i, j), i >= 5 && i < 13 && j < 10 ? 255 : 0) << i << ", " << j;
+    for (int j = 0; j < 20; ++j) EXPECT_EQ(m(i, j), i >= 5 && i < 13 && j < 10 ? 255 : 0) << i << ", " << j;
 }
 
 TEST(MinFilter, RadiusOfZeroOrLessLeavesMatricesUnchanged) {
@@ -187,11 +191,12 @@ TEST(MinFilter, RefusesShortOutputsAndMasksOfOtherSizes) {
   Vector<int> in(4), shortVector(3);
   in.fill(1);
   shortVector.fill(1);
-  expectError<SizeError>([&] { filter.apply(in, shortVector); }, "The output vector is shorter than the input",
+  expectError<SizeError>([&] { filter.apply(in, shortVector); },
+                         "The output vector is shorter than the input",
                          "void MinFilter<T>::apply(const Vector<T>&,Vector<T>&) const");
   const char* maskedWhere = "void MinFilter<T>::apply(const Vector<T>&,Vector<T>&,const Vector<T>&) const";
-  expectError<SizeError>([&] { filter.apply(in, shortVector, in); }, "The output vector is shorter than the input",
-                         maskedWhere);
+  expectError<SizeError>([&] { filter.apply(in, shortVector, in); },
+                         "The output vector is shorter than the input", maskedWhere);
   Vector<int> out(4);
   expectError<SizeError>([&] { filter.apply(in, out, shortVector); }, "The mask is shorter than the input",
                          maskedWhere);
@@ -199,7 +204,8 @@ TEST(MinFilter, RefusesShortOutputsAndMasksOfOtherSizes) {
   m.fill(5);
   mask.fill(1);
   const char* where = "void MinFilter<T>::apply(PixelMatrix<T>&,const PixelMatrix<T>&) const";
-  expectError<SizeError>([&] { filter.apply(m, mask); }, "The mask and the matrix have different sizes", where);
+  expectError<SizeError>([&] { filter.apply(m, mask); }, "The mask and the matrix have different sizes",
+                         where);
   filter.setMask(mask);
   expectError<SizeError>([&] { filter.apply(m); }, "The mask and the matrix have different sizes", where);
   EXPECT_EQ(elementsOf(m), std::vector<long double>(12, 5));

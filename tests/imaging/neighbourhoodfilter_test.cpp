@@ -1,19 +1,18 @@
 // The neighbourhood filter settings: radius, ball mode and its acceptance, the obsolete
 // accessors and the disc and ball offset lists.
+#include "imaging/neighbourhoodfilter.h"
+
 #include <set>
 #include <tuple>
 #include <vector>
 
 #include "core/programerror.h"
 #include "core/usageerror.h"
-#include "imaging/neighbourhoodfilter.h"
 #include "tests/common/testing.h"
 
 namespace {
 
-std::vector<int> valuesOf(const Vector<int>& v) {
-  return std::vector<int>(v.data(), v.data() + v.getSize());
-}
+std::vector<int> valuesOf(const Vector<int>& v) { return std::vector<int>(v.data(), v.data() + v.getSize()); }
 
 TEST(NeighbourhoodFilter, BallModeIsRefusedUntilAccepted) {
   NeighbourhoodFilter filter;
@@ -87,7 +86,8 @@ TEST(NeighbourhoodFilter, DiscsAndBallsHoldEveryOffsetWithinTheRadius) {
     for (int k = 0; k < rows.getSize(); ++k) {
       EXPECT_LE(rows[k] * rows[k] + columns[k] * columns[k] + planes[k] * planes[k], r * r);
       if (k > 0) {
-        EXPECT_LT(std::tuple(rows[k - 1], columns[k - 1], planes[k - 1]), std::tuple(rows[k], columns[k], planes[k]));
+        EXPECT_LT(std::tuple(rows[k - 1], columns[k - 1], planes[k - 1]),
+                  std::tuple(rows[k], columns[k], planes[k]));
       }
       ball.insert({rows[k], columns[k], planes[k]});
     }

@@ -209,7 +209,7 @@ TEST(PixelMatrix, ConvertingIntoAMatrixOfTheImageSizeKeepsItsRows) {
   EXPECT_EQ(elementsOf(m), (std::vector<long double>{3, 4}));
 }
 
-TEST(PixelMatrix, PlainConversionKeepsIntegerLowBitsAndClampsTruncatedFloatingValues) {
+TEST(PixelMatrix, PlainConversionKeepsTheLowBitsOfIntegersAndOfTruncatedFloatingValues) {
   const PixelMatrix<int> ints = pixelsOf<int>(4, 3, {300, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 255});
   Image image;
   ints.convertToImage(image, 8);
@@ -221,10 +221,11 @@ TEST(PixelMatrix, PlainConversionKeepsIntegerLowBitsAndClampsTruncatedFloatingVa
   const PixelMatrix<float> reals = pixelsOf<float>(1, 6, {3.9L, -1.5L, 65535.9L, 70000, 1e10L, 0});
   PixelMatrix<float> withNan = reals;
   withNan(0, 5) = nan;
+  // -1.5 truncates to -1, 70000 keeps 70000 mod 65536, 1e10 saturates the int, NaN gives 0.
   withNan.convertToImage(image, 16);
-  EXPECT_EQ(valuesOf(image), (std::vector<int>{3, 0, 65535, 65535, 65535, 0}));
+  EXPECT_EQ(valuesOf(image), (std::vector<int>{3, 65535, 65535, 4464, 65535, 0}));
   withNan.convertToImage(image, 8);
-  EXPECT_EQ(valuesOf(image), (std::vector<int>{3, 0, 255, 255, 255, 0}));
+  EXPECT_EQ(valuesOf(image), (std::vector<int>{3, 255, 255, 112, 255, 0}));
 }
 
 TEST(PixelMatrix, PlainConversionToColourWritesGreyPixels) {

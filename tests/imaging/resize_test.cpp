@@ -53,7 +53,8 @@ TEST(ResizeXForm, ResamplesEveryDepthByNearestNeighbour) {
       for (int j = 0; j < hd; ++j)
         for (int i = 0; i < wd; ++i)
           for (int b = 0; b < bytes; ++b)
-            EXPECT_EQ(result.getPixels()[j][i * bytes + b], source.getPixels()[j * hs / hd][(i * ws / wd) * bytes + b])
+            EXPECT_EQ(result.getPixels()[j][i * bytes + b],
+                      source.getPixels()[j * hs / hd][(i * ws / wd) * bytes + b])
                 << depth << " bits, " << wd << " x " << hd << " at " << i << ", " << j;
     }
   }
@@ -70,7 +71,8 @@ TEST(ResizeXForm, ResamplesEveryDepthByNearestNeighbour) {
 TEST(ResizeXForm, KeepsPalettesAndCalibrations) {
   Image indexed = imageOf(2, 2, 8, {0, 1, 2, 3});
   Colormap palette(4);
-  for (int i = 0; i < 4; ++i) palette.getRed()[i] = palette.getGreen()[i] = palette.getBlue()[i] = (unsigned char)(60 * i);
+  for (int i = 0; i < 4; ++i)
+    palette.getRed()[i] = palette.getGreen()[i] = palette.getBlue()[i] = (unsigned char)(60 * i);
   palette.getRed()[1] = 200;
   indexed.setColormap(palette);
   ImageHeader header = indexed.getHeader();
@@ -110,7 +112,8 @@ TEST(ResizeXForm, OnlyNearestInterpolationResizes) {
   ResizeXForm resize(BilinearInterpolation);
   resize.setSize(6, 4);
   Image destination;
-  expectError<UsageError>([&] { resize.apply(destination, image); }, "Images are resized by nearest interpolation only",
+  expectError<UsageError>([&] { resize.apply(destination, image); },
+                          "Images are resized by nearest interpolation only",
                           "void ResizeXForm::apply(Image&,const Image&) const");
   expectError<UsageError>([&] { resize.apply(image); }, "Images are resized by nearest interpolation only",
                           "void ResizeXForm::apply(Image&,const Image&) const");

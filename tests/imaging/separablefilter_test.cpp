@@ -1,11 +1,12 @@
 // The separable filter: kernels, factor, the plain passes against Vector<T>::conv line by line,
 // the masked passes, voxel progress and the refused kernels and masks.
+#include "imaging/separablefilter.h"
+
 #include <cmath>
 #include <vector>
 
 #include "core/sizeerror.h"
 #include "core/usageerror.h"
-#include "imaging/separablefilter.h"
 #include "tests/common/testing.h"
 #include "tests/imaging/filters_testing.h"
 #include "tests/imaging/pixelmatrix_testing.h"
@@ -208,14 +209,15 @@ TYPED_TEST(SeparableFilterTyped, VoxelMatricesAreFilteredPlaneByPlaneThenThrough
 }
 
 TEST(SeparableFilter, VoxelProgressCountsPlanesAndRowsOfLines) {
-  SeparableFilter<double> filter = filterOf(vectorOf<double>({1}), vectorOf<double>({1}), vectorOf<double>({1}));
+  SeparableFilter<double> filter =
+      filterOf(vectorOf<double>({1}), vectorOf<double>({1}), vectorOf<double>({1}));
   Recorder recorder;
   filter.addMonitor(recorder);
   VoxelMatrix<double> v(2, 3, 4);
   v.fill(1);
   filter.apply(v);
-  EXPECT_EQ(recorder.events,
-            (std::vector<std::string>{"started", "5/26", "10/26", "15/26", "20/26", "23/26", "26/26", "finished"}));
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"started", "5/26", "10/26", "15/26", "20/26", "23/26",
+                                                       "26/26", "finished"}));
   recorder.events.clear();
   PixelMatrix<double> m(2, 3);
   m.fill(1);
@@ -224,8 +226,8 @@ TEST(SeparableFilter, VoxelProgressCountsPlanesAndRowsOfLines) {
 }
 
 TEST(SeparableFilter, MaskedVoxelPassesLeaveUnmaskedVoxels) {
-  SeparableFilter<double> filter = filterOf(vectorOf<double>({1, 1, 1}), vectorOf<double>({1, 1, 1}),
-                                            vectorOf<double>({1, 1, 1}));
+  SeparableFilter<double> filter =
+      filterOf(vectorOf<double>({1, 1, 1}), vectorOf<double>({1, 1, 1}), vectorOf<double>({1, 1, 1}));
   VoxelMatrix<double> v(3, 3, 3), zeros(3, 3, 3), ones(3, 3, 3);
   for (int k = 0; k < 3; ++k) v[k] = randomMatrix<double>(3, 3, 0, 9, unsigned(k + 20));
   zeros.fill(0);
@@ -261,16 +263,19 @@ TEST(SeparableFilter, RefusesKernelsThatDoNotFitAndMasksOfOtherSizes) {
     Vector<float> k1, k2;
     const char* what;
   };
-  const Case cases[] = {{vectorOf<float>({1}), vectorOf<float>({1, 1, 1, 1, 1}), "The kernel is longer than the lines it runs along"},
-                        {vectorOf<float>({1, 1, 1}), vectorOf<float>({1}), "The kernel is longer than the lines it runs along"},
-                        {vectorOf<float>({1}), vectorOf<float>({1, 1}), "The kernel must have an odd number of elements"},
-                        {Vector<float>(), vectorOf<float>({1}), "The kernel must have an odd number of elements"}};
+  const Case cases[] = {
+      {vectorOf<float>({1}), vectorOf<float>({1, 1, 1, 1, 1}),
+       "The kernel is longer than the lines it runs along"},
+      {vectorOf<float>({1, 1, 1}), vectorOf<float>({1}), "The kernel is longer than the lines it runs along"},
+      {vectorOf<float>({1}), vectorOf<float>({1, 1}), "The kernel must have an odd number of elements"},
+      {Vector<float>(), vectorOf<float>({1}), "The kernel must have an odd number of elements"}};
   for (const Case& c : cases) {
     SeparableFilter<float> filter = filterOf(c.k1, c.k2);
     expectError<SizeError>([&] { filter.apply(m); }, c.what, where);
     EXPECT_EQ(elementsOf(m), (std::vector<long double>{1, 2, 3, 4, 5, 6}));
   }
-  SeparableFilter<float> filter = filterOf(vectorOf<float>({1}), vectorOf<float>({1}), vectorOf<float>({1, 1, 1}));
+  SeparableFilter<float> filter =
+      filterOf(vectorOf<float>({1}), vectorOf<float>({1}), vectorOf<float>({1, 1, 1}));
   VoxelMatrix<float> v(2, 3, 2);
   v.fill(1);
   expectError<SizeError>([&] { filter.apply(v); }, "The kernel is longer than the lines it runs along",

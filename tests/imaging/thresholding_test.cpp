@@ -1,10 +1,11 @@
 // Thresholding: the two sides of the threshold, the element types' defaults, NaN, level-set
 // masks, progress, and the interior removal that leaves region outlines.
+#include "imaging/thresholding.h"
+
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "imaging/thresholding.h"
 #include "tests/common/testing.h"
 #include "tests/imaging/filters_testing.h"
 #include "tests/imaging/pixelmatrix_testing.h"
@@ -88,7 +89,8 @@ TEST(Thresholding, ReportsOneStepPerRowIndex) {
   PixelMatrix<int> rowsOnly(2, 0), empty;
   t.apply(rowsOnly);
   t.apply(empty);
-  EXPECT_EQ(recorder.events, (std::vector<std::string>{"started", "1/2", "2/2", "finished", "started", "finished"}));
+  EXPECT_EQ(recorder.events,
+            (std::vector<std::string>{"started", "1/2", "2/2", "finished", "started", "finished"}));
 }
 
 // What stays is every foreground pixel with a non-foreground neighbour among its eight, and

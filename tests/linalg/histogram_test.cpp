@@ -83,7 +83,8 @@ void expectDefinedBins(T origin, T step, int nbins) {
 
 template <class T>
 class HistogramBins : public ::testing::Test {};
-using HistogramTypes = ::testing::Types<char, unsigned char, short, int, unsigned int, float, double, long double>;
+using HistogramTypes =
+    ::testing::Types<char, unsigned char, short, int, unsigned int, float, double, long double>;
 TYPED_TEST_SUITE(HistogramBins, HistogramTypes);
 
 TYPED_TEST(HistogramBins, FollowTheRoundedEdges) {

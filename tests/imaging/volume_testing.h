@@ -1,0 +1,67 @@
+// Helpers of the volume tests: raw file bytes, a volume filled from its position, and the
+// committed fixtures of data/volumes (made by make_fixtures.py).
+#pragma once
+
+#include <clocale>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <locale>
+#include <string>
+#include <vector>
+
+#include "imaging/voxelmatrix.h"
+
+namespace volumetest {
+
+inline std::string fixture(const std::string& leaf) { return VELLORA_TEST_DATA "/volumes/" + leaf; }
+
+inline std::vector<uint8_t> fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The value that make_fixtures.py gives voxel (i, j, k): it fits every element type.
+inline int patternValue(int i, int j, int k) { return (k * 37 + i * 11 + j * 5) % 120; }
+
+template <class T>
+VoxelMatrix<T> patternVolume(int rows, int columns, int planes) {
+  VoxelMatrix<T> m(rows, columns, planes);
+  for (int k = 0; k < planes; ++k)
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < columns; ++j) m(i, j, k) = T(patternValue(i, j, k));
+  return m;
+}
+
+template <class T>
+void appendValue(std::vector<uint8_t>& bytes, T value) {
+  uint8_t raw[sizeof(T)];
+  std::memcpy(raw, &value, sizeof(T));
+  bytes.insert(bytes.end(), raw, raw + sizeof(T));
+}
+
+// Sets a decimal comma for C++ streams (and for C when such a locale is installed) while alive.
+class CommaLocale {
+ public:
+  CommaLocale() : old(std::locale::global(std::locale(std::locale::classic(), new Comma))) {
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"})
+      if (std::setlocale(LC_ALL, name)) break;
+  }
+  ~CommaLocale() {
+    std::locale::global(old);
+    std::setlocale(LC_ALL, "C");
+  }
+
+ private:
+  struct Comma : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+  };
+  std::locale old;
+};
+
+}  // namespace volumetest
