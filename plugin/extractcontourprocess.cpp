@@ -49,7 +49,9 @@ void inSliceOrder(int n, const Compute& compute, const Begin& begin, const End& 
   bool stopped = false;
   std::exception_ptr failure;
   // Under the lock: the next slice to compute, or -1 when none may start now.
-  const auto claim = [&]() { return stopped || claimed >= n || claimed >= consumed + window ? -1 : claimed++; };
+  const auto claim = [&]() {
+    return stopped || claimed >= n || claimed >= consumed + window ? -1 : claimed++;
+  };
   // Computes slice z with the lock released, and files the result under it.
   const auto work = [&](std::unique_lock<std::mutex>& lock, int z) {
     lock.unlock();
@@ -119,9 +121,13 @@ void ExtractContourProcess::checkSlices() {
   if (imageType) return;
   for (int z = 0; z < stack.getNumSlices(); ++z) {
     const StackSlice& slice = *stack.getSlice(z);
-    if (slice.width() >= unsigned(smallestPhotograph) && slice.height() >= unsigned(smallestPhotograph)) continue;
+    if (slice.width() >= unsigned(smallestPhotograph) &&
+        slice.height() >= unsigned(smallestPhotograph))
+      continue;
     currentSlice = z;
-    throwError<SizeError>(where, "Slice \"" + slice.getName() + "\" is smaller than the 5 by 5 pixels of the watershed marker frame");
+    throwError<SizeError>(where,
+                          "Slice \"" + slice.getName() +
+                              "\" is smaller than the 5 by 5 pixels of the watershed marker frame");
   }
 }
 
@@ -138,7 +144,9 @@ void ExtractContourProcess::run() {
       },
       [&](int z, Outline& result) { finish(z, result); });
   QMessageBox box;
-  box.setText("Contour extraction is complete.\n Don't forget to add the blade-petiole junctions on each picture");
+  box.setText(
+      "Contour extraction is complete.\n Don't forget to add the blade-petiole junctions on each "
+      "picture");
   box.exec();
 }
 

@@ -32,7 +32,8 @@ void ExtractSinusLocalCurvature::run() {
     done.setText("Detection of the sinuses is complete");
     done.exec();
   } else {
-    QMessageBox question(QMessageBox::Warning, QString(), warning + reported, QMessageBox::Yes | QMessageBox::No);
+    QMessageBox question(QMessageBox::Warning, QString(), warning + reported,
+                         QMessageBox::Yes | QMessageBox::No);
     question.setInformativeText("Do you want to keep all single sinuses?");
     question.setDefaultButton(QMessageBox::Yes);
     const int answer = question.exec();

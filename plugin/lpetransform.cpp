@@ -1,11 +1,11 @@
 #include "plugin/lpetransform.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <climits>
 #include <iostream>
 #include <new>
-
-#include <sys/mman.h>
 
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
@@ -70,7 +70,8 @@ void LPETransform::apply(PixelMatrix<int>& image) {
     const int* m = marker[r].data();
     const int* g = image[r].data();
     Cell* cell = &cells[std::size_t(r + 1) * width + 1];
-    for (int c = 0; c < columns; ++c) cell[c] = Cell{m[c] > 0 ? markerPixel : 0, std::clamp(g[c], 0, levels - 1)};
+    for (int c = 0; c < columns; ++c)
+      cell[c] = Cell{m[c] > 0 ? markerPixel : 0, std::clamp(g[c], 0, levels - 1)};
   }
   marker.clear();
   fah.reset();
@@ -196,7 +197,8 @@ void LPETransform::NeighborProcess(int p, int own, int n, int pass) {
   }
   // Processed and watershed pixels, pixels queued by the same flood and pixels of the same
   // relief are left alone; a pixel queued by another flood becomes a watershed pixel.
-  if (cells[p].relief == neighbour.relief || v == watershedPixel || v % 2 == 0 || v == own - 1) return;
+  if (cells[p].relief == neighbour.relief || v == watershedPixel || v % 2 == 0 || v == own - 1)
+    return;
   neighbour.label = watershedPixel;
   collisions.push_back(n);
 }

@@ -25,13 +25,16 @@ DrawnLeaves::DrawnLeaves(const std::vector<LeafShape>& shapes, const LeafStyle& 
   PhotoStackBuilder(folder).build(*observable);
 }
 
-QString DrawnLeaves::file(int i) const { return QString("%1/leaf_%2.tif").arg(folder).arg(i + 1, 2, 10, QChar('0')); }
+QString DrawnLeaves::file(int i) const {
+  return QString("%1/leaf_%2.tif").arg(folder).arg(i + 1, 2, 10, QChar('0'));
+}
 
 void DrawnLeaves::extractContours(int fidelity) {
   ExtractContourProcess process;
   process.setStack(*observable);
   process.setChannel(style.kind == LeafStyle::Kind::Colour ? GreenOnlyContent : GrayContent);
-  process.setBackground(style.background == LeafStyle::Background::Light ? LightBackground : DarkBackground);
+  process.setBackground(style.background == LeafStyle::Background::Light ? LightBackground
+                                                                         : DarkBackground);
   process.setFidelity(fidelity);
   process.setImageType(style.kind == LeafStyle::Kind::Binary);
   ModalAnswers answers;
@@ -42,7 +45,8 @@ void DrawnLeaves::extractContours(int fidelity) {
 void DrawnLeaves::addJunctions() {
   for (int i = 0; i < count(); ++i) {
     const auto ends = drawings[std::size_t(i)].getJunctions();
-    addLandmarkItem(*observable, i, "Petiole", {{ends[0].x(), ends[0].y()}, {ends[1].x(), ends[1].y()}});
+    addLandmarkItem(*observable, i, "Petiole",
+                    {{ends[0].x(), ends[0].y()}, {ends[1].x(), ends[1].y()}});
   }
 }
 
@@ -88,12 +92,14 @@ Points notchedLeaf(const std::vector<double>& notches, Points& junctions, Points
   // The blade from its junction at 90 + 2 degrees round to 450 - 2 degrees.
   const auto radius = [&](double degrees) {
     double r = 1;
-    for (double notch : notches) r = std::min(r, 1 - depth * std::max(0.0, 1 - std::fabs(degrees - notch) / halfWidth));
+    for (double notch : notches)
+      r = std::min(r, 1 - depth * std::max(0.0, 1 - std::fabs(degrees - notch) / halfWidth));
     return r;
   };
   const auto at = [&](double degrees) {
     const double t = degrees * M_PI / 180, r = radius(degrees);
-    return std::pair<int, int>(int(std::lround(200 + 120 * r * std::cos(t))), int(std::lround(200 + 160 * r * std::sin(t))));
+    return std::pair<int, int>(int(std::lround(200 + 120 * r * std::cos(t))),
+                               int(std::lround(200 + 160 * r * std::sin(t))));
   };
   Points outline;
   for (double degrees = 92; degrees <= 448; degrees += 0.2) {

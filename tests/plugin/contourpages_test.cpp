@@ -33,7 +33,9 @@
 
 namespace {
 
-void select(VelloraWindow& window, int row) { window.findChild<QListWidget*>("contentsWidget")->setCurrentRow(row); }
+void select(VelloraWindow& window, int row) {
+  window.findChild<QListWidget*>("contentsWidget")->setCurrentRow(row);
+}
 
 template <class Widget>
 Widget& child(QWidget& parent, const char* name) {
@@ -70,9 +72,10 @@ TEST(ModuleConfigPage, EachHelpButtonOpensTheManualAtItsModule) {
   ExtractContourConfigPage contour;
   ExtractSinusConfigPage sinus;
   ExtractPeaksConfigPage tips;
-  const std::pair<QWidget*, const char*> pages[] = {{&contour, "qrc:/html/index.html#extractcontour"},
-                                                    {&sinus, "qrc:/html/index.html#extractSinuses"},
-                                                    {&tips, "qrc:/html/index.html#extractTips"}};
+  const std::pair<QWidget*, const char*> pages[] = {
+      {&contour, "qrc:/html/index.html#extractcontour"},
+      {&sinus, "qrc:/html/index.html#extractSinuses"},
+      {&tips, "qrc:/html/index.html#extractTips"}};
   for (const auto& [page, anchor] : pages) {
     child<QPushButton>(*page, "helpButton").click();
     QStringList shown;
@@ -89,10 +92,12 @@ TEST(ModuleConfigPage, EachHelpButtonOpensTheManualAtItsModule) {
 
 TEST(ExtractContourConfigPage, OffersChannelBackgroundImageTypeAndFidelity) {
   ExtractContourConfigPage page;
-  for (const char* text : {"Help", "&Process", "Background Selector", "Ligth Background", "Dark Background", "Image type",
-                           "Binary :", "Fidelity", " Fidelity ratio :"})
+  for (const char* text :
+       {"Help", "&Process", "Background Selector", "Ligth Background", "Dark Background",
+        "Image type", "Binary :", "Fidelity", " Fidelity ratio :"})
     EXPECT_TRUE(texts(page).contains(text)) << text;
-  EXPECT_EQ(child<QTextBrowser>(page, "helpText").source().toString(), "qrc:/html/extractContour.html");
+  EXPECT_EQ(child<QTextBrowser>(page, "helpText").source().toString(),
+            "qrc:/html/extractContour.html");
   EXPECT_FALSE(child<QTextBrowser>(page, "helpText").toPlainText().isEmpty());
   EXPECT_EQ(page.getBackground(), DarkBackground) << "neither button on";
   EXPECT_FALSE(child<QRadioButton>(page, "lightBackgroundButton").isChecked());
@@ -131,7 +136,8 @@ TEST(ExtractContourConfigPage, OffersChannelBackgroundImageTypeAndFidelity) {
   EXPECT_FALSE(child<QRadioButton>(page, "greenButton").isEnabled());
 
   int clicks = 0;
-  QObject::connect(&page, &ExtractContourConfigPage::processExtractContourClicked, [&] { ++clicks; });
+  QObject::connect(&page, &ExtractContourConfigPage::processExtractContourClicked,
+                   [&] { ++clicks; });
   child<QPushButton>(page, "processButton").click();
   EXPECT_EQ(clicks, 1);
   page.resize(640, 600);
@@ -139,11 +145,13 @@ TEST(ExtractContourConfigPage, OffersChannelBackgroundImageTypeAndFidelity) {
 }
 
 TEST(ExtractContourConfigPage, EachSelectionResetsBackgroundAndImageTypeAndKeepsTheFidelity) {
-  DrawnLeaves grey({serratedLeaf(QSize(200, 150), 2)}, photograph(LeafStyle::Kind::Grey, LeafStyle::Background::Dark));
+  DrawnLeaves grey({serratedLeaf(QSize(200, 150), 2)},
+                   photograph(LeafStyle::Kind::Grey, LeafStyle::Background::Dark));
   OpenWindow open(grey.stack());
   auto& page = open.page<ExtractContourConfigPage>(VelloraWindow::ExtractContourRow);
   EXPECT_EQ(page.getChannel(), GrayContent);
-  EXPECT_FALSE(child<QRadioButton>(page, "intensityButton").isEnabled()) << "grey pictures offer no choice";
+  EXPECT_FALSE(child<QRadioButton>(page, "intensityButton").isEnabled())
+      << "grey pictures offer no choice";
   page.setBackground(LightBackground);
   page.setImageType(true);
   page.setFidelity(40);
@@ -153,7 +161,8 @@ TEST(ExtractContourConfigPage, EachSelectionResetsBackgroundAndImageTypeAndKeeps
   EXPECT_FALSE(page.getImageType());
   EXPECT_EQ(page.getFidelityValue(), 40);
 
-  DrawnLeaves colour({serratedLeaf(QSize(200, 150), 2)}, photograph(LeafStyle::Kind::Colour, LeafStyle::Background::Dark));
+  DrawnLeaves colour({serratedLeaf(QSize(200, 150), 2)},
+                     photograph(LeafStyle::Kind::Colour, LeafStyle::Background::Dark));
   OpenWindow coloured(colour.stack());
   auto& choice = coloured.page<ExtractContourConfigPage>(VelloraWindow::ExtractContourRow);
   EXPECT_TRUE(child<QRadioButton>(choice, "intensityButton").isChecked());
@@ -192,7 +201,8 @@ TEST(ExtractContourConfigPage, ItsButtonRunsTheExtractionOnceWithItsSettings) {
 
 TEST(ExtractSinusConfigPage, ShowsTheLastSettingsUsedAndPicturesTheAngle) {
   ExtractSinusConfigPage alone;
-  for (const char* text : {"Local Curvature Method", "Half Neighbourhood:", "Maximum Negative Curvature (angle):"})
+  for (const char* text :
+       {"Local Curvature Method", "Half Neighbourhood:", "Maximum Negative Curvature (angle):"})
     EXPECT_TRUE(texts(alone).contains(text)) << text;
   EXPECT_EQ(child<QSpinBox>(alone, "neighbourhoodSpinBox").value(), 1);
   EXPECT_EQ(child<QSpinBox>(alone, "curvatureAngleSpinBox").suffix(), " degrees");
@@ -206,7 +216,8 @@ TEST(ExtractSinusConfigPage, ShowsTheLastSettingsUsedAndPicturesTheAngle) {
   child<QSpinBox>(alone, "curvatureAngleSpinBox").setValue(100);
   EXPECT_EQ(alone.findChild<PieChart*>()->getSpanAngle(), 100 * 16) << "the chart follows at once";
 
-  DrawnLeaves leaves({serratedLeaf(QSize(500, 375), 3)}, photograph(LeafStyle::Kind::Binary, LeafStyle::Background::Dark));
+  DrawnLeaves leaves({serratedLeaf(QSize(500, 375), 3)},
+                     photograph(LeafStyle::Kind::Binary, LeafStyle::Background::Dark));
   leaves.extractContours();
   leaves.addJunctions();
   VelloraWindow::__configLCMethod = ExtractSinusLocalCurvatureConfig();
@@ -248,7 +259,8 @@ TEST(ExtractPeaksConfigPage, EverySelectionOffersTheCurvatureAndTen) {
   alone.setMethodToExtract(5);
   EXPECT_EQ(alone.getMethodToExtract(), LocalSymmetryMethod) << "another value changes nothing";
 
-  DrawnLeaves leaves({serratedLeaf(QSize(500, 375), 3)}, photograph(LeafStyle::Kind::Binary, LeafStyle::Background::Dark));
+  DrawnLeaves leaves({serratedLeaf(QSize(500, 375), 3)},
+                     photograph(LeafStyle::Kind::Binary, LeafStyle::Background::Dark));
   leaves.extractContours();
   leaves.addJunctions();
   leaves.extractSinuses();
@@ -281,9 +293,11 @@ TEST(ContourModules, RunFromTheirPagesInTheHostOnGeneratedLeaves) {
   set.style = photograph(LeafStyle::Kind::Colour, LeafStyle::Background::Light);
   set.write(folder + "/leaves");
   QDir().mkpath(folder + "/project");
-  QStringList script = {"module 0", "file " + folder + "/project", "click newProjectButton", "set nameEdit oaks",
-                        "click saveAsButton", "click doneButton", "module 1", "click lightBackgroundButton",
-                        "answer OK", "click processButton"};
+  QStringList script = {
+      "module 0",           "file " + folder + "/project", "click newProjectButton",
+      "set nameEdit oaks",  "click saveAsButton",          "click doneButton",
+      "module 1",           "click lightBackgroundButton", "answer OK",
+      "click processButton"};
   for (int i = 0; i < set.count; ++i) {
     const auto ends = set.draw(i).getJunctions();
     script << QString("add-item Petiole leaf_%1 %2 %3 %4 %5")
@@ -293,9 +307,16 @@ TEST(ContourModules, RunFromTheirPagesInTheHostOnGeneratedLeaves) {
                   .arg(ends[1].x())
                   .arg(ends[1].y());
   }
-  script << "module 2" << "answer OK" << "click processButton" << "module 3" << "answer OK" << "click processButton"
-         << "grab plugin " + QString::fromStdString(::testing::TempDir()) + "vellora_plugin_grabs/contourmodules_window.png"
-         << "grab host " + QString::fromStdString(::testing::TempDir()) + "vellora_plugin_grabs/contourmodules_host.png";
+  script << "module 2"
+         << "answer OK"
+         << "click processButton"
+         << "module 3"
+         << "answer OK"
+         << "click processButton"
+         << "grab plugin " + QString::fromStdString(::testing::TempDir()) +
+                "vellora_plugin_grabs/contourmodules_window.png"
+         << "grab host " + QString::fromStdString(::testing::TempDir()) +
+                "vellora_plugin_grabs/contourmodules_host.png";
   QFile file(folder + "/script.txt");
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write((script.join('\n') + '\n').toUtf8());
@@ -310,7 +331,8 @@ TEST(ContourModules, RunFromTheirPagesInTheHostOnGeneratedLeaves) {
   const int status = host.exec();
   const std::string printed = testing::internal::GetCapturedStdout();
   ASSERT_EQ(status, 0) << printed;
-  for (const char* line : {"Extract Contour: 100% (leaf_03)", "Extract Sinus: 100% (leaf_03)", "Extract Tips: 100% (leaf_03)"})
+  for (const char* line : {"Extract Contour: 100% (leaf_03)", "Extract Sinus: 100% (leaf_03)",
+                           "Extract Tips: 100% (leaf_03)"})
     EXPECT_NE(printed.find(line), std::string::npos) << line;
 
   Stack& stack = host.getStack();
@@ -324,8 +346,10 @@ TEST(ContourModules, RunFromTheirPagesInTheHostOnGeneratedLeaves) {
     ASSERT_EQ(apex.size(), 1u);
     const auto [x, y] = pointsOf(*apex[0])[0];
     EXPECT_LE(std::hypot(x - drawing.getApex().pixel.x(), y - drawing.getApex().pixel.y()), 5) << i;
-    EXPECT_EQ(itemsOf(stack, i, "Primary Sinus").at(0)->getSize(), int(drawing.getLandmarks(LeafLandmark::Kind::Sinus, 1).size()));
-    EXPECT_EQ(itemsOf(stack, i, "Primary Peak").at(0)->getSize(), int(drawing.getLandmarks(LeafLandmark::Kind::Tip, 1).size()));
+    EXPECT_EQ(itemsOf(stack, i, "Primary Sinus").at(0)->getSize(),
+              int(drawing.getLandmarks(LeafLandmark::Kind::Sinus, 1).size()));
+    EXPECT_EQ(itemsOf(stack, i, "Primary Peak").at(0)->getSize(),
+              int(drawing.getLandmarks(LeafLandmark::Kind::Tip, 1).size()));
     EXPECT_EQ(recorder.lines().filter("modelItemCreateEvent item=Primary Peak@" + slice).size(), 1);
   }
 }

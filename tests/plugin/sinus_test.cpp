@@ -18,7 +18,9 @@
 
 namespace {
 
-double distance(const std::pair<int, int>& a, const QPoint& b) { return std::hypot(a.first - b.x(), a.second - b.y()); }
+double distance(const std::pair<int, int>& a, const QPoint& b) {
+  return std::hypot(a.first - b.x(), a.second - b.y());
+}
 
 // Whether every found point lies within the tolerance of its own drawn landmark, one to one.
 void expectMatched(const Points& found, const std::vector<LeafLandmark>& drawn, double tolerance) {
@@ -27,7 +29,9 @@ void expectMatched(const Points& found, const std::vector<LeafLandmark>& drawn, 
   for (const auto& p : found) {
     int nearest = -1;
     for (int k = 0; k < int(drawn.size()); ++k)
-      if (!taken[k] && (nearest < 0 || distance(p, drawn[k].pixel) < distance(p, drawn[nearest].pixel))) nearest = k;
+      if (!taken[k] &&
+          (nearest < 0 || distance(p, drawn[k].pixel) < distance(p, drawn[nearest].pixel)))
+        nearest = k;
     EXPECT_LE(distance(p, drawn[nearest].pixel), tolerance) << p.first << ", " << p.second;
     taken[nearest] = true;
   }
@@ -35,7 +39,8 @@ void expectMatched(const Points& found, const std::vector<LeafLandmark>& drawn, 
 
 // A stack whose slices carry notched outlines as contours and their junctions.
 struct NotchedStack {
-  explicit NotchedStack(const std::vector<std::vector<double>>& notches) : stack(int(notches.size())) {
+  explicit NotchedStack(const std::vector<std::vector<double>>& notches)
+      : stack(int(notches.size())) {
     for (int i = 0; i < int(notches.size()); ++i) {
       Points junctions, bottoms;
       stack.addItem(i, "Contour", notchedLeaf(notches[i], junctions, bottoms));
@@ -49,10 +54,15 @@ struct NotchedStack {
 
 class Events : public ZRNEventClient {
  public:
-  void modelCreateEvent(ZRNModelCreateEvent& event) override { lines.push_back("create " + event.getModel().getName()); }
-  void modelDeleteEvent(ZRNModelDeleteEvent& event) override { lines.push_back("delete " + event.getModel().getName()); }
+  void modelCreateEvent(ZRNModelCreateEvent& event) override {
+    lines.push_back("create " + event.getModel().getName());
+  }
+  void modelDeleteEvent(ZRNModelDeleteEvent& event) override {
+    lines.push_back("delete " + event.getModel().getName());
+  }
   void modelItemCreateEvent(ZRNModelItemCreateEvent& event) override {
-    lines.push_back("item " + event.getItem()->getModel()->getName() + " " + std::to_string(event.getItem()->getSize()));
+    lines.push_back("item " + event.getItem()->getModel()->getName() + " " +
+                    std::to_string(event.getItem()->getSize()));
   }
   std::vector<std::string> lines;
 };
@@ -65,10 +75,12 @@ Points pointsOfModel(Stack& stack, int i, const std::string& model) {
 }  // namespace
 
 TEST(ExtractSinusLocalCurvature, FindsTheDrawnSinusesAndApex) {
-  for (const LeafStyle& style : {photograph(LeafStyle::Kind::Binary, LeafStyle::Background::Dark),
-                                 photograph(LeafStyle::Kind::Colour, LeafStyle::Background::Light)}) {
+  for (const LeafStyle& style :
+       {photograph(LeafStyle::Kind::Binary, LeafStyle::Background::Dark),
+        photograph(LeafStyle::Kind::Colour, LeafStyle::Background::Light)}) {
     SCOPED_TRACE(int(style.kind));
-    DrawnLeaves leaves({serratedLeaf(QSize(600, 450), 3, 21), serratedLeaf(QSize(600, 450), 4, 22)}, style);
+    DrawnLeaves leaves({serratedLeaf(QSize(600, 450), 3, 21), serratedLeaf(QSize(600, 450), 4, 22)},
+                       style);
     leaves.extractContours();
     leaves.addJunctions();
     Events events;
@@ -78,17 +90,23 @@ TEST(ExtractSinusLocalCurvature, FindsTheDrawnSinusesAndApex) {
       const Points apex = pointsOfModel(leaves.stack(), i, "Apex");
       ASSERT_EQ(apex.size(), 1u);
       EXPECT_LE(distance(apex[0], drawing.getApex().pixel), 5) << "the leaf tip";
-      expectMatched(pointsOfModel(leaves.stack(), i, "Primary Sinus"), drawing.getLandmarks(LeafLandmark::Kind::Sinus, 1), 8);
+      expectMatched(pointsOfModel(leaves.stack(), i, "Primary Sinus"),
+                    drawing.getLandmarks(LeafLandmark::Kind::Sinus, 1), 8);
       EXPECT_TRUE(itemsOf(leaves.stack(), i, "Temporary Sinus").empty());
     }
     const std::vector<std::string> models(events.lines.begin(), events.lines.begin() + 3);
-    EXPECT_EQ(models, (std::vector<std::string>{"create Apex", "create Primary Sinus", "create Temporary Sinus"}));
-    const auto count = [&](const std::string& line) { return std::count(events.lines.begin(), events.lines.end(), line); };
+    EXPECT_EQ(models, (std::vector<std::string>{"create Apex", "create Primary Sinus",
+                                                "create Temporary Sinus"}));
+    const auto count = [&](const std::string& line) {
+      return std::count(events.lines.begin(), events.lines.end(), line);
+    };
     EXPECT_EQ(count("item Apex 1"), 2);
     std::size_t sinuses = 0;
-    for (int i = 0; i < leaves.count(); ++i) sinuses += leaves.drawing(i).getLandmarks(LeafLandmark::Kind::Sinus, 1).size();
+    for (int i = 0; i < leaves.count(); ++i)
+      sinuses += leaves.drawing(i).getLandmarks(LeafLandmark::Kind::Sinus, 1).size();
     std::size_t announced = 0;
-    for (const std::string& line : events.lines) announced += line.rfind("item Primary Sinus", 0) == 0;
+    for (const std::string& line : events.lines)
+      announced += line.rfind("item Primary Sinus", 0) == 0;
     EXPECT_EQ(announced, sinuses) << "one announcement per sinus";
   }
 }
@@ -104,10 +122,12 @@ TEST(ExtractSinusLocalCurvature, RebasesTheContourInThePetioleAndSnapsTheJunctio
   process.run();
   EXPECT_EQ(answers.messages(), QStringList{" | Detection of the sinuses is complete"});
   Stack& stack = notched.stack.get();
-  const Points contour = pointsOfModel(stack, 0, "Contour"), petiole = pointsOfModel(stack, 0, "Petiole");
+  const Points contour = pointsOfModel(stack, 0, "Contour"),
+               petiole = pointsOfModel(stack, 0, "Petiole");
   EXPECT_GT(contour.front().second, 365) << "the contour starts on the petiole";
   ASSERT_EQ(petiole.size(), 2u);
-  for (const auto& p : petiole) EXPECT_NE(std::find(contour.begin(), contour.end(), p), contour.end());
+  for (const auto& p : petiole)
+    EXPECT_NE(std::find(contour.begin(), contour.end(), p), contour.end());
   const Points apex = pointsOfModel(stack, 0, "Apex");
   ASSERT_EQ(apex.size(), 1u);
   // The farthest vertex in whole pixels, the first of equal ones: somewhere on the flat top.
@@ -118,7 +138,8 @@ TEST(ExtractSinusLocalCurvature, RebasesTheContourInThePetioleAndSnapsTheJunctio
   for (std::size_t k = 0; k < 4; ++k) {
     const auto& drawn = notched.sinuses[0][k];
     double nearest = 1e9;
-    for (const auto& p : sinuses) nearest = std::min(nearest, std::hypot(p.first - drawn.first, p.second - drawn.second));
+    for (const auto& p : sinuses)
+      nearest = std::min(nearest, std::hypot(p.first - drawn.first, p.second - drawn.second));
     EXPECT_LE(nearest, 3) << k;
   }
 }
@@ -130,7 +151,8 @@ TEST(ExtractSinusLocalCurvature, ASideWithOneSinusIsTemporaryAndTheUserKeepsOrDr
     NotchedStack notched({{150, 210, 330}, {150, 210, 320, 380}, {200, 330}});
     QProgressBar bar;
     QStringList progress;
-    QObject::connect(&bar, &QProgressBar::valueChanged, [&](int v) { progress << QString::number(v); });
+    QObject::connect(&bar, &QProgressBar::valueChanged,
+                     [&](int v) { progress << QString::number(v); });
     Events events;
     ExtractSinusLocalCurvature process;
     process.setStack(notched.stack.get());
@@ -144,9 +166,11 @@ TEST(ExtractSinusLocalCurvature, ASideWithOneSinusIsTemporaryAndTheUserKeepsOrDr
     EXPECT_EQ(progress, (QStringList{"33", "66", "100"}));
     EXPECT_EQ(bar.value(), bar.minimum() - 1) << "reset at the end";
     ASSERT_EQ(answers.messages().size(), 2);
-    EXPECT_EQ(answers.messages()[0], " | Warning, only one sinus detected on slice :\nleaf_1\nleaf_3\n");
-    EXPECT_EQ(answers.messages()[1], keep ? " | Please add manually all missing sinuses\nleaf_1\nleaf_3\n"
-                                          : " | All singles sinus are destroyed");
+    EXPECT_EQ(answers.messages()[0],
+              " | Warning, only one sinus detected on slice :\nleaf_1\nleaf_3\n");
+    EXPECT_EQ(answers.messages()[1],
+              keep ? " | Please add manually all missing sinuses\nleaf_1\nleaf_3\n"
+                   : " | All singles sinus are destroyed");
     Stack& stack = notched.stack.get();
     EXPECT_EQ(pointsOfModel(stack, 0, "Primary Sinus").size(), 2u);
     EXPECT_EQ(pointsOfModel(stack, 1, "Primary Sinus").size(), 4u);
@@ -170,7 +194,8 @@ TEST(ExtractSinusLocalCurvature, ASliceWithoutItsJunctionsIsRefused) {
   process.setStack(stack.get());
   process.setNeigbourhood(25);
   process.setThresholds4Sinus(145);
-  expectError<ValueError>([&] { process.run(); }, "The slice has no contour or not two blade-petiole junctions",
+  expectError<ValueError>([&] { process.run(); },
+                          "The slice has no contour or not two blade-petiole junctions",
                           "std::string ExtractSinusLocalCurvature::process(int)");
 }
 
@@ -191,9 +216,11 @@ TEST(ExtractSinus, CurvatureIsTheChordAngleAboveOneEightyWhereTheOutlineBulges) 
   EXPECT_FLOAT_EQ(angles[40], 270) << "corner (40, 0)";
   EXPECT_FLOAT_EQ(angles[20], 180) << "straight";
   EXPECT_FLOAT_EQ(angles[2], 180) << "fewer than k vertices before it";
-  EXPECT_NEAR(angles[42], 270 - std::atan2(2.0, 3.0) * 180 / M_PI, 1e-3) << "two past the corner: chords (-3, -2) and (0, 5)";
+  EXPECT_NEAR(angles[42], 270 - std::atan2(2.0, 3.0) * 180 / M_PI, 1e-3)
+      << "two past the corner: chords (-3, -2) and (0, 5)";
   square.reverse();
-  EXPECT_FLOAT_EQ(ExtractSinus::computeCurvature(square, 5)[119], 90) << "the same corner, turned the other way";
+  EXPECT_FLOAT_EQ(ExtractSinus::computeCurvature(square, 5)[119], 90)
+      << "the same corner, turned the other way";
 
   Curve<float> short50(2, 50, 0, 0, false);
   for (int k = 0; k < 50; ++k) short50[k][0] = float(k % 7), short50[k][1] = float(k / 7);
@@ -210,7 +237,10 @@ TEST(ExtractSinus, CandidatesAreTheSharpestOfRunsLongEnoughWhenAVertexAbove180Cl
   };
   const Case cases[] = {
       {"six below, closed", 25, {170, 140, 130, 120, 125, 135, 144, 190}, {3}},
-      {"five below, closed, then one more closed", 25, {140, 130, 110, 125, 135, 190, 170, 100, 200}, {7}},
+      {"five below, closed, then one more closed",
+       25,
+       {140, 130, 110, 125, 135, 190, 170, 100, 200},
+       {7}},
       {"five below, closed: nothing", 25, {140, 130, 110, 125, 135, 190}, {}},
       {"equal smallest: the first", 25, {140, 120, 130, 120, 135, 141, 181}, {1}},
       {"k = 4: one vertex is enough", 4, {170, 100, 181, 90, 175}, {1}},
@@ -223,6 +253,7 @@ TEST(ExtractSinus, CandidatesAreTheSharpestOfRunsLongEnoughWhenAVertexAbove180Cl
     sinus.setThresholds4Sinus(145);
     Vector<float> angles(int(c.angles.size()));
     for (int i = 0; i < angles.getSize(); ++i) angles[i] = c.angles[std::size_t(i)];
-    EXPECT_EQ(sinus.findSinusCandidates(angles, Vector<int>(), 0, angles.getSize()), c.expected) << c.what;
+    EXPECT_EQ(sinus.findSinusCandidates(angles, Vector<int>(), 0, angles.getSize()), c.expected)
+        << c.what;
   }
 }

@@ -38,16 +38,21 @@ struct Run {
 
 class Events : public ZRNEventClient {
  public:
-  void modelCreateEvent(ZRNModelCreateEvent& event) override { lines.push_back("create " + event.getModel().getName()); }
-  void modelDeleteEvent(ZRNModelDeleteEvent& event) override { lines.push_back("delete " + event.getModel().getName()); }
+  void modelCreateEvent(ZRNModelCreateEvent& event) override {
+    lines.push_back("create " + event.getModel().getName());
+  }
+  void modelDeleteEvent(ZRNModelDeleteEvent& event) override {
+    lines.push_back("delete " + event.getModel().getName());
+  }
   void modelItemCreateEvent(ZRNModelItemCreateEvent& event) override {
-    lines.push_back("item " + event.getItem()->getModel()->getName() + " " + event.getItem()->getSlice()->getName());
+    lines.push_back("item " + event.getItem()->getModel()->getName() + " " +
+                    event.getItem()->getSlice()->getName());
   }
   std::vector<std::string> lines;
 };
 
-void extractTips(ZRNStack& stack, MethodExtractPeaks method, VenationTypeValue venation, int divisor = 10,
-                 QProgressBar* bar = nullptr) {
+void extractTips(ZRNStack& stack, MethodExtractPeaks method, VenationTypeValue venation,
+                 int divisor = 10, QProgressBar* bar = nullptr) {
   ExtractPeaks process;
   process.setStack(stack);
   process.setMethodToExtract(method);
@@ -67,7 +72,8 @@ Points tipsOf(Stack& stack, int i) {
 
 double nearestDistance(const std::pair<int, int>& p, const std::vector<LeafLandmark>& drawn) {
   double nearest = 1e9;
-  for (const LeafLandmark& l : drawn) nearest = std::min(nearest, std::hypot(p.first - l.pixel.x(), p.second - l.pixel.y()));
+  for (const LeafLandmark& l : drawn)
+    nearest = std::min(nearest, std::hypot(p.first - l.pixel.x(), p.second - l.pixel.y()));
   return nearest;
 }
 
@@ -87,12 +93,14 @@ TEST(ExtractPeaks, FindsTheDrawnTipsByEitherMethod) {
       const auto drawn = leaves.drawing(i).getLandmarks(LeafLandmark::Kind::Tip, 1);
       const Points tips = tipsOf(leaves.stack(), i);
       EXPECT_EQ(tips.size(), drawn.size()) << i;
-      for (const auto& p : tips) EXPECT_LE(nearestDistance(p, drawn), 8) << p.first << ", " << p.second;
+      for (const auto& p : tips)
+        EXPECT_LE(nearestDistance(p, drawn), 8) << p.first << ", " << p.second;
     }
     std::vector<std::string> peaks;
     for (const std::string& line : events.lines)
       if (line.find("Primary Peak") != std::string::npos) peaks.push_back(line);
-    std::vector<std::string> expected = {"create Primary Peak", "item Primary Peak leaf_01", "item Primary Peak leaf_02"};
+    std::vector<std::string> expected = {"create Primary Peak", "item Primary Peak leaf_01",
+                                         "item Primary Peak leaf_02"};
     if (method == LocalSymmetryMethod) expected.insert(expected.begin(), "delete Primary Peak");
     EXPECT_EQ(peaks, expected) << "the second run replaces the first";
     EXPECT_EQ(itemsOf(leaves.stack(), 0, "Primary Peak").size(), 1u);
@@ -100,7 +108,8 @@ TEST(ExtractPeaks, FindsTheDrawnTipsByEitherMethod) {
 }
 
 TEST(ExtractPeaks, APinnateLeafLosesTheTipAtTheApexAndAPalmateOneKeepsIt) {
-  DrawnLeaves leaves({serratedLeaf(QSize(600, 450), 3, 41)}, photograph(LeafStyle::Kind::Binary, LeafStyle::Background::Dark));
+  DrawnLeaves leaves({serratedLeaf(QSize(600, 450), 3, 41)},
+                     photograph(LeafStyle::Kind::Binary, LeafStyle::Background::Dark));
   leaves.extractContours();
   leaves.addJunctions();
   leaves.extractSinuses();
@@ -167,7 +176,8 @@ TEST(ExtractPeaks, AdvancesPerSliceAndLeavesASliceWithOneSinusWithoutTips) {
   for (int k = one.getSize() - 1; k > 0; --k) one.removeVertex(k);
   QProgressBar bar;
   QStringList progress;
-  QObject::connect(&bar, &QProgressBar::valueChanged, [&](int v) { progress << QString::number(v); });
+  QObject::connect(&bar, &QProgressBar::valueChanged,
+                   [&](int v) { progress << QString::number(v); });
   Events events;
   extractTips(stack.get(), MaximalCurvatureMethod, VenationPinnate, 10, &bar);
   EXPECT_EQ(progress, (QStringList{"25", "50", "75", "100"}));
@@ -202,7 +212,8 @@ TEST(ExtractPeaks, CurvatureLooksAFractionOfTheStretchToEachSide) {
   // A regular polygon of positive area: every examined vertex scores its chord angle, below pi.
   Points circle;
   for (int k = 0; k < 400; ++k)
-    circle.emplace_back(int(std::lround(1000 * std::cos(2 * M_PI * k / 400))), int(std::lround(1000 * std::sin(2 * M_PI * k / 400))));
+    circle.emplace_back(int(std::lround(1000 * std::cos(2 * M_PI * k / 400))),
+                        int(std::lround(1000 * std::sin(2 * M_PI * k / 400))));
   TestPeaks peaks;
   peaks.setContour(circle);
   const auto examined = [&](int a, int b, int c) {
@@ -215,7 +226,8 @@ TEST(ExtractPeaks, CurvatureLooksAFractionOfTheStretchToEachSide) {
   std::vector<int> range;
   for (int i = 4; i <= 195; ++i) range.push_back(i);
   EXPECT_EQ(examined(0, 200, 50), range) << "divisor 50 on 200 vertices: a + 4 to b - 5";
-  EXPECT_EQ(examined(10, 111, 2), std::vector<int>{60}) << "divisor 2 on an odd stretch: its middle";
+  EXPECT_EQ(examined(10, 111, 2), std::vector<int>{60})
+      << "divisor 2 on an odd stretch: its middle";
   EXPECT_TRUE(examined(10, 110, 2).empty()) << "divisor 2 on an even stretch: none";
 }
 
@@ -248,11 +260,13 @@ TEST(ExtractPeaks, DistancesToTheChordAndItsPerpendicularBisector) {
   p[0] = 3, p[1] = 4;
   EXPECT_FLOAT_EQ(ExtractPeaks::findVertexDistance(p, chord), 4);
   p[0] = 13, p[1] = -2;
-  EXPECT_FLOAT_EQ(ExtractPeaks::findVertexDistance(p, chord), 2) << "to the line, beyond the segment";
+  EXPECT_FLOAT_EQ(ExtractPeaks::findVertexDistance(p, chord), 2)
+      << "to the line, beyond the segment";
 
   Vector<float> q(2), r(2), m(2);
   q[0] = 1, q[1] = 2, r[0] = 7, r[1] = 10, m[0] = 4, m[1] = 6;
   const Edge<float> bisector = ExtractPeaks::findMediatrice(q, r, m);
-  for (int k = 0; k < 2; ++k) EXPECT_NEAR(bisector[k].distance(q), bisector[k].distance(r), 1e-4) << k;
+  for (int k = 0; k < 2; ++k)
+    EXPECT_NEAR(bisector[k].distance(q), bisector[k].distance(r), 1e-4) << k;
   EXPECT_GT(bisector[0].distance(bisector[1]), 1);
 }
