@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/sizeerror.h"
+#include "plugin/extractcontourprocess.h"
 #include "plugin/lpetransform.h"
+#include "samples/leafdrawing.h"
 #include "tests/common/testing.h"
 
 namespace {
@@ -271,4 +273,25 @@ TEST(LPETransform, RefusesAReliefOfAnotherSizeThanTheMarker) {
                          "The marker and the relief differ in size",
                          "void LPETransform::apply(PixelMatrix<int>&)");
   EXPECT_EQ(gridOf(image), filled(5, 4, 0));
+}
+
+TEST(LPETransform, FloodsTheGradientOfALeafPhotographLikeTheDescription) {
+  // The marker and relief that the contour extraction makes of a noisy photograph.
+  LeafShape shape = LeafShape::random(9, QSize(400, 300));
+  LeafStyle style;
+  style.kind = LeafStyle::Kind::Grey;
+  const QImage picture = LeafDrawing(shape, style).getImage();
+  PixelMatrix<int> plane(picture.height(), picture.width());
+  for (int r = 0; r < plane.getSize1(); ++r)
+    for (int c = 0; c < plane.getSize2(); ++c) plane[r][c] = qGray(picture.pixel(c, r));
+  PixelMatrix<int> marker(plane);
+  ExtractContourProcess::makeMarkerLPE(marker);
+  ExtractContourProcess process;
+  process.setFidelity(50);
+  process.gradient(plane);
+  const Grid labels = watershed(gridOf(marker), gridOf(plane));
+  EXPECT_EQ(labels, Flooding().run(gridOf(marker), gridOf(plane)));
+  int leaf = 0;
+  for (const auto& line : labels) leaf += int(std::count(line.begin(), line.end(), 4));
+  EXPECT_GT(leaf, 5000) << "the leaf's own region";
 }
