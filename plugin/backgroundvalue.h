@@ -2,4 +2,5 @@
 // offers it and the contour extraction receives it.
 #pragma once
 
-enum BackgroundValue { DarkBackground = 0, LightBackground = 1 };
+// Held in an int, so that any value may be passed (and changes nothing where it is neither).
+enum BackgroundValue : int { DarkBackground = 0, LightBackground = 1 };

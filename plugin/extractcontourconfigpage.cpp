@@ -11,7 +11,8 @@
 #include "stack/framework/zrnchanneleditor.h"
 
 ExtractContourConfigPage::ExtractContourConfigPage(QWidget* parent)
-    : ModuleConfigPage("qrc:/html/extractContour.html", "qrc:/html/index.html#extractcontour", parent),
+    : ModuleConfigPage("qrc:/html/extractContour.html", "qrc:/html/index.html#extractcontour",
+                       parent),
       backgroundSelector(new VelloraBackgroundSelector(frame())),
       fidelityEditor(new VelloraFidelityEditor(frame())),
       channelEditor(new ZRNChannelEditor(frame())),
@@ -28,23 +29,36 @@ ExtractContourConfigPage::ExtractContourConfigPage(QWidget* parent)
   layout->addLayout(helpColumn());
   layout->addLayout(pictures);
   layout->addLayout(outline);
-  connect(processButton(), &QPushButton::clicked, this, &ExtractContourConfigPage::processExtractContourClicked);
+  connect(processButton(), &QPushButton::clicked, this,
+          &ExtractContourConfigPage::processExtractContourClicked);
 }
 
-void ExtractContourConfigPage::setChannel(const ImageColorContent& content) { channelEditor->setChannel(content); }
+void ExtractContourConfigPage::setChannel(const ImageColorContent& content) {
+  channelEditor->setChannel(content);
+}
 
-ImageColorContent ExtractContourConfigPage::getChannel() const { return channelEditor->getChannel(); }
+ImageColorContent ExtractContourConfigPage::getChannel() const {
+  return channelEditor->getChannel();
+}
 
-void ExtractContourConfigPage::setBackground(const BackgroundValue& value) { backgroundSelector->setBackground(value); }
+void ExtractContourConfigPage::setBackground(const BackgroundValue& value) {
+  backgroundSelector->setBackground(value);
+}
 
-BackgroundValue ExtractContourConfigPage::getBackground() const { return backgroundSelector->getBackground(); }
+BackgroundValue ExtractContourConfigPage::getBackground() const {
+  return backgroundSelector->getBackground();
+}
 
 int ExtractContourConfigPage::getFidelityValue() const { return fidelityEditor->getFidelity(); }
 
-void ExtractContourConfigPage::setFidelity(int percentage) { fidelityEditor->setFidelity(percentage); }
+void ExtractContourConfigPage::setFidelity(int percentage) {
+  fidelityEditor->setFidelity(percentage);
+}
 
 bool ExtractContourConfigPage::getImageType() const { return imageSelector->getImageType(); }
 
 void ExtractContourConfigPage::setImageType(bool binary) { imageSelector->setImageType(binary); }
 
-void ExtractContourConfigPage::enableChannelSelector(bool enabled) { channelEditor->setEnabled(enabled); }
+void ExtractContourConfigPage::enableChannelSelector(bool enabled) {
+  channelEditor->setEnabled(enabled);
+}

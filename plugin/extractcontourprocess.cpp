@@ -36,8 +36,8 @@ const int smallestPhotograph = frameMargin + frameWidth;
 
 // Runs compute(z) for the n slices on every thread, at most two slices per thread ahead of the
 // caller, while the calling thread, which also computes, calls begin(z), waits for slice z and
-// hands its result to end(z, result), in slice order; end returns false to stop. compute must
-// not throw; an error of begin or end stops the run and passes on once every thread is done.
+// hands its result to end(z, result), in slice order. compute must not throw; an error of
+// begin or end stops the run and passes on once every thread is done.
 template <class Result, class Compute, class Begin, class End>
 void inSliceOrder(int n, const Compute& compute, const Begin& begin, const End& end) {
   const int threads = std::max(1, std::min(omp_get_max_threads(), n));
@@ -49,7 +49,9 @@ void inSliceOrder(int n, const Compute& compute, const Begin& begin, const End& 
   bool stopped = false;
   std::exception_ptr failure;
   // Under the lock: the next slice to compute, or -1 when none may start now.
-  const auto claim = [&]() { return stopped || claimed >= n || claimed >= consumed + window ? -1 : claimed++; };
+  const auto claim = [&]() {
+    return stopped || claimed >= n || claimed >= consumed + window ? -1 : claimed++;
+  };
   // Computes slice z with the lock released, and files the result under it.
   const auto work = [&](std::unique_lock<std::mutex>& lock, int z) {
     lock.unlock();
@@ -77,11 +79,10 @@ void inSliceOrder(int n, const Compute& compute, const Begin& begin, const End& 
           Result result = std::move(*results[z]);
           results[z].reset();
           lock.unlock();
-          const bool goOn = end(z, result);
+          end(z, result);
           lock.lock();
           consumed = z + 1;
           changed.notify_all();
-          if (!goOn) break;
         }
       } catch (...) {
         if (!lock.owns_lock()) lock.lock();
@@ -120,9 +121,13 @@ void ExtractContourProcess::checkSlices() {
   if (imageType) return;
   for (int z = 0; z < stack.getNumSlices(); ++z) {
     const StackSlice& slice = *stack.getSlice(z);
-    if (slice.width() >= unsigned(smallestPhotograph) && slice.height() >= unsigned(smallestPhotograph)) continue;
+    if (slice.width() >= unsigned(smallestPhotograph) &&
+        slice.height() >= unsigned(smallestPhotograph))
+      continue;
     currentSlice = z;
-    throwError<SizeError>(where, "Slice \"" + slice.getName() + "\" is smaller than the 5 by 5 pixels of the watershed marker frame");
+    throwError<SizeError>(where,
+                          "Slice \"" + slice.getName() +
+                              "\" is smaller than the 5 by 5 pixels of the watershed marker frame");
   }
 }
 
@@ -137,12 +142,11 @@ void ExtractContourProcess::run() {
         currentSlice = z;
         advanceProgress(z, n);
       },
-      [&](int z, Outline& result) {
-        finish(z, result);
-        return true;
-      });
+      [&](int z, Outline& result) { finish(z, result); });
   QMessageBox box;
-  box.setText("Contour extraction is complete.\n Don't forget to add the blade-petiole junctions on each picture");
+  box.setText(
+      "Contour extraction is complete.\n Don't forget to add the blade-petiole junctions on each "
+      "picture");
   box.exec();
 }
 

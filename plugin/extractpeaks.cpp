@@ -38,7 +38,8 @@ class StretchPolygons {
 
   // The first j in first .. last - 1 whose segment p[j], p[j + 1] (ends included) meets the
   // perpendicular bisector of the chord from q to r, or -1; m receives the chord's midpoint.
-  int crossing(const Vector<float>& q, const Vector<float>& r, int first, int last, Vector<float>& m) const {
+  int crossing(const Vector<float>& q, const Vector<float>& r, int first, int last,
+               Vector<float>& m) const {
     Edge<float> chord(2);
     chord[0] = q;
     chord[1] = r;
@@ -46,7 +47,8 @@ class StretchPolygons {
     const Edge<float> bisector = ExtractPeaks::findMediatrice(q, r, m);
     const auto line = Edge<float>::project(bisector[0], bisector[1], 0, 1);
     for (int j = first; j < last; ++j)
-      if (Edge<float>::crosses(Edge<float>::project(p[j], p[j + 1], 0, 1), line, true, nullptr)) return j;
+      if (Edge<float>::crosses(Edge<float>::project(p[j], p[j + 1], 0, 1), line, true, nullptr))
+        return j;
     return -1;
   }
 
@@ -67,6 +69,7 @@ void ExtractPeaks::run() {
   if (!checktemporarySinus()) return;
   createModels();
   for (int i = 0; i < n; ++i) {
+    currentSlice = i;
     advanceProgress(i, n);
     process(i);
   }
@@ -107,8 +110,9 @@ void ExtractPeaks::process(int z) {
   sinuses.sort();
   const bool curvature = method != LocalSymmetryMethod;
   for (int j = 0; j + 1 < sinuses.getSize(); ++j) {
-    const Vector<float> scores = curvature ? findTeethCurvature(sinuses[j], sinuses[j + 1], excludeNeighbourhood)
-                                           : findTeethDiffArea(sinuses[j], sinuses[j + 1]);
+    const Vector<float> scores =
+        curvature ? findTeethCurvature(sinuses[j], sinuses[j + 1], excludeNeighbourhood)
+                  : findTeethDiffArea(sinuses[j], sinuses[j + 1]);
     const int t = scores.minPos();
     // No vertex of the stretch scored: it gets no tip.
     if (!(scores[t] < (curvature ? curvatureStart : symmetryStart))) continue;
@@ -217,7 +221,8 @@ float ExtractPeaks::findVertexDistance(const Vector<float>& p, const Edge<float>
   return (edge[0] + e * t - p).norm();
 }
 
-Edge<float> ExtractPeaks::findMediatrice(const Vector<float>& q, const Vector<float>& r, const Vector<float>& m) {
+Edge<float> ExtractPeaks::findMediatrice(const Vector<float>& q, const Vector<float>& r,
+                                         const Vector<float>& m) {
   Edge<float> bisector(2);
   bisector[0] = m;
   bisector[1] = m;

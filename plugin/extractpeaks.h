@@ -48,7 +48,8 @@ class ExtractPeaks : public ModelsManager {
   static float findVertexDistance(const Vector<float>& p, const Edge<float>& edge);
   // Two distinct points of the perpendicular bisector of the chord from q to r: its midpoint m
   // and m turned a quarter from the chord.
-  static Edge<float> findMediatrice(const Vector<float>& q, const Vector<float>& r, const Vector<float>& m);
+  static Edge<float> findMediatrice(const Vector<float>& q, const Vector<float>& r,
+                                    const Vector<float>& m);
 
  private:
   // Appends the contour point of vertex t to the tip item, which joins its model and slice.

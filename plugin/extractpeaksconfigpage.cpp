@@ -26,7 +26,8 @@ ExtractPeaksConfigPage::ExtractPeaksConfigPage(QWidget* parent)
   form->addRow(symmetryButton);
   connect(neighbourhoodSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
           &ExtractPeaksConfigPage::neighbourhoudChange);
-  connect(processButton(), &QPushButton::clicked, this, &ExtractPeaksConfigPage::processExtractPeaksClicked);
+  connect(processButton(), &QPushButton::clicked, this,
+          &ExtractPeaksConfigPage::processExtractPeaksClicked);
 }
 
 void ExtractPeaksConfigPage::setMethodToExtract(const MethodExtractPeaks& value) {
@@ -41,9 +42,13 @@ MethodExtractPeaks ExtractPeaksConfigPage::getMethodToExtract() const {
   return curvatureButton->isChecked() ? MaximalCurvatureMethod : LocalSymmetryMethod;
 }
 
-void ExtractPeaksConfigPage::setExcludeNeighboorhood(int divisor) { neighbourhoodSpinBox->setValue(divisor); }
+void ExtractPeaksConfigPage::setExcludeNeighboorhood(int divisor) {
+  neighbourhoodSpinBox->setValue(divisor);
+}
 
-int ExtractPeaksConfigPage::getExcludeNeighboorhood() const { return neighbourhoodSpinBox->value(); }
+int ExtractPeaksConfigPage::getExcludeNeighboorhood() const {
+  return neighbourhoodSpinBox->value();
+}
 
 void ExtractPeaksConfigPage::neighbourhoudChange(int value) {
   const QSignalBlocker blocker(neighbourhoodSpinBox);

@@ -8,7 +8,8 @@ ExtractSinus::ExtractSinus() = default;
 ExtractSinus::~ExtractSinus() { dropEmptyItems(); }
 
 void ExtractSinus::createModels() {
-  for (const char* name : {"Apex", "Sinus", "Primary Sinus", "Primary Peak", "Temporary Sinus"}) deleteModels(name, true);
+  for (const char* name : {"Apex", "Sinus", "Primary Sinus", "Primary Peak", "Temporary Sinus"})
+    deleteModels(name, true);
   createModelApex();
   createModelPrimarySinus();
   createModeltemporarySinus();
@@ -16,9 +17,10 @@ void ExtractSinus::createModels() {
 
 void ExtractSinus::createModelsItems(int z) {
   StackSlice* slice = document().getSlice(z);
-  for (auto [item, model] : {std::pair<ModelItem**, Model*>(&primarySinusItem, primarySinusModel),
-                             std::pair<ModelItem**, Model*>(&temporarySinusItem, temporarySinusModel),
-                             std::pair<ModelItem**, Model*>(&apexItem, apexModel)}) {
+  for (auto [item, model] :
+       {std::pair<ModelItem**, Model*>(&primarySinusItem, primarySinusModel),
+        std::pair<ModelItem**, Model*>(&temporarySinusItem, temporarySinusModel),
+        std::pair<ModelItem**, Model*>(&apexItem, apexModel)}) {
     *item = new ModelItem;
     (*item)->setModel(model);
     (*item)->setSlice(slice);
@@ -47,8 +49,8 @@ Vector<float> ExtractSinus::computeCurvature(const Curve<float>& curve, int k) {
   return angles;
 }
 
-std::vector<int> ExtractSinus::findSinusCandidates(const Vector<float>& angles, const Vector<int>&, int first,
-                                                   int end) const {
+std::vector<int> ExtractSinus::findSinusCandidates(const Vector<float>& angles, const Vector<int>&,
+                                                   int first, int end) const {
   std::vector<int> candidates, run;
   bool open = false;
   for (int i = first; i < end; ++i) {

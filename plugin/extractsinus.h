@@ -32,8 +32,8 @@ class ExtractSinus : public ModelsManager {
   // The candidates among the vertices first .. end - 1, in order: every run of vertices below
   // the threshold that a vertex above 180 closes once it holds more than k / 5 vertices gives
   // its sharpest vertex (the first among equal ones). A shorter run carries over to the next.
-  std::vector<int> findSinusCandidates(const Vector<float>& angles, const Vector<int>& unused, int first,
-                                       int end) const;
+  std::vector<int> findSinusCandidates(const Vector<float>& angles, const Vector<int>& unused,
+                                       int first, int end) const;
 
  protected:
   float thresholds4Sinus = 0;

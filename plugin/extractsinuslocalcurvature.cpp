@@ -22,6 +22,7 @@ void ExtractSinusLocalCurvature::run() {
   const int n = document().getNumSlices();
   createModels();
   for (int z = 0; z < n; ++z) {
+    currentSlice = z;
     advanceProgress(z, n);
     const std::string name = process(z);
     if (!name.empty()) reported += QString::fromUtf8(name.c_str()) + "\n";
@@ -31,7 +32,8 @@ void ExtractSinusLocalCurvature::run() {
     done.setText("Detection of the sinuses is complete");
     done.exec();
   } else {
-    QMessageBox question(QMessageBox::Warning, QString(), warning + reported, QMessageBox::Yes | QMessageBox::No);
+    QMessageBox question(QMessageBox::Warning, QString(), warning + reported,
+                         QMessageBox::Yes | QMessageBox::No);
     question.setInformativeText("Do you want to keep all single sinuses?");
     question.setDefaultButton(QMessageBox::Yes);
     const int answer = question.exec();

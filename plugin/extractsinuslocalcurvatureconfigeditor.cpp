@@ -27,7 +27,8 @@ QSpinBox* spinBox(const char* name, int low, int high, const QString& suffix, QW
 ExtractSinusLocalCurvatureConfigEditor::ExtractSinusLocalCurvatureConfigEditor(QWidget* parent)
     : QWidget(parent),
       angleChart(new PieChart(this)),
-      neighbourhoodSpinBox(spinBox("neighbourhoodSpinBox", 1, 200, tr(" neighbourdhood size"), this)),
+      neighbourhoodSpinBox(
+          spinBox("neighbourhoodSpinBox", 1, 200, tr(" neighbourdhood size"), this)),
       angleSpinBox(spinBox("curvatureAngleSpinBox", 1, 179, tr(" degrees"), this)),
       group(new QGroupBox(tr("Local Curvature Method"), this)) {
   group->setCheckable(false);
@@ -40,15 +41,18 @@ ExtractSinusLocalCurvatureConfigEditor::ExtractSinusLocalCurvatureConfigEditor(Q
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
 
-  connect(group, &QGroupBox::clicked, this, &ExtractSinusLocalCurvatureConfigEditor::groupBoxLCState);
+  connect(group, &QGroupBox::clicked, this,
+          &ExtractSinusLocalCurvatureConfigEditor::groupBoxLCState);
   connect(neighbourhoodSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
           &ExtractSinusLocalCurvatureConfigEditor::neighbourhoudChange);
   connect(angleSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
           &ExtractSinusLocalCurvatureConfigEditor::curvatureAngleChange);
-  connect(angleSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), angleChart, &PieChart::setSpanAngle);
+  connect(angleSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), angleChart,
+          &PieChart::setSpanAngle);
 }
 
-void ExtractSinusLocalCurvatureConfigEditor::setConfig(const ExtractSinusLocalCurvatureConfig& config) {
+void ExtractSinusLocalCurvatureConfigEditor::setConfig(
+    const ExtractSinusLocalCurvatureConfig& config) {
   neighbourhoodSpinBox->setValue(config.getNeigbourhood());
   angleSpinBox->setValue(int(config.getCurvatureAngle()));
   group->setChecked(config.isSettingsEnabled());

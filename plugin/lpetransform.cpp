@@ -1,8 +1,11 @@
 #include "plugin/lpetransform.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <climits>
 #include <iostream>
+#include <new>
 
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
@@ -38,6 +41,16 @@ int LPETransform::Queues::pop(int q) {
   return p;
 }
 
+template <class T>
+T* LPETransform::LargePages<T>::allocate(std::size_t n) {
+  const std::size_t block = std::size_t(1) << 21;
+  const std::size_t bytes = (n * sizeof(T) + block - 1) / block * block;
+  void* p = std::aligned_alloc(block, bytes);
+  if (!p) throw std::bad_alloc();
+  madvise(p, bytes, MADV_HUGEPAGE);
+  return static_cast<T*>(p);
+}
+
 LPETransform::LPETransform() = default;
 
 LPETransform::~LPETransform() = default;
@@ -57,7 +70,8 @@ void LPETransform::apply(PixelMatrix<int>& image) {
     const int* m = marker[r].data();
     const int* g = image[r].data();
     Cell* cell = &cells[std::size_t(r + 1) * width + 1];
-    for (int c = 0; c < columns; ++c) cell[c] = Cell{m[c] > 0 ? markerPixel : 0, std::clamp(g[c], 0, levels - 1)};
+    for (int c = 0; c < columns; ++c)
+      cell[c] = Cell{m[c] > 0 ? markerPixel : 0, std::clamp(g[c], 0, levels - 1)};
   }
   marker.clear();
   fah.reset();
@@ -73,7 +87,7 @@ void LPETransform::apply(PixelMatrix<int>& image) {
     int* out = image[r].data();
     for (int c = 0; c < columns; ++c) out[c] = cell[c].label;
   }
-  std::vector<Cell>().swap(cells);
+  decltype(cells)().swap(cells);
   std::vector<int>().swap(collisions);
   fah.reset();
 }
@@ -183,7 +197,8 @@ void LPETransform::NeighborProcess(int p, int own, int n, int pass) {
   }
   // Processed and watershed pixels, pixels queued by the same flood and pixels of the same
   // relief are left alone; a pixel queued by another flood becomes a watershed pixel.
-  if (cells[p].relief == neighbour.relief || v == watershedPixel || v % 2 == 0 || v == own - 1) return;
+  if (cells[p].relief == neighbour.relief || v == watershedPixel || v % 2 == 0 || v == own - 1)
+    return;
   neighbour.label = watershedPixel;
   collisions.push_back(n);
 }

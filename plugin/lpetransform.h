@@ -10,6 +10,7 @@
 // its marker (odd labels 2k - 1) and prints the empty-marker line. Sends no progress.
 #pragma once
 
+#include <cstdlib>
 #include <vector>
 
 #include "imaging/pixelmatrixprocessing.h"
@@ -57,6 +58,21 @@ class LPETransform : public PixelMatrixProcessing<int> {
     int relief;
   };
 
+  // Memory in blocks of 2 MiB that the system is asked to back with large pages: the flooding
+  // visits the image out of order, and small pages would cost an address translation miss for
+  // most visits.
+  template <class T>
+  struct LargePages {
+    using value_type = T;
+    LargePages() = default;
+    template <class U>
+    LargePages(const LargePages<U>&) {}
+    T* allocate(std::size_t n);
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    bool operator==(const LargePages&) const { return true; }
+    bool operator!=(const LargePages&) const { return false; }
+  };
+
   // The working images are framed by one pixel of `outside`, so that neighbours need no
   // bounds check; p is a position in them.
   void LPE2DInit();
@@ -79,5 +95,5 @@ class LPETransform : public PixelMatrixProcessing<int> {
   Queues fah;
   std::vector<int> collisions;
   int width = 0;
-  std::vector<Cell> cells;
+  std::vector<Cell, LargePages<Cell>> cells;
 };

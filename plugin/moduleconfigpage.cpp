@@ -9,7 +9,8 @@
 
 #include "plugin/helpbrowser.h"
 
-ModuleConfigPage::ModuleConfigPage(const QString& helpPage, const QString& manualPage, QWidget* parent)
+ModuleConfigPage::ModuleConfigPage(const QString& helpPage, const QString& manualPage,
+                                   QWidget* parent)
     : QWidget(parent),
       manual(manualPage),
       frameBox(new QGroupBox(this)),

@@ -250,14 +250,16 @@ void VelloraWindow::initializeExtractContour() {
 void VelloraWindow::initializeExtractSinus() {
   if (!checkPreconditions(ExtractSinusRow)) return;
   extractSinusPage->setConfigLCMethod(__configLCMethod);
-  connect(extractSinusPage, &ExtractSinusConfigPage::processExtractSinusClicked, this, &VelloraWindow::runExtractSinus);
+  connect(extractSinusPage, &ExtractSinusConfigPage::processExtractSinusClicked, this,
+          &VelloraWindow::runExtractSinus);
 }
 
 void VelloraWindow::initializeExtractPeaks() {
   if (!checkPreconditions(ExtractTipsRow)) return;
   extractPeaksPage->setMethodToExtract(MaximalCurvatureMethod);
   extractPeaksPage->setExcludeNeighboorhood(10);
-  connect(extractPeaksPage, &ExtractPeaksConfigPage::processExtractPeaksClicked, this, &VelloraWindow::runExtractPeaks);
+  connect(extractPeaksPage, &ExtractPeaksConfigPage::processExtractPeaksClicked, this,
+          &VelloraWindow::runExtractPeaks);
 }
 
 void VelloraWindow::initializeHierarchy() {

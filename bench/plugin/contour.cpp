@@ -44,7 +44,8 @@ const Image& photograph() {
     for (int k = 0; k <= 2000; ++k) {
       const double t = 2 * M_PI * k / 2000;
       const double teeth = 1 + 0.06 * std::pow(std::fabs(std::sin(9 * t)), 0.6);
-      const QPointF p(cx + 900 * teeth * std::sin(t) * (0.8 + 0.2 * std::cos(t)), cy - 1300 * teeth * std::cos(t));
+      const QPointF p(cx + 900 * teeth * std::sin(t) * (0.8 + 0.2 * std::cos(t)),
+                      cy - 1300 * teeth * std::cos(t));
       k == 0 ? leaf.moveTo(p) : leaf.lineTo(p);
     }
     leaf.addRect(cx - 40, cy + 1250, 80, 300);
@@ -149,7 +150,8 @@ void BM_Labelling_ours(benchmark::State& state) {
     state.ResumeTiming();
     ComponentLabelling<int> labelling;
     labelling.apply(labels);
-    benchmark::DoNotOptimize(labels.histogram(0, 1, unsigned(labelling.getNumLabels() + 1), labels).maxPos());
+    benchmark::DoNotOptimize(
+        labels.histogram(0, 1, unsigned(labelling.getNumLabels() + 1), labels).maxPos());
   }
 }
 
@@ -276,7 +278,8 @@ cv::Mat cvMarker(const cv::Mat& eroded) {
   const int n = cv::connectedComponentsWithStats(eroded, labels, stats, centroids, 4, CV_32S);
   int kept = 0, largest = 0;
   for (int l = 1; l < n; ++l)
-    if (stats.at<int>(l, cv::CC_STAT_AREA) > largest) largest = stats.at<int>(l, cv::CC_STAT_AREA), kept = l;
+    if (stats.at<int>(l, cv::CC_STAT_AREA) > largest)
+      largest = stats.at<int>(l, cv::CC_STAT_AREA), kept = l;
   cv::Mat marker = cv::Mat::zeros(labels.size(), CV_32S);
   marker.setTo(2, labels == kept);
   cv::rectangle(marker, cv::Rect(1, 1, width - 2, height - 2), cv::Scalar(1), 4);

@@ -12,10 +12,10 @@
 #include <tuple>
 
 #include "core/sizeerror.h"
+#include "core/usageerror.h"
 #include "host/photostackbuilder.h"
 #include "imaging/image.h"
 #include "imaging/imagewriter.h"
-#include "core/usageerror.h"
 #include "imaging/otsuthresholding.h"
 #include "plugin/extractcontourprocess.h"
 #include "stack/framework/zrnmodelevent.h"
@@ -34,10 +34,13 @@ namespace {
 class Journal : public ZRNEventClient {
  public:
   explicit Journal(QProgressBar& bar) {
-    QObject::connect(&bar, &QProgressBar::valueChanged, [this](int value) { lines << QString("progress %1").arg(value); });
+    QObject::connect(&bar, &QProgressBar::valueChanged,
+                     [this](int value) { lines << QString("progress %1").arg(value); });
   }
 
-  void modelCreateEvent(ZRNModelCreateEvent& event) override { lines << "create " + name(event.getModel()); }
+  void modelCreateEvent(ZRNModelCreateEvent& event) override {
+    lines << "create " + name(event.getModel());
+  }
   void modelDeleteEvent(ZRNModelDeleteEvent& event) override {
     lines << "delete " + name(event.getModel());
   }
@@ -59,7 +62,8 @@ class Journal : public ZRNEventClient {
 std::vector<QPoint> outlinePixels(const QImage& mask) {
   std::vector<QPoint> outline;
   const auto leaf = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < mask.width() && y < mask.height() && qGray(mask.pixel(x, y)) > 127;
+    return x >= 0 && y >= 0 && x < mask.width() && y < mask.height() &&
+           qGray(mask.pixel(x, y)) > 127;
   };
   for (int y = 0; y < mask.height(); ++y)
     for (int x = 0; x < mask.width(); ++x) {
@@ -76,7 +80,8 @@ double farthestFromOutline(const ModelItem& contour, const std::vector<QPoint>& 
   double farthest = 0;
   for (const auto& [x, y] : pointsOf(contour)) {
     double nearest = 1e9;
-    for (const QPoint& p : outline) nearest = std::min(nearest, std::hypot(double(p.x() - x), double(p.y() - y)));
+    for (const QPoint& p : outline)
+      nearest = std::min(nearest, std::hypot(double(p.x() - x), double(p.y() - y)));
     farthest = std::max(farthest, nearest);
   }
   return farthest;
@@ -162,7 +167,8 @@ TEST(ExtractContourProcess, TracesDrawnLeavesOfEveryKindAlongTheirOutline) {
                         {LeafStyle::Kind::Colour, LeafStyle::Background::Dark, 3},
                         {LeafStyle::Kind::Colour, LeafStyle::Background::Light, 3}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << ", background " << int(c.background));
+    SCOPED_TRACE(testing::Message()
+                 << "kind " << int(c.kind) << ", background " << int(c.background));
     LeafStyle style = photograph(c.kind, c.background);
     DrawnLeaves leaves(leafShapes(2, QSize(600, 450)), style);
     QProgressBar bar;
@@ -170,7 +176,8 @@ TEST(ExtractContourProcess, TracesDrawnLeavesOfEveryKindAlongTheirOutline) {
     leaves.extractContours();
     ASSERT_EQ(journal.lines.size(), 4) << journal.lines.join(", ").toStdString();
     EXPECT_EQ(journal.lines.mid(0, 2), (QStringList{"create Contour", "create Petiole"}));
-    EXPECT_TRUE(journal.lines[2].startsWith("item Contour leaf_01 ") && journal.lines[3].startsWith("item Contour leaf_02 "));
+    EXPECT_TRUE(journal.lines[2].startsWith("item Contour leaf_01 ") &&
+                journal.lines[3].startsWith("item Contour leaf_02 "));
     for (int i = 0; i < leaves.count(); ++i) {
       const auto contours = itemsOf(leaves.stack(), i, "Contour");
       ASSERT_EQ(contours.size(), 1u) << i;
@@ -185,7 +192,8 @@ TEST(ExtractContourProcess, TracesDrawnLeavesOfEveryKindAlongTheirOutline) {
 
 TEST(ExtractContourProcess, AllThreadsGiveTheStackEventsAndProgressOfOneThread) {
   LeafStyle style = photograph(LeafStyle::Kind::Colour, LeafStyle::Background::Dark);
-  DrawnLeaves one(leafShapes(6, QSize(360, 270)), style), all(leafShapes(6, QSize(360, 270)), style);
+  DrawnLeaves one(leafShapes(6, QSize(360, 270)), style),
+      all(leafShapes(6, QSize(360, 270)), style);
   const int threads = omp_get_max_threads();
   const auto run = [](DrawnLeaves& leaves, int threadCount, QStringList& lines) {
     QProgressBar bar;
@@ -209,13 +217,16 @@ TEST(ExtractContourProcess, AllThreadsGiveTheStackEventsAndProgressOfOneThread) 
   ASSERT_EQ(oneThread.size(), 2 + 6 * 2);
   for (int z = 0; z < 6; ++z) {
     EXPECT_EQ(oneThread[2 + 2 * z], QString("progress %1").arg(int(float(z + 1) / 6.0f * 100)));
-    EXPECT_TRUE(oneThread[3 + 2 * z].startsWith(QString("item Contour leaf_0%1").arg(z + 1))) << oneThread[3 + 2 * z].toStdString();
-    EXPECT_EQ(pointsOf(*itemsOf(all.stack(), z, "Contour").at(0)), pointsOf(*itemsOf(one.stack(), z, "Contour").at(0)));
+    EXPECT_TRUE(oneThread[3 + 2 * z].startsWith(QString("item Contour leaf_0%1").arg(z + 1)))
+        << oneThread[3 + 2 * z].toStdString();
+    EXPECT_EQ(pointsOf(*itemsOf(all.stack(), z, "Contour").at(0)),
+              pointsOf(*itemsOf(one.stack(), z, "Contour").at(0)));
   }
 }
 
 TEST(ExtractContourProcess, AnUnreadableSliceEndsTheRunAfterTheSlicesBeforeIt) {
-  DrawnLeaves leaves(leafShapes(5, QSize(360, 270)), photograph(LeafStyle::Kind::Grey, LeafStyle::Background::Dark));
+  DrawnLeaves leaves(leafShapes(5, QSize(360, 270)),
+                     photograph(LeafStyle::Kind::Grey, LeafStyle::Background::Dark));
   QFile broken(leaves.file(2));
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
   broken.write("not a picture");
@@ -231,7 +242,8 @@ TEST(ExtractContourProcess, AnUnreadableSliceEndsTheRunAfterTheSlicesBeforeIt) {
   EXPECT_EQ(process.getCurrentSliceName(), "leaf_03");
   EXPECT_EQ(journal.lines.filter("item Contour").size(), 2);
   EXPECT_EQ(journal.lines.last(), "progress 60");
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(itemsOf(leaves.stack(), i, "Contour").size(), i < 2 ? 1u : 0u) << i;
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(itemsOf(leaves.stack(), i, "Contour").size(), i < 2 ? 1u : 0u) << i;
 }
 
 TEST(ExtractContourProcess, RefusesAnEmptyStackAndPhotographsSmallerThanTheMarkerFrame) {
@@ -239,10 +251,12 @@ TEST(ExtractContourProcess, RefusesAnEmptyStackAndPhotographsSmallerThanTheMarke
   ExtractContourProcess process;
   process.setStack(empty.get());
   process.setImageType(false);
-  expectError<UsageError>([&] { process.run(); }, "The stack has no slice", "void ExtractContourProcess::run()");
+  expectError<UsageError>([&] { process.run(); }, "The stack has no slice",
+                          "void ExtractContourProcess::run()");
 
   const QString folder = testFolder();
-  for (const auto& [name, width, height] : {std::tuple<const char*, int, int>{"a_wide", 40, 30}, {"b_thin", 40, 4}}) {
+  for (const auto& [name, width, height] :
+       {std::tuple<const char*, int, int>{"a_wide", 40, 30}, {"b_thin", 40, 4}}) {
     Image image(width, height, 8);
     image.clear();
     ImageWriter().write(image, QString("%1/%2.tif").arg(folder, name).toStdString(), true);
@@ -253,9 +267,10 @@ TEST(ExtractContourProcess, RefusesAnEmptyStackAndPhotographsSmallerThanTheMarke
   ExtractContourProcess photographs;
   photographs.setStack(stack);
   photographs.setImageType(false);
-  expectError<SizeError>([&] { photographs.run(); },
-                         "Slice \"b_thin\" is smaller than the 5 by 5 pixels of the watershed marker frame",
-                         "void ExtractContourProcess::run()");
+  expectError<SizeError>(
+      [&] { photographs.run(); },
+      "Slice \"b_thin\" is smaller than the 5 by 5 pixels of the watershed marker frame",
+      "void ExtractContourProcess::run()");
   EXPECT_EQ(photographs.getCurrentSliceName(), "b_thin");
   EXPECT_EQ(itemsOf(stack, 0, "Contour").size(), 1u) << "nothing changed";
 
@@ -265,11 +280,13 @@ TEST(ExtractContourProcess, RefusesAnEmptyStackAndPhotographsSmallerThanTheMarke
   ModalAnswers answers;
   answers.clickMessageBox("OK");
   binary.run();
-  EXPECT_EQ(itemsOf(stack, 0, "Contour").size(), 0u) << "a black picture has no outline long enough";
+  EXPECT_EQ(itemsOf(stack, 0, "Contour").size(), 0u)
+      << "a black picture has no outline long enough";
 }
 
 TEST(ExtractContourProcess, ARunReplacesTheModelsAnnouncingEachDeletionFirst) {
-  DrawnLeaves leaves(leafShapes(1, QSize(300, 225)), photograph(LeafStyle::Kind::Binary, LeafStyle::Background::Dark));
+  DrawnLeaves leaves(leafShapes(1, QSize(300, 225)),
+                     photograph(LeafStyle::Kind::Binary, LeafStyle::Background::Dark));
   leaves.extractContours();
   leaves.addJunctions();
   QProgressBar bar;
@@ -279,22 +296,27 @@ TEST(ExtractContourProcess, ARunReplacesTheModelsAnnouncingEachDeletionFirst) {
     QStringList models;
     Stack* stack = nullptr;
     void modelDeleteEvent(ZRNModelDeleteEvent& event) override {
-      models << QString::fromStdString(event.getModel().getName()) + (stack->findModel(event.getModel()) >= 0 ? " listed" : "");
+      models << QString::fromStdString(event.getModel().getName()) +
+                    (stack->findModel(event.getModel()) >= 0 ? " listed" : "");
     }
   } view;
   view.stack = &leaves.stack();
   leaves.extractContours();
   EXPECT_EQ(view.models, (QStringList{"Contour listed", "Petiole listed"}));
-  EXPECT_EQ(journal.lines.mid(0, 4), (QStringList{"delete Contour", "delete Petiole", "create Contour", "create Petiole"}));
+  EXPECT_EQ(journal.lines.mid(0, 4),
+            (QStringList{"delete Contour", "delete Petiole", "create Contour", "create Petiole"}));
   EXPECT_EQ(itemsOf(leaves.stack(), 0, "Contour").size(), 1u);
-  EXPECT_TRUE(itemsOf(leaves.stack(), 0, "Petiole").empty()) << "the user's junctions went with the old model";
+  EXPECT_TRUE(itemsOf(leaves.stack(), 0, "Petiole").empty())
+      << "the user's junctions went with the old model";
   int contours = 0;
-  for (int m = 0; m < leaves.stack().getNumModels(); ++m) contours += leaves.stack().getModel(m)->getName() == "Contour";
+  for (int m = 0; m < leaves.stack().getNumModels(); ++m)
+    contours += leaves.stack().getModel(m)->getName() == "Contour";
   EXPECT_EQ(contours, 1);
 }
 
 TEST(ExtractContourProcess, ABinaryLeafReadOnALightBackgroundTracesTheRegionAroundIt) {
-  DrawnLeaves leaves(leafShapes(1, QSize(300, 225)), photograph(LeafStyle::Kind::Binary, LeafStyle::Background::Dark));
+  DrawnLeaves leaves(leafShapes(1, QSize(300, 225)),
+                     photograph(LeafStyle::Kind::Binary, LeafStyle::Background::Dark));
   ExtractContourProcess process;
   process.setStack(leaves.stack());
   process.setImageType(true);
@@ -303,15 +325,18 @@ TEST(ExtractContourProcess, ABinaryLeafReadOnALightBackgroundTracesTheRegionArou
   ModalAnswers answers;
   answers.clickMessageBox("OK");
   process.run();
-  EXPECT_EQ(answers.messages(), (QStringList{" | Contour extraction is complete.\n Don't forget to add the blade-petiole junctions on each picture"}));
-  EXPECT_TRUE(itemsOf(leaves.stack(), 0, "Contour").empty()) << "the picture's frame is too short an outline";
+  EXPECT_EQ(answers.messages(), (QStringList{" | Contour extraction is complete.\n Don't forget to "
+                                             "add the blade-petiole junctions on each picture"}));
+  EXPECT_TRUE(itemsOf(leaves.stack(), 0, "Contour").empty())
+      << "the picture's frame is too short an outline";
 }
 
 TEST(ExtractContourProcess, ResamplesByTheFidelityRatioOnceOrTwice) {
   struct Case {
     int percentage, vertices, afterFirst, afterBoth;
   };
-  const Case cases[] = {{100, 150, 150, 135}, {100, 151, 151, 135}, {50, 1000, 500, 225}, {100, 40, 40, 36}};
+  const Case cases[] = {
+      {100, 150, 150, 135}, {100, 151, 151, 135}, {50, 1000, 500, 225}, {100, 40, 40, 36}};
   for (const Case& c : cases) {
     ExtractContourProcess process;
     process.setFidelity(c.percentage);
@@ -378,7 +403,8 @@ TEST(ExtractContourProcess, MarksTheFirstOfEqualRegionsAndTheFrame) {
   ExtractContourProcess::makeMarkerLPE(m);
   for (int r = 0; r < 80; ++r)
     for (int c = 0; c < 90; ++c) {
-      const bool frame = (r >= 1 && r <= 4) || (r >= 75 && r <= 78) || (c >= 1 && c <= 4) || (c >= 85 && c <= 88);
+      const bool frame =
+          (r >= 1 && r <= 4) || (r >= 75 && r <= 78) || (c >= 1 && c <= 4) || (c >= 85 && c <= 88);
       const bool core = r >= 15 && r <= 24 && c >= 60 && c <= 69;
       ASSERT_EQ(m[r][c], frame || core ? 255 : 0) << r << ", " << c;
     }

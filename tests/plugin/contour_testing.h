@@ -11,6 +11,7 @@
 #include "plugin/backgroundvalue.h"
 #include "samples/leafdrawing.h"
 #include "stack/framework/zrnstack.h"
+#include "tests/plugin/landmark_testing.h"
 
 class DrawnLeaves {
  public:
@@ -43,6 +44,13 @@ class DrawnLeaves {
 LeafShape serratedLeaf(const QSize& size, int teethPerSide, quint32 seed = 1);
 // A photograph style: grey or colour, dark or light background, noise and a gradient.
 LeafStyle photograph(LeafStyle::Kind kind, LeafStyle::Background background);
+
+// An elliptic blade centred at (200, 200), 240 wide and 320 high, apex up at (200, 40), with a
+// petiole 10 wide below it to y = 420, and V-shaped notches (sinuses) at the given angles in
+// degrees: 90 is the blade's base, 180 its side toward x = 80, 270 the apex, 360 the other
+// side. The outline has about one point per pixel; junctions receives the two points where the
+// blade meets the petiole, the side of 180 degrees first, and sinuses the notches' bottoms.
+Points notchedLeaf(const std::vector<double>& notches, Points& junctions, Points& sinuses);
 
 // The items of the model on slice i, in the slice's order.
 std::vector<const ModelItem*> itemsOf(Stack& stack, int i, const std::string& model);

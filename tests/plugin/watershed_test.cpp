@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/sizeerror.h"
+#include "plugin/extractcontourprocess.h"
 #include "plugin/lpetransform.h"
+#include "samples/leafdrawing.h"
 #include "tests/common/testing.h"
 
 namespace {
@@ -30,7 +32,9 @@ Grid gridOf(const PixelMatrix<int>& m) {
   return grid;
 }
 
-Grid filled(int rows, int columns, int value) { return Grid(rows, std::vector<int>(columns, value)); }
+Grid filled(int rows, int columns, int value) {
+  return Grid(rows, std::vector<int>(columns, value));
+}
 
 // The flooding step by step as it is described: queues 0 ... 255 per level, 256 the extra
 // queue, 257 the collisions; 6000 an unlabelled marker pixel, 59000 one queued while its
@@ -175,12 +179,13 @@ TEST(LPETransform, FloodsLikeTheStepByStepDescription) {
     int rows, columns, levels, markers;
   };
   // Few levels give plateaus and meeting floods; many give a rough relief.
-  const Case cases[] = {{1, 1, 1, 1}, {1, 17, 3, 2}, {13, 1, 2, 3}, {20, 30, 2, 4}, {40, 25, 5, 6},
-                        {64, 64, 256, 8}, {50, 70, 12, 30}, {33, 47, 1, 5}};
+  const Case cases[] = {{1, 1, 1, 1},   {1, 17, 3, 2},    {13, 1, 2, 3},    {20, 30, 2, 4},
+                        {40, 25, 5, 6}, {64, 64, 256, 8}, {50, 70, 12, 30}, {33, 47, 1, 5}};
   for (const Case& c : cases)
     for (int trial = 0; trial < 5; ++trial) {
       Grid marker = filled(c.rows, c.columns, 0), relief = filled(c.rows, c.columns, 0);
-      std::uniform_int_distribution<int> level(0, c.levels - 1), row(0, c.rows - 1), column(0, c.columns - 1);
+      std::uniform_int_distribution<int> level(0, c.levels - 1), row(0, c.rows - 1),
+          column(0, c.columns - 1);
       for (auto& line : relief)
         for (int& v : line) v = level(random);
       for (int k = 0; k < c.markers; ++k) marker[row(random)][column(random)] = 1 + k % 3;
@@ -214,7 +219,8 @@ TEST(LPETransform, MarkerRegionsAreEightConnectedAndNumberedInRasterOrder) {
   for (const auto& line : labels)
     for (int v : line) EXPECT_TRUE(v == 2 || v == 4);
 
-  const Grid one = watershed(std::vector<std::vector<int>>{{0, 0, 0}, {0, 9, 0}, {0, 0, 0}}, filled(3, 3, 40));
+  const Grid one =
+      watershed(std::vector<std::vector<int>>{{0, 0, 0}, {0, 9, 0}, {0, 0, 0}}, filled(3, 3, 40));
   EXPECT_EQ(one, filled(3, 3, 2)) << "a single region floods everything";
 }
 
@@ -263,7 +269,29 @@ TEST(LPETransform, RefusesAReliefOfAnotherSizeThanTheMarker) {
   LPETransform transform;
   transform.setMarker(matrixOf(filled(4, 5, 1)));
   PixelMatrix<int> image = matrixOf(filled(5, 4, 0));
-  expectError<SizeError>([&] { transform.apply(image); }, "The marker and the relief differ in size",
+  expectError<SizeError>([&] { transform.apply(image); },
+                         "The marker and the relief differ in size",
                          "void LPETransform::apply(PixelMatrix<int>&)");
   EXPECT_EQ(gridOf(image), filled(5, 4, 0));
+}
+
+TEST(LPETransform, FloodsTheGradientOfALeafPhotographLikeTheDescription) {
+  // The marker and relief that the contour extraction makes of a noisy photograph.
+  LeafShape shape = LeafShape::random(9, QSize(400, 300));
+  LeafStyle style;
+  style.kind = LeafStyle::Kind::Grey;
+  const QImage picture = LeafDrawing(shape, style).getImage();
+  PixelMatrix<int> plane(picture.height(), picture.width());
+  for (int r = 0; r < plane.getSize1(); ++r)
+    for (int c = 0; c < plane.getSize2(); ++c) plane[r][c] = qGray(picture.pixel(c, r));
+  PixelMatrix<int> marker(plane);
+  ExtractContourProcess::makeMarkerLPE(marker);
+  ExtractContourProcess process;
+  process.setFidelity(50);
+  process.gradient(plane);
+  const Grid labels = watershed(gridOf(marker), gridOf(plane));
+  EXPECT_EQ(labels, Flooding().run(gridOf(marker), gridOf(plane)));
+  int leaf = 0;
+  for (const auto& line : labels) leaf += int(std::count(line.begin(), line.end(), 4));
+  EXPECT_GT(leaf, 5000) << "the leaf's own region";
 }

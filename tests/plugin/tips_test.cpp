@@ -1,0 +1,272 @@
+// The tip detection on drawn leaves against their drawn tips, and its two scores on outlines
+// whose teeth are known in closed form.
+#include <gtest/gtest.h>
+
+#include <QProgressBar>
+#include <cmath>
+
+#include "plugin/extractpeaks.h"
+#include "stack/framework/zrnmodelevent.h"
+#include "stack/framework/zrnmodelitemevent.h"
+#include "stack/model.h"
+#include "stack/modelitem.h"
+#include "stack/stackslice.h"
+#include "tests/plugin/contour_testing.h"
+#include "tests/plugin/plugin_testing.h"
+
+namespace {
+
+// The process with its cached contour in reach.
+class TestPeaks : public ExtractPeaks {
+ public:
+  // The contour of the points, as the cache holds a contour (closed, float).
+  void setContour(const Points& points) {
+    contourPoints = std::make_unique<Curve<float>>(2, 0, 0, 0, false);
+    Vector<float> v(2);
+    for (const auto& [x, y] : points) {
+      v[0] = float(x);
+      v[1] = float(y);
+      contourPoints->append(v);
+    }
+  }
+};
+
+struct Run {
+  std::vector<std::string> events;
+  QStringList messages;
+};
+
+class Events : public ZRNEventClient {
+ public:
+  void modelCreateEvent(ZRNModelCreateEvent& event) override {
+    lines.push_back("create " + event.getModel().getName());
+  }
+  void modelDeleteEvent(ZRNModelDeleteEvent& event) override {
+    lines.push_back("delete " + event.getModel().getName());
+  }
+  void modelItemCreateEvent(ZRNModelItemCreateEvent& event) override {
+    lines.push_back("item " + event.getItem()->getModel()->getName() + " " +
+                    event.getItem()->getSlice()->getName());
+  }
+  std::vector<std::string> lines;
+};
+
+void extractTips(ZRNStack& stack, MethodExtractPeaks method, VenationTypeValue venation,
+                 int divisor = 10, QProgressBar* bar = nullptr) {
+  ExtractPeaks process;
+  process.setStack(stack);
+  process.setMethodToExtract(method);
+  process.setExcludeNeighbourhood(divisor);
+  process.setVenationType(venation);
+  if (bar) process.setProgressBar(*bar);
+  ModalAnswers answers;
+  answers.clickMessageBox("OK");
+  process.run();
+  EXPECT_EQ(answers.messages(), QStringList{" | Peaks extraction is complete"});
+}
+
+Points tipsOf(Stack& stack, int i) {
+  const auto items = itemsOf(stack, i, "Primary Peak");
+  return items.empty() ? Points() : pointsOf(*items.back());
+}
+
+double nearestDistance(const std::pair<int, int>& p, const std::vector<LeafLandmark>& drawn) {
+  double nearest = 1e9;
+  for (const LeafLandmark& l : drawn)
+    nearest = std::min(nearest, std::hypot(p.first - l.pixel.x(), p.second - l.pixel.y()));
+  return nearest;
+}
+
+}  // namespace
+
+TEST(ExtractPeaks, FindsTheDrawnTipsByEitherMethod) {
+  DrawnLeaves leaves({serratedLeaf(QSize(600, 450), 3, 31), serratedLeaf(QSize(600, 450), 4, 32)},
+                     photograph(LeafStyle::Kind::Colour, LeafStyle::Background::Dark));
+  leaves.extractContours();
+  leaves.addJunctions();
+  leaves.extractSinuses();
+  for (const MethodExtractPeaks method : {MaximalCurvatureMethod, LocalSymmetryMethod}) {
+    SCOPED_TRACE(method);
+    Events events;
+    extractTips(leaves.stack(), method, VenationPinnate);
+    for (int i = 0; i < leaves.count(); ++i) {
+      const auto drawn = leaves.drawing(i).getLandmarks(LeafLandmark::Kind::Tip, 1);
+      const Points tips = tipsOf(leaves.stack(), i);
+      EXPECT_EQ(tips.size(), drawn.size()) << i;
+      for (const auto& p : tips)
+        EXPECT_LE(nearestDistance(p, drawn), 8) << p.first << ", " << p.second;
+    }
+    std::vector<std::string> peaks;
+    for (const std::string& line : events.lines)
+      if (line.find("Primary Peak") != std::string::npos) peaks.push_back(line);
+    std::vector<std::string> expected = {"create Primary Peak", "item Primary Peak leaf_01",
+                                         "item Primary Peak leaf_02"};
+    if (method == LocalSymmetryMethod) expected.insert(expected.begin(), "delete Primary Peak");
+    EXPECT_EQ(peaks, expected) << "the second run replaces the first";
+    EXPECT_EQ(itemsOf(leaves.stack(), 0, "Primary Peak").size(), 1u);
+  }
+}
+
+TEST(ExtractPeaks, APinnateLeafLosesTheTipAtTheApexAndAPalmateOneKeepsIt) {
+  DrawnLeaves leaves({serratedLeaf(QSize(600, 450), 3, 41)},
+                     photograph(LeafStyle::Kind::Binary, LeafStyle::Background::Dark));
+  leaves.extractContours();
+  leaves.addJunctions();
+  leaves.extractSinuses();
+  extractTips(leaves.stack(), MaximalCurvatureMethod, VenationPinnate);
+  const Points pinnate = tipsOf(leaves.stack(), 0);
+  extractTips(leaves.stack(), MaximalCurvatureMethod, VenationPalmate);
+  const Points palmate = tipsOf(leaves.stack(), 0);
+  const auto drawn = leaves.drawing(0).getLandmarks(LeafLandmark::Kind::Tip, 1);
+  ASSERT_EQ(pinnate.size(), drawn.size());
+  ASSERT_EQ(palmate.size(), drawn.size() + 1);
+  const QPoint apex = leaves.drawing(0).getApex().pixel;
+  int atApex = 0;
+  for (const auto& p : palmate) atApex += std::hypot(p.first - apex.x(), p.second - apex.y()) <= 8;
+  EXPECT_EQ(atApex, 1) << "the extra tip is the leaf tip";
+}
+
+namespace {
+
+// A notched outline with its junctions, an apex at its top and the given sinus points.
+LandmarkStack notchedStack(const std::vector<double>& notches, int slices = 1) {
+  LandmarkStack stack(slices);
+  for (int i = 0; i < slices; ++i) {
+    Points junctions, sinuses;
+    stack.addItem(i, "Contour", notchedLeaf(notches, junctions, sinuses));
+    stack.addItem(i, "Petiole", junctions);
+    stack.addItem(i, "Apex", {{200, 40}});
+    stack.addItem(i, "Primary Sinus", sinuses);
+  }
+  return stack;
+}
+
+}  // namespace
+
+TEST(ExtractPeaks, SinusesOnOneSideOfTheApexLoseNoTip) {
+  LandmarkStack stack = notchedStack({120, 160, 200, 240});
+  extractTips(stack.get(), MaximalCurvatureMethod, VenationPinnate);
+  const Points tips = tipsOf(stack.get(), 0);
+  ASSERT_EQ(tips.size(), 3u);
+  for (const auto& p : tips) EXPECT_LT(p.first, 200) << "on the side of the sinuses";
+}
+
+TEST(ExtractPeaks, AStretchWithoutAScoredVertexGetsNoTip) {
+  // The sinus at 210 degrees twice: the stretch between its two copies has no vertex to score,
+  // where it would have put a tip on contour vertex 0, in the petiole.
+  for (const MethodExtractPeaks method : {MaximalCurvatureMethod, LocalSymmetryMethod}) {
+    LandmarkStack stack = notchedStack({150, 210});
+    Points junctions, sinuses;
+    notchedLeaf({150, 210}, junctions, sinuses);
+    sinuses.push_back(sinuses.back());
+    ModelItem& item = *const_cast<ModelItem*>(itemsOf(stack.get(), 0, "Primary Sinus").at(0));
+    item.detach();
+    delete &item;
+    stack.addItem(0, "Primary Sinus", sinuses);
+    extractTips(stack.get(), method, VenationPinnate);
+    const Points tips = tipsOf(stack.get(), 0);
+    ASSERT_EQ(tips.size(), 1u) << method;
+    EXPECT_LT(tips[0].second, 300) << "on the blade";
+  }
+}
+
+TEST(ExtractPeaks, AdvancesPerSliceAndLeavesASliceWithOneSinusWithoutTips) {
+  LandmarkStack stack = notchedStack({150, 210, 330, 390}, 4);
+  ModelItem& one = *const_cast<ModelItem*>(itemsOf(stack.get(), 2, "Primary Sinus").at(0));
+  for (int k = one.getSize() - 1; k > 0; --k) one.removeVertex(k);
+  QProgressBar bar;
+  QStringList progress;
+  QObject::connect(&bar, &QProgressBar::valueChanged,
+                   [&](int v) { progress << QString::number(v); });
+  Events events;
+  extractTips(stack.get(), MaximalCurvatureMethod, VenationPinnate, 10, &bar);
+  EXPECT_EQ(progress, (QStringList{"25", "50", "75", "100"}));
+  EXPECT_EQ(bar.value(), bar.minimum() - 1);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(tipsOf(stack.get(), i).size(), i == 2 ? 0u : 2u) << i;
+  EXPECT_EQ(std::count(events.lines.begin(), events.lines.end(), "item Primary Peak leaf_3"), 0);
+  EXPECT_EQ(std::count(events.lines.begin(), events.lines.end(), "item Primary Peak leaf_4"), 1);
+}
+
+TEST(ExtractPeaks, NothingChangesWhenTheUserKeepsASingleSinus) {
+  LandmarkStack stack = notchedStack({150, 210, 330, 390});
+  stack.addItem(0, "Primary Peak", {{1, 2}});
+  Points junctions, sinuses;
+  notchedLeaf({300}, junctions, sinuses);
+  ModelItem& primary = *const_cast<ModelItem*>(itemsOf(stack.get(), 0, "Primary Sinus").at(0));
+  for (int k = primary.getSize() - 1; k > 1; --k) primary.removeVertex(k);
+  stack.addItem(0, "Temporary Sinus", sinuses);
+  ExtractPeaks process;
+  process.setStack(stack.get());
+  process.setMethodToExtract(MaximalCurvatureMethod);
+  process.setExcludeNeighbourhood(10);
+  process.setVenationType(VenationPinnate);
+  ModalAnswers answers;
+  answers.clickMessageBox("&Yes");
+  answers.clickMessageBox("OK");
+  process.run();
+  EXPECT_EQ(tipsOf(stack.get(), 0), (Points{{1, 2}}));
+  EXPECT_EQ(answers.messages().size(), 2);
+}
+
+TEST(ExtractPeaks, CurvatureLooksAFractionOfTheStretchToEachSide) {
+  // A regular polygon of positive area: every examined vertex scores its chord angle, below pi.
+  Points circle;
+  for (int k = 0; k < 400; ++k)
+    circle.emplace_back(int(std::lround(1000 * std::cos(2 * M_PI * k / 400))),
+                        int(std::lround(1000 * std::sin(2 * M_PI * k / 400))));
+  TestPeaks peaks;
+  peaks.setContour(circle);
+  const auto examined = [&](int a, int b, int c) {
+    const Vector<float> scores = peaks.findTeethCurvature(a, b, c);
+    std::vector<int> below;
+    for (int i = 0; i < scores.getSize(); ++i)
+      if (scores[i] < 3.1415927f) below.push_back(i);
+    return below;
+  };
+  std::vector<int> range;
+  for (int i = 4; i <= 195; ++i) range.push_back(i);
+  EXPECT_EQ(examined(0, 200, 50), range) << "divisor 50 on 200 vertices: a + 4 to b - 5";
+  EXPECT_EQ(examined(10, 111, 2), std::vector<int>{60})
+      << "divisor 2 on an odd stretch: its middle";
+  EXPECT_TRUE(examined(10, 110, 2).empty()) << "divisor 2 on an even stretch: none";
+}
+
+TEST(ExtractPeaks, TheToothTipIsTheSharpestOrTheMostSymmetricVertex) {
+  // A square of side 200 with positive area and, on its edge y = 0, a tooth from (50, 0) out to
+  // (100, -50) and back to (150, 0): sinuses at vertices 50 and 150, the tip at vertex 100.
+  Points outline;
+  for (int x = 0; x < 50; ++x) outline.emplace_back(x, 0);
+  for (int k = 0; k < 50; ++k) outline.emplace_back(50 + k, -k);
+  for (int k = 0; k < 50; ++k) outline.emplace_back(100 + k, -50 + k);
+  for (int x = 150; x < 200; ++x) outline.emplace_back(x, 0);
+  for (int y = 0; y < 200; ++y) outline.emplace_back(200, y);
+  for (int x = 200; x > 0; --x) outline.emplace_back(x, 200);
+  for (int y = 200; y > 0; --y) outline.emplace_back(0, y);
+  TestPeaks peaks;
+  peaks.setContour(outline);
+  const Vector<float> curvature = peaks.findTeethCurvature(50, 150, 10);
+  EXPECT_EQ(curvature.minPos(), 100);
+  EXPECT_NEAR(curvature[100], M_PI / 2, 1e-6);
+  EXPECT_NEAR(curvature[95], 3 * M_PI / 4, 1e-6) << "chords (10, 0) and (-10, 10)";
+  const Vector<float> symmetry = peaks.findTeethDiffArea(50, 150);
+  EXPECT_LE(std::abs(symmetry.minPos() - 100), 1);
+  EXPECT_LT(symmetry.min(), 10000.0f);
+}
+
+TEST(ExtractPeaks, DistancesToTheChordAndItsPerpendicularBisector) {
+  Edge<float> chord(2);
+  chord[0][0] = 0, chord[0][1] = 0, chord[1][0] = 10, chord[1][1] = 0;
+  Vector<float> p(2);
+  p[0] = 3, p[1] = 4;
+  EXPECT_FLOAT_EQ(ExtractPeaks::findVertexDistance(p, chord), 4);
+  p[0] = 13, p[1] = -2;
+  EXPECT_FLOAT_EQ(ExtractPeaks::findVertexDistance(p, chord), 2)
+      << "to the line, beyond the segment";
+
+  Vector<float> q(2), r(2), m(2);
+  q[0] = 1, q[1] = 2, r[0] = 7, r[1] = 10, m[0] = 4, m[1] = 6;
+  const Edge<float> bisector = ExtractPeaks::findMediatrice(q, r, m);
+  for (int k = 0; k < 2; ++k)
+    EXPECT_NEAR(bisector[k].distance(q), bisector[k].distance(r), 1e-4) << k;
+  EXPECT_GT(bisector[0].distance(bisector[1]), 1);
+}
