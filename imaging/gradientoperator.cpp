@@ -36,36 +36,85 @@ VELLORA_VECTOR_CLONES void magnitudes(const T* x, const T* y, T* out, int n) {
   for (; j < n; ++j) out[j] = std::sqrt(x[j] * x[j] + y[j] * y[j]);
 }
 
-// A neighbour's offset from the pixel: rows down, columns across.
-struct Offset {
-  int di, dj;
+// The input magnitudes of the 3 x 3 block around a pixel by compass point, north the row above
+// and east the next column, and the pixel's own (c).
+template <class T>
+struct Block {
+  T nw, n, ne, w, c, e, sw, s, se;
 };
 
-// The input magnitude at the offset from column j, rows[1] being the pixel's row.
-template <class T>
-T at(const T* const* rows, int j, Offset o) {
-  return rows[1 + o.di][j + o.dj];
+// Element j of out, for 0 < j < columns - 1, becomes 0 where suppressed(block, gx, gy) holds and
+// the input magnitude here[j] otherwise; up, here and down are the input rows above, at and
+// below. The rules make every comparison first, then choose their neighbours by one select per
+// statement and combine their tests without short circuits, so that the columns run in vectors.
+template <class T, class Test>
+VELLORA_VECTOR_CLONES void suppressRow(const T* __restrict up, const T* __restrict here, const T* __restrict down,
+                                       const T* __restrict a, const T* __restrict b, T* __restrict out, int columns,
+                                       Test suppressed) {
+  for (int j = 1; j < columns - 1; ++j) {
+    const Block<T> k{up[j - 1], up[j], up[j + 1], here[j - 1], here[j], here[j + 1], down[j - 1], down[j], down[j + 1]};
+    out[j] = suppressed(k, a[j], b[j]) ? T(0) : here[j];
+  }
 }
 
-// The bilinear rule: the points one step of (a, b) / M ahead and behind, interpolated from the
-// unit cells that hold them; ahead equal or larger, or behind larger, suppresses. M is the
-// pixel's magnitude; a pixel of magnitude 0 stays.
+// The bilinear rule: the points one step of (a, b) / c ahead and behind, interpolated from the
+// unit cells that hold them; ahead equal or larger, or behind larger, suppresses. A pixel of
+// magnitude 0 stays.
 template <class T>
-bool fineSuppressed(const T* const* rows, int j, T a, T b) {
-  const T m = rows[1][j];
-  if (m == T(0)) return false;
-  const T u = a / m, v = b / m, w = std::abs(u), c = std::abs(v);
-  const int s = u >= T(0) ? 1 : -1, t = v >= T(0) ? 1 : -1;
-  const auto value = [&](int side) {
-    return (1 - w) * (1 - c) * m + w * (1 - c) * at(rows, j, {0, side * s}) + (1 - w) * c * at(rows, j, {side * t, 0}) +
-           w * c * at(rows, j, {side * t, side * s});
-  };
-  return value(1) >= m || value(-1) > m;
+bool fineSuppressed(const Block<T>& k, T a, T b) {
+  const T m = k.c, u = a / m, v = b / m, w = std::abs(u), h = std::abs(v);
+  const bool east = u >= T(0), south = v >= T(0);
+  const T across = east ? k.e : k.w, down = south ? k.s : k.n;
+  const T backAcross = east ? k.w : k.e, backDown = south ? k.n : k.s;
+  const T lower = east ? k.se : k.sw, upper = east ? k.ne : k.nw;
+  const T backLower = east ? k.sw : k.se, backUpper = east ? k.nw : k.ne;
+  const T diagonal = south ? lower : upper, backDiagonal = south ? backUpper : backLower;
+  const T ahead = (1 - w) * (1 - h) * m + w * (1 - h) * across + (1 - w) * h * down + w * h * diagonal;
+  const T behind = (1 - w) * (1 - h) * m + w * (1 - h) * backAcross + (1 - w) * h * backDown + w * h * backDiagonal;
+  return (m != T(0)) & ((ahead >= m) | (behind > m));
+}
+
+// A pixel of the hysteresis lists.
+struct Position {
+  int i, j;
+};
+
+// Row i of m: its interior values x[1] ... x[n - 2] become 0 below low, 1 (strong) from high on
+// and -1 (weak) between, and the positions of the strong and weak ones join their lists.
+template <class T>
+VELLORA_VECTOR_CLONES void classifyRow(T* x, int n, int i, T low, T high, std::vector<Position>& strong,
+                                       std::vector<Position>& weak) {
+  for (int j = 1; j < n - 1; ++j) {
+    const bool below = x[j] < low, above = x[j] >= high;
+    const T level = above ? T(1) : T(-1);
+    x[j] = below ? T(0) : level;
+  }
+  // Most pixels are 0 after thinning: a block whose bytes are all 0 is passed at once.
+  constexpr int block = 16;
+  for (int j0 = 1; j0 < n - 1; j0 += block) {
+    const int j1 = std::min(n - 1, j0 + block);
+    const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(x + j0);
+    unsigned char bits = 0;
+    for (std::size_t b = 0; b < std::size_t(j1 - j0) * sizeof(T); ++b) bits |= bytes[b];
+    if (bits == 0) continue;
+    for (int j = j0; j < j1; ++j) {
+      if (x[j] > T(0)) strong.push_back({i, j});
+      else if (x[j] < T(0)) weak.push_back({i, j});
+    }
+  }
 }
 
 template <class T>
 bool sameSizes(const PixelMatrix<T>& a, const PixelMatrix<T>& b) {
   return a.getSize1() == b.getSize1() && a.getSize2() == b.getSize2();
+}
+
+// other, or a copy of it kept in store when it is the matrix that is written.
+template <class T>
+const PixelMatrix<T>& apart(const PixelMatrix<T>& other, const PixelMatrix<T>& written, PixelMatrix<T>& store) {
+  if (&other != &written) return other;
+  store = other;
+  return store;
 }
 
 }  // namespace
@@ -147,16 +196,14 @@ void GradientOperator<T>::suppress(PixelMatrix<T>& m, const PixelMatrix<T>& gx, 
     throwError<SizeError>(where, "The derivatives and the magnitude have different sizes");
   const int rows = m.getSize1(), columns = m.getSize2();
   if (rows < 3 || columns < 3) return;
+  PixelMatrix<T> xStore, yStore;
+  const PixelMatrix<T>& x = apart(gx, m, xStore);
+  const PixelMatrix<T>& y = apart(gy, m, yStore);
   // The input rows above and at the pixel are kept aside; the row below is not written yet.
   std::vector<T> above(m[0].data(), m[0].data() + columns), here(static_cast<std::size_t>(columns));
   for (int i = 1; i < rows - 1; ++i) {
     std::copy_n(m[i].data(), columns, here.data());
-    const T* const around[3] = {above.data(), here.data(), m[i + 1].data()};
-    T* const out = m[i].data();
-    const T* const a = gx[i].data();
-    const T* const b = gy[i].data();
-    for (int j = 1; j < columns - 1; ++j)
-      if (suppressed(around, j, a[j], b[j])) out[j] = T(0);
+    suppressRow(above.data(), here.data(), m[i + 1].data(), x[i].data(), y[i].data(), m[i].data(), columns, suppressed);
     above.swap(here);
   }
 }
@@ -166,34 +213,25 @@ void GradientOperator<T>::nonmaxSuppression(PixelMatrix<T>& m, const PixelMatrix
   suppress(m, gx, gy,
            "static void GradientOperator<T>::nonmaxSuppression(PixelMatrix<T>&,const PixelMatrix<T>&,const "
            "PixelMatrix<T>&)",
-           [](const T* const* rows, int j, T a, T b) {
-             // The axial and diagonal neighbours ahead, by the signs of a and b and the larger of
-             // |a| and |b|, and the fraction of the way from one to the other; behind is opposite.
-             // a = b = 0 gives 0 / 0, which suppresses nothing.
-             T f;
-             Offset axial, diagonal;
-             if (a > 0) {
-               if (b > 0) {
-                 if (a > b) f = b / a, axial = {0, 1}, diagonal = {1, 1};
-                 else f = a / b, axial = {1, 0}, diagonal = {1, 1};
-               } else {
-                 if (a > -b) f = -b / a, axial = {0, 1}, diagonal = {-1, 1};
-                 else f = -a / b, axial = {-1, 0}, diagonal = {-1, 1};
-               }
-             } else {
-               if (b > 0) {
-                 if (b > -a) f = -a / b, axial = {1, 0}, diagonal = {1, -1};
-                 else f = -b / a, axial = {0, -1}, diagonal = {1, -1};
-               } else {
-                 if (a < b) f = b / a, axial = {0, -1}, diagonal = {-1, -1};
-                 else f = a / b, axial = {-1, 0}, diagonal = {-1, -1};
-               }
-             }
-             const Offset backAxial{-axial.di, -axial.dj}, backDiagonal{-diagonal.di, -diagonal.dj};
-             const T ahead = at(rows, j, axial) + (at(rows, j, diagonal) - at(rows, j, axial)) * f;
-             const T behind = at(rows, j, backAxial) + (at(rows, j, backDiagonal) - at(rows, j, backAxial)) * f;
-             const T m = rows[1][j];
-             return ahead > m || behind > m;
+           [](const Block<T>& k, T a, T b) {
+             // Ahead lie the axial neighbour along the larger component (the column one on a tie
+             // only for a <= 0 < b) and the diagonal one of the signs of a and b, f of the way
+             // from one to the other; behind lie the opposite ones. a = b = 0 gives f = 0 / 0,
+             // which suppresses nothing.
+             const bool east = a > 0, south = b > 0;
+             const T x = std::abs(a), y = std::abs(b);
+             const bool xLarger = x > y, yLarger = y > x, tieAcross = !east & south;
+             const bool horizontal = (tieAcross & !yLarger) | (!tieAcross & xLarger);
+             const T smaller = horizontal ? y : x, larger = horizontal ? x : y;
+             const T f = smaller / larger;
+             const T across = east ? k.e : k.w, down = south ? k.s : k.n;
+             const T backAcross = east ? k.w : k.e, backDown = south ? k.n : k.s;
+             const T lower = east ? k.se : k.sw, upper = east ? k.ne : k.nw;
+             const T backLower = east ? k.sw : k.se, backUpper = east ? k.nw : k.ne;
+             const T axial = horizontal ? across : down, backAxial = horizontal ? backAcross : backDown;
+             const T diagonal = south ? lower : upper, backDiagonal = south ? backUpper : backLower;
+             const T ahead = axial + (diagonal - axial) * f, behind = backAxial + (backDiagonal - backAxial) * f;
+             return (ahead > k.c) | (behind > k.c);
            });
 }
 
@@ -203,13 +241,14 @@ void GradientOperator<T>::nonmaxSuppressionN4(PixelMatrix<T>& m, const PixelMatr
   suppress(m, gx, gy,
            "static void GradientOperator<T>::nonmaxSuppressionN4(PixelMatrix<T>&,const PixelMatrix<T>&,const "
            "PixelMatrix<T>&)",
-           [](const T* const* rows, int j, T a, T b) {
+           [](const Block<T>& k, T a, T b) {
+             // The gradient folded onto a >= 0 points ahead.
              const T folded = a >= 0 ? b : -b;
-             Offset ahead;
-             if (std::abs(b) > std::abs(a)) ahead = folded > 0 ? Offset{1, 0} : Offset{-1, 0};
-             else ahead = a > 0 ? Offset{0, 1} : Offset{0, -1};
-             const T m = rows[1][j];
-             return at(rows, j, {-ahead.di, -ahead.dj}) > m || at(rows, j, ahead) >= m;
+             const bool vertical = std::abs(b) > std::abs(a), south = folded > 0, east = a > 0;
+             const T down = south ? k.s : k.n, up = south ? k.n : k.s;
+             const T across = east ? k.e : k.w, back = east ? k.w : k.e;
+             const T ahead = vertical ? down : across, behind = vertical ? up : back;
+             return (behind > k.c) | (ahead >= k.c);
            });
 }
 
@@ -219,20 +258,18 @@ void GradientOperator<T>::nonmaxSuppressionN8(PixelMatrix<T>& m, const PixelMatr
   suppress(m, gx, gy,
            "static void GradientOperator<T>::nonmaxSuppressionN8(PixelMatrix<T>&,const PixelMatrix<T>&,const "
            "PixelMatrix<T>&)",
-           [](const T* const* rows, int j, T a, T b) {
-             const T across = std::abs(a), folded = a >= 0 ? b : -b;
-             Offset d;
-             if (folded > 0) {
-               if (folded > 2 * across) d = {1, 0};
-               else if (across > 2 * folded) d = {0, 1};
-               else d = {1, 1};
-             } else {
-               if (-folded > 2 * across) d = {1, 0};
-               else if (across > -2 * folded) d = {0, 1};
-               else d = {-1, 1};
-             }
-             const T m = rows[1][j];
-             return at(rows, j, d) > m || at(rows, j, {-d.di, -d.dj}) > m;
+           [](const Block<T>& k, T a, T b) {
+             // Vertical or horizontal when one component is more than twice the other, else the
+             // diagonal of the gradient folded onto a >= 0.
+             const T across = std::abs(a), down = std::abs(b), folded = a >= 0 ? b : -b;
+             const bool vertical = down > 2 * across, horizontal = !vertical & (across > 2 * down);
+             const bool south = folded > 0;
+             T one = south ? k.se : k.ne, other = south ? k.nw : k.sw;
+             one = horizontal ? k.e : one;
+             other = horizontal ? k.w : other;
+             one = vertical ? k.s : one;
+             other = vertical ? k.n : other;
+             return (one > k.c) | (other > k.c);
            });
 }
 
@@ -242,7 +279,7 @@ void GradientOperator<T>::fineNonmaxSuppression(PixelMatrix<T>& m, const PixelMa
   suppress(m, gx, gy,
            "static void GradientOperator<T>::fineNonmaxSuppression(PixelMatrix<T>&,const PixelMatrix<T>&,const "
            "PixelMatrix<T>&)",
-           fineSuppressed<T>);
+           [](const Block<T>& k, T a, T b) { return fineSuppressed(k, a, b); });
 }
 
 template <class T>
@@ -251,61 +288,59 @@ void GradientOperator<T>::fineNonmaxSuppression(PixelMatrix<T>& gx, const PixelM
     throwError<SizeError>("static void GradientOperator<T>::fineNonmaxSuppression(PixelMatrix<T>&,const PixelMatrix<T>&)",
                           "The two derivatives have different sizes");
   const int rows = gx.getSize1(), columns = gx.getSize2();
-  // The magnitudes of the rows above, at and below the current one; gx of a row is read before
-  // that row is written.
-  std::vector<T> magnitude[3];
-  for (std::vector<T>& line : magnitude) line.resize(std::size_t(std::max(columns, 0)));
-  const auto compute = [&](int i, std::vector<T>& line) { magnitudes(gx[i].data(), gy[i].data(), line.data(), columns); };
-  T* around[3] = {magnitude[0].data(), magnitude[1].data(), magnitude[2].data()};
-  if (rows > 0) compute(0, magnitude[1]);
-  if (rows > 1) compute(1, magnitude[2]);
+  if (rows <= 0 || columns <= 0) return;
+  PixelMatrix<T> yStore;
+  const PixelMatrix<T>& y = apart(gy, gx, yStore);
+  // The magnitudes of the rows above, at and below the current one, and the current row of gx,
+  // each computed before that row is written.
+  std::vector<T> lines[4];
+  for (std::vector<T>& line : lines) line.resize(std::size_t(columns));
+  T* around[3] = {lines[0].data(), lines[1].data(), lines[2].data()};
+  T* const a = lines[3].data();
+  magnitudes(gx[0].data(), y[0].data(), around[1], columns);
+  if (rows > 1) magnitudes(gx[1].data(), y[1].data(), around[2], columns);
   for (int i = 0; i < rows; ++i) {
     T* const out = gx[i].data();
-    const T* const b = gy[i].data();
-    const T* const here = around[1];
-    const bool interior = i > 0 && i < rows - 1;
-    for (int j = 0; j < columns; ++j) {
-      const bool suppressed = interior && j > 0 && j < columns - 1 && fineSuppressed<T>(around, j, out[j], b[j]);
-      out[j] = suppressed ? T(0) : here[j];
-    }
+    std::copy_n(out, columns, a);
+    std::copy_n(around[1], columns, out);
+    if (i > 0 && i < rows - 1) suppressRow(around[0], around[1], around[2], a, y[i].data(), out, columns,
+                                          [](const Block<T>& k, T x, T z) { return fineSuppressed(k, x, z); });
     std::rotate(around, around + 1, around + 3);
-    if (i + 2 < rows) magnitudes(gx[i + 2].data(), gy[i + 2].data(), around[2], columns);
+    if (i + 2 < rows) magnitudes(gx[i + 2].data(), y[i + 2].data(), around[2], columns);
   }
 }
 
 template <class T>
 void GradientOperator<T>::hysteresisThresholding(PixelMatrix<T>& m, T low, T high) {
   const int rows = m.getSize1(), columns = m.getSize2();
-  if (rows < 3) return;
-  struct Position {
-    int i, j;
-  };
-  std::vector<Position> strong, weak;
-  for (int i = 1; i < rows - 1; ++i) {
-    T* const x = m[i].data();
-    for (int j = 1; j < columns - 1; ++j) {
-      if (x[j] < low) {
-        x[j] = T(0);
-      } else if (x[j] >= high) {
-        x[j] = T(1);
-        strong.push_back({i, j});
-      } else {
-        x[j] = T(-1);
-        weak.push_back({i, j});
+  if (rows < 3 || columns < 3) return;
+  // The growth follows the classification row by row, while the rows are in the cache: a
+  // strong pixel is grown from (its weak neighbours made strong in turn) once the row below it
+  // is classified, and waits until then. Weak pixels join through the interior only, so the
+  // border keeps its own values. The order of the growth does not change what it reaches.
+  std::vector<Position> ready, waiting, weak;
+  const auto grow = [&](int unclassified) {
+    while (!ready.empty()) {
+      const Position p = ready.back();
+      ready.pop_back();
+      for (int i = std::max(p.i - 1, 1); i <= std::min(p.i + 1, rows - 2); ++i) {
+        T* const x = m[i].data();
+        for (int j = std::max(p.j - 1, 1); j <= std::min(p.j + 1, columns - 2); ++j)
+          if (x[j] < T(0)) {
+            x[j] = T(1);
+            (i + 1 == unclassified ? waiting : ready).push_back({i, j});
+          }
       }
     }
+  };
+  for (int i = 1; i < rows - 1; ++i) {
+    ready.insert(ready.end(), waiting.begin(), waiting.end());
+    waiting.clear();
+    classifyRow(m[i].data(), columns, i, low, high, waiting, weak);
+    grow(i + 1);
   }
-  // Weak pixels join through the interior only: the border keeps its own values.
-  while (!strong.empty()) {
-    const Position p = strong.back();
-    strong.pop_back();
-    for (int i = std::max(p.i - 1, 1); i <= std::min(p.i + 1, rows - 2); ++i)
-      for (int j = std::max(p.j - 1, 1); j <= std::min(p.j + 1, columns - 2); ++j)
-        if (m(i, j) < T(0)) {
-          m(i, j) = T(1);
-          strong.push_back({i, j});
-        }
-  }
+  ready.swap(waiting);
+  grow(rows);
   for (const Position& p : weak)
     if (m(p.i, p.j) < T(0)) m(p.i, p.j) = T(0);
 }

@@ -199,6 +199,16 @@ TEST(Hysteresis, SmallMatricesEqualThresholdsAndNegativeBorders) {
   PixelMatrix<float> equal = pixelsOf<float>(4, 4, {9, 9, 9, 9, 9, 2.9f, 3, 9, 9, 3.5f, 1, 9, 9, 9, 9, 9});
   Operator<float>::hysteresisThresholding(equal, 3, 3);
   EXPECT_EQ(elementsOf(equal), (std::vector<long double>{9, 9, 9, 9, 9, 0, 1, 9, 9, 1, 0, 9, 9, 9, 9, 9}));
+  // A weak chain that climbs from a strong pixel in the last interior row, and one that ends in
+  // no strong pixel.
+  PixelMatrix<float> chain = filled<float>(10, 7, 0);
+  for (int i = 1; i < 9; ++i) chain(i, 1 + i % 2) = 4;
+  chain(8, 1) = 7;
+  chain(3, 5) = chain(4, 5) = 4;
+  Operator<float>::hysteresisThresholding(chain, 3, 6);
+  for (int i = 1; i < 9; ++i) EXPECT_EQ(chain(i, 1 + i % 2), 1) << i;
+  EXPECT_EQ(chain(8, 1), 1);
+  EXPECT_EQ(chain(3, 5) + chain(4, 5), 0);
   // A negative border value beside a strong pixel is not grown into.
   PixelMatrix<float> border = pixelsOf<float>(3, 3, {-1, -2, -1, -5, 8, -1, -1, -3, -1});
   Operator<float>::hysteresisThresholding(border, 2, 6);
