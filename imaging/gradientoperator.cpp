@@ -57,20 +57,37 @@ VELLORA_VECTOR_CLONES void suppressRow(const T* __restrict up, const T* __restri
   }
 }
 
+// The neighbours on the side that east and south name, across (same row), down (same column)
+// and diagonal, and the ones opposite them.
+template <class T>
+struct Sides {
+  T across, down, diagonal, backAcross, backDown, backDiagonal;
+};
+
+template <class T>
+Sides<T> sidesOf(const Block<T>& k, bool east, bool south) {
+  const T lower = east ? k.se : k.sw, upper = east ? k.ne : k.nw;
+  const T backLower = east ? k.sw : k.se, backUpper = east ? k.nw : k.ne;
+  Sides<T> sides;
+  sides.across = east ? k.e : k.w;
+  sides.down = south ? k.s : k.n;
+  sides.diagonal = south ? lower : upper;
+  sides.backAcross = east ? k.w : k.e;
+  sides.backDown = south ? k.n : k.s;
+  sides.backDiagonal = south ? backUpper : backLower;
+  return sides;
+}
+
 // The bilinear rule: the points one step of (a, b) / c ahead and behind, interpolated from the
 // unit cells that hold them; ahead equal or larger, or behind larger, suppresses. A pixel of
 // magnitude 0 stays.
 template <class T>
 bool fineSuppressed(const Block<T>& k, T a, T b) {
   const T m = k.c, u = a / m, v = b / m, w = std::abs(u), h = std::abs(v);
-  const bool east = u >= T(0), south = v >= T(0);
-  const T across = east ? k.e : k.w, down = south ? k.s : k.n;
-  const T backAcross = east ? k.w : k.e, backDown = south ? k.n : k.s;
-  const T lower = east ? k.se : k.sw, upper = east ? k.ne : k.nw;
-  const T backLower = east ? k.sw : k.se, backUpper = east ? k.nw : k.ne;
-  const T diagonal = south ? lower : upper, backDiagonal = south ? backUpper : backLower;
-  const T ahead = (1 - w) * (1 - h) * m + w * (1 - h) * across + (1 - w) * h * down + w * h * diagonal;
-  const T behind = (1 - w) * (1 - h) * m + w * (1 - h) * backAcross + (1 - w) * h * backDown + w * h * backDiagonal;
+  const Sides<T> n = sidesOf(k, u >= T(0), v >= T(0));
+  const T ahead = (1 - w) * (1 - h) * m + w * (1 - h) * n.across + (1 - w) * h * n.down + w * h * n.diagonal;
+  const T behind =
+      (1 - w) * (1 - h) * m + w * (1 - h) * n.backAcross + (1 - w) * h * n.backDown + w * h * n.backDiagonal;
   return (m != T(0)) & ((ahead >= m) | (behind > m));
 }
 
@@ -224,13 +241,10 @@ void GradientOperator<T>::nonmaxSuppression(PixelMatrix<T>& m, const PixelMatrix
              const bool horizontal = (tieAcross & !yLarger) | (!tieAcross & xLarger);
              const T smaller = horizontal ? y : x, larger = horizontal ? x : y;
              const T f = smaller / larger;
-             const T across = east ? k.e : k.w, down = south ? k.s : k.n;
-             const T backAcross = east ? k.w : k.e, backDown = south ? k.n : k.s;
-             const T lower = east ? k.se : k.sw, upper = east ? k.ne : k.nw;
-             const T backLower = east ? k.sw : k.se, backUpper = east ? k.nw : k.ne;
-             const T axial = horizontal ? across : down, backAxial = horizontal ? backAcross : backDown;
-             const T diagonal = south ? lower : upper, backDiagonal = south ? backUpper : backLower;
-             const T ahead = axial + (diagonal - axial) * f, behind = backAxial + (backDiagonal - backAxial) * f;
+             const Sides<T> n = sidesOf(k, east, south);
+             const T axial = horizontal ? n.across : n.down, backAxial = horizontal ? n.backAcross : n.backDown;
+             const T ahead = axial + (n.diagonal - axial) * f;
+             const T behind = backAxial + (n.backDiagonal - backAxial) * f;
              return (ahead > k.c) | (behind > k.c);
            });
 }
@@ -245,9 +259,8 @@ void GradientOperator<T>::nonmaxSuppressionN4(PixelMatrix<T>& m, const PixelMatr
              // The gradient folded onto a >= 0 points ahead.
              const T folded = a >= 0 ? b : -b;
              const bool vertical = std::abs(b) > std::abs(a), south = folded > 0, east = a > 0;
-             const T down = south ? k.s : k.n, up = south ? k.n : k.s;
-             const T across = east ? k.e : k.w, back = east ? k.w : k.e;
-             const T ahead = vertical ? down : across, behind = vertical ? up : back;
+             const Sides<T> n = sidesOf(k, east, south);
+             const T ahead = vertical ? n.down : n.across, behind = vertical ? n.backDown : n.backAcross;
              return (behind > k.c) | (ahead >= k.c);
            });
 }

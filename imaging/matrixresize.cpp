@@ -9,6 +9,7 @@
 #include "core/throwerror.h"
 #include "core/valueerror.h"
 #include "imaging/sumfilter.h"
+#include "imaging/rowaddresses.h"
 #include "imaging/vectorclones.h"
 
 namespace {
@@ -28,10 +29,20 @@ Position positionOf(int j, float ratio, int last) {
   return {index, x - float(index)};
 }
 
-// The positions of the n outputs of an axis; the sample before is at most last.
-std::vector<Position> positionsOf(int n, float ratio, int last) {
-  std::vector<Position> positions(std::size_t(std::max(n, 0)));
-  for (int j = 0; j < n; ++j) positions[j] = positionOf(j, ratio, last);
+// The positions of the n outputs of an axis, the samples before them (at most last) apart from
+// the fractions, so that a line is resampled in vectors.
+struct Positions {
+  std::vector<int> index;
+  std::vector<float> fraction;
+};
+
+Positions positionsOf(int n, float ratio, int last) {
+  Positions positions{std::vector<int>(std::size_t(std::max(n, 0))), std::vector<float>(std::size_t(std::max(n, 0)))};
+  for (int j = 0; j < n; ++j) {
+    const Position p = positionOf(j, ratio, last);
+    positions.index[j] = p.index;
+    positions.fraction[j] = p.fraction;
+  }
   return positions;
 }
 
@@ -52,15 +63,9 @@ VELLORA_VECTOR_CLONES void blendLines(T* out, const T* a, const T* b, float f, i
 
 // out[j] = blend(f_j, x[i_j], x[i_j + 1]) for the n positions; out is not x.
 template <class T>
-VELLORA_VECTOR_CLONES void resampleLine(T* out, const T* x, const Position* positions, int n) {
-  for (int j = 0; j < n; ++j) out[j] = blend(positions[j].fraction, x[positions[j].index], x[positions[j].index + 1]);
-}
-
-template <class T>
-std::vector<T*> rowsOf(PixelMatrix<T>& m) {
-  std::vector<T*> rows(std::size_t(std::max(m.getSize1(), 0)));
-  for (int i = 0; i < m.getSize1(); ++i) rows[i] = m[i].data();
-  return rows;
+VELLORA_VECTOR_CLONES void resampleLine(T* __restrict out, const T* __restrict x, const int* __restrict index,
+                                        const float* __restrict fraction, int n) {
+  for (int j = 0; j < n; ++j) out[j] = blend(fraction[j], x[index[j]], x[index[j] + 1]);
 }
 
 // m becomes its top-left rows x columns block, with the default calibration.
@@ -149,7 +154,7 @@ void MatrixResize<T>::enlarge(PixelMatrix<T>& m, const Vector<int>& from, const 
   }
   // The columns strip by strip, each strip swept up its rows: every element reads what the
   // column by column sweep reads.
-  const std::vector<T*> rows = rowsOf(m);
+  const std::vector<T*> rows = rowAddresses(m);
   for (int j0 = 0; j0 < c1; j0 += stripColumns) {
     const int j1 = std::min(c1, j0 + stripColumns);
     block(rows.data(), r0, r1, j0, j1, rowRatio);
@@ -235,17 +240,17 @@ void MatrixResize<T>::reductionUsingNearestInterpolation(PixelMatrix<T>& m, cons
              "void MatrixResize<T>::reductionUsingNearestInterpolation(PixelMatrix<T>&,const Vector<int>&,const "
              "Vector<int>&)");
   const int r0 = from[0], c0 = from[1], r1 = to[0], c1 = to[1];
-  const std::vector<Position> columns = positionsOf(c1, float(c0) / float(c1), c0 - 1);
-  const std::vector<Position> rows = positionsOf(r1, float(r0) / float(r1), r0 - 1);
+  const std::vector<int> columns = positionsOf(c1, float(c0) / float(c1), c0 - 1).index;
+  const std::vector<int> rows = positionsOf(r1, float(r0) / float(r1), r0 - 1).index;
   // Only the rows that the column pass reads are resampled along; each line is swept from its
   // start, and no source lies before the sample being written.
   for (int i = 0; i < r1; ++i) {
-    if (c1 == c0 || (i > 0 && rows[i].index == rows[i - 1].index)) continue;
-    T* const x = m[rows[i].index].data();
-    for (int j = 0; j < c1; ++j) x[j] = x[columns[j].index];
+    if (c1 == c0 || (i > 0 && rows[i] == rows[i - 1])) continue;
+    T* const x = m[rows[i]].data();
+    for (int j = 0; j < c1; ++j) x[j] = x[columns[j]];
   }
   for (int i = 0; i < r1; ++i)
-    if (rows[i].index != i) std::copy_n(m[rows[i].index].data(), c1, m[i].data());
+    if (rows[i] != i) std::copy_n(m[rows[i]].data(), c1, m[i].data());
 }
 
 template <class T>
@@ -257,23 +262,22 @@ void MatrixResize<T>::reductionUsingBilinearInterpolation(PixelMatrix<T>& m, con
   const int r0 = from[0], c0 = from[1], r1 = to[0], c1 = to[1];
   const float columnRatio = float(c0) / float(c1), rowRatio = float(r0) / float(r1);
   // The sample before a position is at most the last but one, so that the one after exists.
-  const std::vector<Position> columns = positionsOf(c1, columnRatio, c0 - 2);
-  const std::vector<Position> rows = positionsOf(r1, rowRatio, r0 - 2);
+  const Positions columns = positionsOf(c1, columnRatio, c0 - 2), rows = positionsOf(r1, rowRatio, r0 - 2);
   const bool alongRows = columnRatio > 1, downColumns = rowRatio > 1;
   if (alongRows) {
     // Only the rows that the column pass reads; into a scratch line, since sources lie ahead.
     std::vector<bool> needed(std::size_t(r0), !downColumns);
-    for (int i = 0; i < r1 && downColumns; ++i) needed[rows[i].index] = needed[rows[i].index + 1] = true;
+    for (int i = 0; i < r1 && downColumns; ++i) needed[rows.index[i]] = needed[rows.index[i] + 1] = true;
     std::vector<T> line(static_cast<std::size_t>(c1));
     for (int i = 0; i < r0; ++i)
       if (needed[i]) {
-        resampleLine(line.data(), m[i].data(), columns.data(), c1);
+        resampleLine(line.data(), m[i].data(), columns.index.data(), columns.fraction.data(), c1);
         std::copy_n(line.data(), c1, m[i].data());
       }
   }
   if (downColumns)
-    for (int i = 0; i < r1; ++i) blendLines(m[i].data(), m[rows[i].index].data(), m[rows[i].index + 1].data(),
-                                            rows[i].fraction, c1);
+    for (int i = 0; i < r1; ++i)
+      blendLines(m[i].data(), m[rows.index[i]].data(), m[rows.index[i] + 1].data(), rows.fraction[i], c1);
 }
 
 template <class T>

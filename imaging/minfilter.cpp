@@ -9,6 +9,7 @@
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
 #include "imaging/neighbourhood.h"
+#include "imaging/rowaddresses.h"
 #include "imaging/vectorclones.h"
 
 namespace {
@@ -182,13 +183,6 @@ VELLORA_VECTOR_CLONES void squareMinimum(T* const* lines, int rows, int n, int d
   }
 }
 
-template <class T>
-std::vector<T*> rowsOf(PixelMatrix<T>& m) {
-  std::vector<T*> rows(std::size_t(std::max(m.getSize1(), 0)));
-  for (int i = 0; i < m.getSize1(); ++i) rows[i] = m[i].data();
-  return rows;
-}
-
 // out[j] becomes from[j + shift] where that is less, for every j with j + shift inside the n
 // samples.
 template <class T>
@@ -272,7 +266,7 @@ void MinFilter<T>::apply(PixelMatrix<T>& m) {
     return;
   }
   SquareMinimumWork<T> work;
-  const std::vector<T*> lines = rowsOf(m);
+  const std::vector<T*> lines = rowAddresses(m);
   squareMinimum(lines.data(), m.getSize1(), m.getSize2(), r, r, work);
 }
 
@@ -319,7 +313,7 @@ void MinFilter<T>::applyCubicCase(VoxelMatrix<T>& v) {
   this->notifyStarted("");
   SquareMinimumWork<T> work;
   for (int k = 0; k < planes; ++k) {
-    const std::vector<T*> lines = rowsOf(v[k]);
+    const std::vector<T*> lines = rowAddresses(v[k]);
     squareMinimum(lines.data(), rows, columns, r, r, work);
     this->notifyProgressed(step += 2, steps);
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imaging/maskpixelmatrixprocessing.h"
+#include "imaging/rowaddresses.h"
 #include "imaging/vectorclones.h"
 
 namespace {
@@ -117,13 +118,6 @@ void sumAcross(T* const* lines, int n, int width, int r, T factor, Done done) {
   }
 }
 
-template <class T>
-std::vector<T*> rowsOf(PixelMatrix<T>& m) {
-  std::vector<T*> rows(std::size_t(std::max(m.getSize1(), 0)));
-  for (int i = 0; i < m.getSize1(); ++i) rows[i] = m[i].data();
-  return rows;
-}
-
 // acc[j] += from[j + shift] for every j with j + shift inside the n samples.
 template <class T>
 VELLORA_VECTOR_CLONES void addShifted(T* acc, const T* from, int n, int shift) {
@@ -163,7 +157,7 @@ void SumFilter<T>::applySquareCase(PixelMatrix<T>& m) {
   const T factor = borderFactor<T>(r);
   this->notifyStarted("");
   sumRows(m, r, factor, *this, step, steps);
-  const std::vector<T*> lines = rowsOf(m);
+  const std::vector<T*> lines = rowAddresses(m);
   sumAcross(lines.data(), rows, columns, r, factor, [&](int j0, int j1) {
     for (int j = j0; j < j1; ++j) {
       step += rows;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/imaging/inplace.h"
 #include "imaging/componentlabelling.h"
 #include "imaging/gaussiangradient.h"
 #include "imaging/matrixresize.h"
@@ -89,19 +90,6 @@ const VoxelMatrix<int>& blobs() {
 const VoxelMatrix<int>& speckles() {
   static const VoxelMatrix<int> v = volumeOf<int>([](int i, int j, int k) { return hashOf(i, j, k) % 100 < 30 ? 1 : 0; });
   return v;
-}
-
-// Runs work on a fresh copy of source at every iteration, the copy untimed.
-template <class M, class Work>
-void inPlace(benchmark::State& state, const M& source, Work work) {
-  M m(source);
-  for (auto _ : state) {
-    state.PauseTiming();
-    m = source;
-    state.ResumeTiming();
-    work(m);
-    benchmark::ClobberMemory();
-  }
 }
 
 void sumOurs(benchmark::State& state) {
