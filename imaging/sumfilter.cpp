@@ -20,13 +20,17 @@ T borderFactor(int r) {
   else return T(2 * (long double)r + 1);
 }
 
+// Whether a line of n samples has samples between its first r and its last r (n > 2 r, with
+// no overflow for any radius).
+inline bool hasMiddle(int n, int r) { return r <= (n - 1) / 2; }
+
 // The line rule along L rows of n samples at once, from x[l] into y[l] (other storage): the
 // first and last r samples times the factor, the others the running sum of their window. The
 // rows' running sums are independent, so they overlap in the pipeline.
 template <class T, int L>
 VELLORA_VECTOR_CLONES void rowSums(const T* const* x, T* const* y, int n, int r, T factor) {
   using A = Arithmetic<T>;
-  const bool middle = n > 2 * r;
+  const bool middle = hasMiddle(n, r);
   for (int l = 0; l < L; ++l) {
     const int front = middle ? r : n;
     for (int k = 0; k < front; ++k) y[l][k] = A::mul(factor, x[l][k]);
@@ -52,7 +56,7 @@ template <class T>
 VELLORA_VECTOR_CLONES void stripSums(T* const* lines, int n, int j0, int j1, int r, T factor, T* ring, T* s) {
   using A = Arithmetic<T>;
   const int w = j1 - j0;
-  if (n <= 2 * r) {
+  if (!hasMiddle(n, r)) {
     for (int k = 0; k < n; ++k)
       for (int j = 0; j < w; ++j) lines[k][j0 + j] = A::mul(factor, lines[k][j0 + j]);
     return;

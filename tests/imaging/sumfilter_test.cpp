@@ -267,6 +267,16 @@ TEST(SumFilter, IntegerSumsWrapAtTheirWidth) {
         EXPECT_EQ((long double)u(i, j), wrapped(exactUint[i][j], 32, false)) << i << ", " << j;
       }
   }
+  // A radius beyond every side: each sample times 2r + 1 in each pass, 2r + 1 itself wrapped.
+  PixelMatrix<int> m = pixelsOf<int>(2, 2, {1, -2, 3, 4});
+  SumFilter<int> huge;
+  huge.setRadius(1 << 30);
+  huge.apply(m);
+  const unsigned factor = 2u * (1u << 30) + 1u;
+  for (int k = 0; k < 4; ++k) {
+    const int x = std::vector<int>{1, -2, 3, 4}[k];
+    EXPECT_EQ(m(k / 2, k % 2), int(unsigned(x) * factor * factor)) << k;
+  }
 }
 
 }  // namespace
