@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -255,7 +256,15 @@ void ScriptRunner::execute(const QStringList& words) {
     setWidget(findWidget(words[1]), words[2]);
   } else if (command == "click") {
     needWords(words, 2, "click NAME|TEXT");
-    auto* button = qobject_cast<QAbstractButton*>(findWidget(words[1]));
+    QWidget* widget = findWidget(words[1]);
+    if (auto* box = qobject_cast<QGroupBox*>(widget); box && box->isCheckable()) {
+      if (!box->isEnabled()) throw CommandError("the group box " + words[1] + " is disabled");
+      // What a click on the box's title check box does.
+      box->setChecked(!box->isChecked());
+      Q_EMIT box->clicked(box->isChecked());
+      return;
+    }
+    auto* button = qobject_cast<QAbstractButton*>(widget);
     if (!button) throw CommandError(words[1] + " is no button");
     if (!button->isEnabled()) throw CommandError("the button " + words[1] + " is disabled");
     button->click();

@@ -11,7 +11,8 @@
 //   module ROW                 make row ROW of the plug-in's module list current, as a click
 //   set NAME VALUE             line edit, spin box, combo box (item text or index), check or
 //                              radio button (on/off), slider, list or tab widget, text edit
-//   click NAME|TEXT            click the enabled button of that object name or text
+//   click NAME|TEXT            click the enabled button of that object name or text, or the
+//                              title check box of a checkable group box of that name
 //   answer BUTTON|*            queue the answer to a message box (* its default button)
 //   file PATH | file-cancel    queue the answer to a file dialog
 //   model MODEL                choose the model that the mouse edits in the host's view

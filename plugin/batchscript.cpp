@@ -64,7 +64,24 @@ bool BatchScript::readJunctions(const QString& file, std::map<QString, Junctions
 }
 
 QStringList BatchScript::moduleCommands(int row) {
-  switch (row) {
+  // The measures read the apex and sinuses that the sinus extraction finds.
+  const bool measurable =
+      row < VelloraWindow::AnalysisRow || !moduleCommands(VelloraWindow::ExtractSinusRow).isEmpty();
+  switch (measurable ? row : -1) {
+    case VelloraWindow::ExtractContourRow:
+      return {"module 1", "answer OK", "click processButton"};
+    case VelloraWindow::ExtractSinusRow:
+      return {"module 2", "answer OK", "click processButton"};
+    case VelloraWindow::ExtractTipsRow:
+      return {"module 3", "answer OK", "click processButton"};
+    case VelloraWindow::HierarchyRow:
+      return {"module 4", "click hierarchyIterativeGroupBox", "answer OK", "click processButton"};
+    case VelloraWindow::AnalysisRow:
+      return {"module 5", "answer OK", "click processButton"};
+    case VelloraWindow::NormalizationRow:
+      // Automatic bins on blades cut at the apex and the primary sinuses.
+      return {"module 6",           "click basedOnBinsBox", "click automaticBinsEditor",
+              "click primarySinusCheckBox", "answer OK", "click processNormalizationButton"};
     default:
       return {};
   }

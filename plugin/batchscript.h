@@ -26,7 +26,10 @@ class BatchScript {
                             QStringList& problems);
 
   // The commands that run a row's module with its page's default settings; none while the
-  // module is not built. A module that joins the window adds its commands here.
+  // module is not built. A module that joins the window adds its commands here. Each answers
+  // its module's closing message; the hierarchy ranks the teeth iteratively, and the
+  // normalisation makes automatic bins of blades cut at their primary sinuses. The measures and
+  // the normalisation run once the sinus extraction does.
   static QStringList moduleCommands(int row);
 
   // The script for the photographs (their paths, in slice order) with their junctions (by

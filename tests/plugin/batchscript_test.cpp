@@ -10,6 +10,7 @@
 #include "core/valueerror.h"
 #include "host/host.h"
 #include "plugin/projectfile.h"
+#include "samples/sampleleafset.h"
 #include "tests/common/testing.h"
 #include "tests/plugin/plugin_testing.h"
 
@@ -70,22 +71,26 @@ TEST(BatchScript, RefusesNamesAndFoldersThatWouldLeaveTheOutputFolder) {
                           "The output folder holds a line break", where);
 }
 
-TEST(BatchScript, RunsInTheHostMakingTheProjectAndSavingTheJunctions) {
+TEST(BatchScript, RunsEveryModuleInTheHostOnThePhotographsWithJunctions) {
   const QString folder = testFolder();
   const QString photographs = folder + "/photographs", output = folder + "/run";
-  QDir().mkpath(photographs);
   QDir().mkpath(output);
-  writePhotographs(photographs, 2);
-  const std::map<QString, BatchScript::Junctions> junctions = {{"leaf_1.tif", {3, 4, 30, 20}}};
+  SampleLeafSet set;
+  set.count = 2;
+  set.imageSize = QSize(480, 360);
+  const QStringList files = set.write(photographs);
+  const auto ends = set.draw(0).getJunctions();
+  const std::map<QString, BatchScript::Junctions> junctions = {
+      {files[0], {ends[0].x(), ends[0].y(), ends[1].x(), ends[1].y()}}};
   HostOptions options;
   options.folder = photographs;
   options.plugin = pluginFile();
-  options.timeout = 60;
-  options.script =
-      writeText(folder + "/batch.script",
-                BatchScript::write({photographs + "/leaf_1.tif", photographs + "/leaf_2.tif"},
-                                   junctions, output, "oaks")
-                    .toUtf8());
+  options.timeout = 120;
+  options.script = writeText(
+      folder + "/batch.script",
+      BatchScript::write({photographs + "/" + files[0], photographs + "/" + files[1]}, junctions,
+                         output, "oaks")
+          .toUtf8());
   testing::internal::CaptureStdout();
   int status = -1;
   {
@@ -94,16 +99,26 @@ TEST(BatchScript, RunsInTheHostMakingTheProjectAndSavingTheJunctions) {
   }
   const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
   ASSERT_EQ(status, 0) << printed.toStdString();
-  EXPECT_TRUE(printed.contains("host: leaf_2.tif: no blade-petiole junctions\n"));
+  EXPECT_TRUE(printed.contains("host: " + files[1] +
+                               ": no blade-petiole junctions, left out of the modules that need "
+                               "them\n"))
+      << printed.toStdString();
+  for (const char* done :
+       {"Contour extraction is complete", "Detection of the sinuses is complete",
+        "Peaks extraction is complete", "Hierarchy process is complete", "Analysis is complete",
+        "Normalization is complete"})
+    EXPECT_TRUE(printed.contains(done)) << done;
   EXPECT_TRUE(printed.contains("host: Project file: " + output + "/oaks.vpj\n"));
   EXPECT_TRUE(printed.contains("host: Stack description: " + output + "/oaks.sdf\n"));
   ProjectFile project;
   ASSERT_TRUE(project.read(output + "/oaks.vpj"));
   EXPECT_EQ(project.projectName, "oaks");
   const QString description = readText(output + "/oaks.sdf");
-  EXPECT_TRUE(description.contains("MODELITEM \"Petiole\" \"leaf_1\";\nMODELITEMDATA\n 3,4 30,20;"))
-      << description.toStdString();
-  EXPECT_FALSE(description.contains("MODELITEM \"Petiole\" \"leaf_2\""));
+  EXPECT_TRUE(description.contains("MODELITEM \"Petiole\" \"leaf_01\";")) << description.toStdString();
+  EXPECT_FALSE(description.contains("MODELITEM \"Petiole\" \"leaf_02\""));
+  EXPECT_TRUE(QFile::exists(output + "/oaks_LeafMeasures.txt"));
+  EXPECT_TRUE(QFile::exists(output + "/oaks_TeethMeasures.txt"));
+  EXPECT_TRUE(QFile::exists(output + "/photographs_norm_cl_sinus_ho_1.sdf"));
 }
 
 TEST(LeafRunCommand, DrawsSampleLeavesAndRunsThemWithoutADisplay) {
@@ -123,6 +138,8 @@ TEST(LeafRunCommand, DrawsSampleLeavesAndRunsThemWithoutADisplay) {
   EXPECT_TRUE(QFile::exists(folder + "/vellora-run/oaks.vpj"));
   const QString description = readText(folder + "/vellora-run/oaks.sdf");
   EXPECT_TRUE(description.contains("MODELITEM \"Petiole\" \"leaf_02\";"));
+  EXPECT_TRUE(QFile::exists(folder + "/vellora-run/oaks_LeafMeasures.txt"));
+  EXPECT_TRUE(QFile::exists(folder + "/vellora-run/sample-leaves_norm_cl_sinus_ho_1.sdf"));
 }
 
 TEST(LeafRunCommand, RefusesWrongArguments) {
