@@ -163,6 +163,20 @@ TEST(Suppression, TheMagnitudeFreeFormEqualsTheMagnitudeForm) {
   }
 }
 
+TEST(Suppression, ADerivativeThatIsTheMagnitudeItselfIsReadAsItWas) {
+  const PixelMatrix<double> gx = randomMatrix<double>(9, 11, -9, 9, 3), gy = randomMatrix<double>(9, 11, -9, 9, 4);
+  for (const Variant<double>& variant : variants<double>()) {
+    PixelMatrix<double> alone(gx), shared(gx);
+    variant.suppress(alone, gx, gy);
+    variant.suppress(shared, shared, gy);
+    EXPECT_EQ(elementsOf(shared), elementsOf(alone)) << variant.name;
+  }
+  PixelMatrix<double> alone(gx), shared(gx);
+  Operator<double>::fineNonmaxSuppression(alone, PixelMatrix<double>(gx));
+  Operator<double>::fineNonmaxSuppression(shared, shared);
+  EXPECT_EQ(elementsOf(shared), elementsOf(alone));
+}
+
 TEST(Suppression, DerivativesOfOtherSizesAreRefused) {
   const PixelMatrix<float> m = filled<float>(4, 5, 1), good = filled<float>(4, 5, 1), wide = filled<float>(4, 6, 1),
                            tall = filled<float>(5, 5, 1);
