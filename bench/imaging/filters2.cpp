@@ -98,11 +98,17 @@ void sumOurs(benchmark::State& state) {
   inPlace(state, plane(), [&](PixelMatrix<float>& m) { filter.apply(m); });
 }
 
-void reductionOurs(benchmark::State& state) {
+// The whole reduction, and its resampling kernel alone: the rest is the new 1000 x 750 matrix
+// that takes the result.
+void reductionOurs(benchmark::State& state, bool kernelOnly) {
   MatrixResize<float> resize;
   resize.setInterpolationMode(BilinearInterpolation);
-  resize.setSize(Vector<int>(std::vector<int>{750, 1000}));
-  inPlace(state, plane(), [&](PixelMatrix<float>& m) { resize.apply(m); });
+  const Vector<int> from = plane().getSize(), to(std::vector<int>{750, 1000});
+  resize.setSize(to);
+  inPlace(state, plane(), [&](PixelMatrix<float>& m) {
+    if (kernelOnly) resize.reductionUsingBilinearInterpolation(m, from, to);
+    else resize.apply(m);
+  });
 }
 
 // The magnitude, its eight-neighbour thinning and hysteresis.
@@ -179,7 +185,8 @@ void edgesOpenCV(benchmark::State& state) {
 #define FILTER2_BENCHMARK(function, name) BENCHMARK(function)->Name(name)->Unit(benchmark::kMillisecond)
 
 FILTER2_BENCHMARK(sumOurs, "BM_SumSquare10/ours");
-FILTER2_BENCHMARK(reductionOurs, "BM_ReduceBilinear/ours");
+BENCHMARK_CAPTURE(reductionOurs, whole, false)->Name("BM_ReduceBilinear/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(reductionOurs, kernel, true)->Name("BM_ReduceBilinear/ourskernel")->Unit(benchmark::kMillisecond);
 FILTER2_BENCHMARK(edgesOurs, "BM_SuppressionHysteresis/ours");
 FILTER2_BENCHMARK(ballOurs, "BM_BallMinimum3/ours")->UseRealTime();
 FILTER2_BENCHMARK(cubeOurs, "BM_CubeMinimum/ours")->Arg(5)->Arg(1)->Arg(12);
