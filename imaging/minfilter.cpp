@@ -1,12 +1,15 @@
 #include "imaging/minfilter.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <limits>
 #include <vector>
 
-#include "core/programerror.h"
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
+#include "imaging/neighbourhood.h"
+#include "imaging/rowaddresses.h"
 #include "imaging/vectorclones.h"
 
 namespace {
@@ -119,18 +122,29 @@ void lesserOf(const T* a, const T* b, T* out, int n) {
 // prefix of the next one grows, by when every row they overwrite has been read. Two groups are
 // held, the one coming in and the one whose last block is still needed.
 template <class T>
-VELLORA_VECTOR_CLONES void squareMinimum(PixelMatrix<T>& m, int radius, BandMinimum<T>& minimum) {
-  const int rows = m.getSize1(), n = m.getSize2();
+struct SquareMinimumWork {
+  BandMinimum<T> minimum;
+  std::vector<T> groups[2], prefix;
+};
+
+// The same for any rows lines[0 ... rows - 1] of n samples, radius down the lines and radius
+// along them; with no radius along, the lines are only copied in. The work buffers are kept for
+// the next call.
+template <class T>
+VELLORA_VECTOR_CLONES void squareMinimum(T* const* lines, int rows, int n, int down, int along,
+                                         SquareMinimumWork<T>& work) {
   if (rows <= 0 || n <= 0) return;
   // Windows clipped at the borders: a radius beyond a side takes that whole side.
-  const int r = std::min(radius, rows - 1), along = std::min(radius, n - 1), w = 2 * r + 1;
+  const int r = std::min(down, rows - 1), w = 2 * r + 1;
+  along = std::min(along, n - 1);
   const int group = (bandRows + w - 1) / w, span = group * w;
   const int lastBlock = (rows - 1) / w + 1;
-  std::vector<T> groups[2] = {std::vector<T>(std::size_t(span) * n), std::vector<T>(std::size_t(span) * n)};
-  std::vector<T> prefix(n);
+  for (std::vector<T>& buffer : work.groups) buffer.resize(std::size_t(span) * n);
+  work.prefix.resize(n);
+  std::vector<T>& prefix = work.prefix;
   const T* before = nullptr;
   for (int g = 0; g * group <= lastBlock; ++g) {
-    T* const loaded = groups[g % 2].data();
+    T* const loaded = work.groups[g % 2].data();
     const auto line = [loaded, n](int k) { return loaded + std::size_t(k) * n; };
     // Padded rows g span ... are matrix rows g span - r ..., filtered in bands.
     T* from[bandRows];
@@ -142,10 +156,12 @@ VELLORA_VECTOR_CLONES void squareMinimum(PixelMatrix<T>& m, int radius, BandMini
         std::fill_n(line(k), n, largest<T>());
         continue;
       }
-      from[count] = m[i].data();
+      from[count] = lines[i];
       to[count++] = line(k);
       if (count == bandRows || k == span - 1 || i == rows - 1) {
-        rowMinima(from, to, count, n, along, minimum);
+        if (along > 0) rowMinima(from, to, count, n, along, work.minimum);
+        else
+          for (int l = 0; l < count; ++l) std::copy_n(from[l], n, to[l]);
         count = 0;
       }
     }
@@ -157,9 +173,8 @@ VELLORA_VECTOR_CLONES void squareMinimum(PixelMatrix<T>& m, int radius, BandMini
         else lesserOf(prefix.data(), block + std::size_t(k) * n, prefix.data(), n);
         const int p = first + k;
         if (!before || p >= rows) continue;
-        if (k == 0) std::copy_n(before, n, m[p].data());
-        if (k + 1 < w && p + 1 < rows)
-          lesserOf(before + std::size_t(k + 1) * n, prefix.data(), m[p + 1].data(), n);
+        if (k == 0) std::copy_n(before, n, lines[p]);
+        if (k + 1 < w && p + 1 < rows) lesserOf(before + std::size_t(k + 1) * n, prefix.data(), lines[p + 1], n);
       }
       for (int k = w - 2; k >= 0; --k)
         lesserOf(block + std::size_t(k + 1) * n, block + std::size_t(k) * n, block + std::size_t(k) * n, n);
@@ -168,7 +183,29 @@ VELLORA_VECTOR_CLONES void squareMinimum(PixelMatrix<T>& m, int radius, BandMini
   }
 }
 
-// The masked line minimum of Part 8.203: every window scanned in full.
+// out[j] becomes from[j + shift] where that is less, for every j with j + shift inside the n
+// samples.
+template <class T>
+VELLORA_VECTOR_CLONES void lesserShifted(T* out, const T* from, int n, int shift) {
+  const int j0 = std::max(0, -shift), j1 = std::min(n, n - shift);
+  for (int j = j0; j < j1; ++j) out[j] = lesser(out[j], from[j + shift]);
+}
+
+// Plane k of out, which starts as a copy of in, becomes the minimum over the ball offsets
+// (rows, columns, planes) inside the volume, row by row along the stored rows.
+template <class T>
+void ballMinimumPlane(const VoxelMatrix<T>& in, VoxelMatrix<T>& out, int k, const std::vector<int>& offsets) {
+  const int rows = in.getSize1(), columns = in.getSize2(), planes = in.getSize3();
+  for (int i = 0; i < rows; ++i) {
+    T* const result = out[k][i].data();
+    for (std::size_t o = 0; o < offsets.size(); o += 3) {
+      const int a = i + offsets[o], c = k + offsets[o + 2];
+      if (a >= 0 && a < rows && c >= 0 && c < planes) lesserShifted(result, in[c][a].data(), columns, offsets[o + 1]);
+    }
+  }
+}
+
+// The masked line minimum: every window scanned in full.
 template <class T>
 void maskedMinimum(const T* x, const T* mask, int n, int r, T* out) {
   for (int p = 0; p < n; ++p) {
@@ -228,8 +265,9 @@ void MinFilter<T>::apply(PixelMatrix<T>& m) {
     apply(m, MaskPixelMatrixProcessing<T>::getMask());
     return;
   }
-  BandMinimum<T> minimum;
-  squareMinimum(m, r, minimum);
+  SquareMinimumWork<T> work;
+  const std::vector<T*> lines = rowAddresses(m);
+  squareMinimum(lines.data(), m.getSize1(), m.getSize2(), r, r, work);
 }
 
 template <class T>
@@ -256,9 +294,83 @@ void MinFilter<T>::apply(PixelMatrix<T>& m, const PixelMatrix<T>& mask) const {
 }
 
 template <class T>
-void MinFilter<T>::apply(VoxelMatrix<T>&) {
-  throwError<ProgramError>("void MinFilter<T>::apply(VoxelMatrix<T>&)",
-                           "The voxel minimum filter is not available");
+void MinFilter<T>::apply(VoxelMatrix<T>& v) {
+  if (ballMode()) applySphericalCase(v);
+  else applyCubicCase(v);
+}
+
+template <class T>
+void MinFilter<T>::applyCubicCase(VoxelMatrix<T>& v) {
+  const int r = getRadius();
+  if (r <= 0) return;
+  if (MaskVoxelMatrixProcessing<T>::hasMask()) {
+    apply(v, MaskVoxelMatrixProcessing<T>::getMask());
+    return;
+  }
+  const int rows = v.getSize1(), columns = v.getSize2(), planes = v.getSize3();
+  const int steps = rows + 2 * planes;
+  int step = 0;
+  this->notifyStarted("");
+  SquareMinimumWork<T> work;
+  for (int k = 0; k < planes; ++k) {
+    const std::vector<T*> lines = rowAddresses(v[k]);
+    squareMinimum(lines.data(), rows, columns, r, r, work);
+    this->notifyProgressed(step += 2, steps);
+  }
+  std::vector<T*> across(std::size_t(std::max(planes, 0)));
+  for (int i = 0; i < rows; ++i) {
+    for (int k = 0; k < planes; ++k) across[k] = v[k][i].data();
+    squareMinimum(across.data(), planes, columns, r, 0, work);
+    this->notifyProgressed(++step, steps);
+  }
+  this->notifyFinished("");
+}
+
+template <class T>
+void MinFilter<T>::apply(VoxelMatrix<T>& v, const VoxelMatrix<T>& mask) {
+  if (!mask.sameSizeAs(v))
+    throwError<SizeError>("void MinFilter<T>::apply(VoxelMatrix<T>&,const VoxelMatrix<T>&)",
+                          "The mask and the volume have different sizes");
+  const int rows = v.getSize1(), columns = v.getSize2(), planes = v.getSize3(), r = getRadius();
+  const int steps = rows + 2 * planes;
+  int step = 0;
+  this->notifyStarted("");
+  for (int k = 0; k < planes; ++k) {
+    apply(v[k], mask[k]);
+    this->notifyProgressed(step += 2, steps);
+  }
+  Vector<T> line(planes), maskLine(planes), result(planes);
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < columns; ++j) {
+      for (int k = 0; k < planes; ++k) {
+        line[k] = v(i, j, k);
+        maskLine[k] = mask(i, j, k);
+      }
+      maskedMinimum(line.data(), maskLine.data(), planes, r, result.data());
+      for (int k = 0; k < planes; ++k) v(i, j, k) = result[k];
+    }
+    this->notifyProgressed(++step, steps);
+  }
+  this->notifyFinished("");
+}
+
+template <class T>
+void MinFilter<T>::applySphericalCase(VoxelMatrix<T>& v) {
+  const Matrix<int> ball = Neighbourhood::sphericalNeighbourhood(getRadius());
+  std::vector<int> offsets;
+  for (int o = 0; o < ball.getSize1(); ++o) offsets.insert(offsets.end(), {ball(o, 0), ball(o, 1), ball(o, 2)});
+  VoxelMatrix<T> out(v);
+  const int planes = v.getSize3();
+  // Each thread takes one block of consecutive planes, the first planes % threads blocks one
+  // plane longer, and writes only those planes of out.
+#pragma omp parallel
+  {
+    const int threads = omp_get_num_threads(), t = omp_get_thread_num();
+    const int q = planes / threads, e = planes % threads;
+    const int first = t < e ? t * (q + 1) : t * q + e, count = t < e ? q + 1 : q;
+    for (int k = first; k < first + count; ++k) ballMinimumPlane(v, out, k, offsets);
+  }
+  v.swap(out);
 }
 
 #define INSTANTIATE(T) template class MinFilter<T>;

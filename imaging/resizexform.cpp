@@ -7,7 +7,9 @@
 
 #include "core/throwerror.h"
 #include "core/usageerror.h"
+#include "imaging/deptherror.h"
 #include "imaging/image.h"
+#include "imaging/matrixresize.h"
 
 namespace {
 
@@ -34,6 +36,22 @@ void copyRow(int bytes, unsigned char* to, const unsigned char* from, const std:
 // The side of the fitted box: product / divisor in single precision, to nearest, ties to even.
 int fittedSide(long long product, int divisor) {
   return int(std::nearbyint(float(product) / float(divisor)));
+}
+
+// destination becomes the source at half size with the first channels of the source halved by
+// the resizer.
+void halveChannels(Image& destination, const Image& source, int channels, MatrixResize<float>& resizer) {
+  if (&destination == &source) {
+    const Image copy(source);
+    return halveChannels(destination, copy, channels, resizer);
+  }
+  destination.init(source.getWidth() / 2, source.getHeight() / 2, source.getDepth());
+  PixelMatrix<unsigned char> m;
+  for (int channel = 0; channel < channels; ++channel) {
+    m.convertFromImage(source, ImageChannel(channel));
+    resizer.halve(m);
+    destination.setChannel(ImageChannel(channel), m);
+  }
 }
 
 }  // namespace
@@ -107,4 +125,38 @@ void ResizeXForm::nearestResize(Image& destination, const Image& source) const {
     }
   }
   destination.swap(result);
+}
+
+void ResizeXForm::halve(Image& destination, const Image& source) {
+  switch (source.getDepth()) {
+    case 8:
+      if (!source.isIndexed() || source.getColormap()->isIdentity()) return halveGrayscaleImage(destination, source);
+      {
+        Image colour(source);
+        colour.make24bits();
+        return halveTrueColorImage(destination, colour);
+      }
+    case 24:
+    case 32:
+      return halveTrueColorImage(destination, source);
+    default:
+      throwError<DepthError>("void ResizeXForm::halve(Image&,const Image&)", "Cannot halve 16 bits images");
+  }
+}
+
+void ResizeXForm::halveGrayscaleImage(Image& destination, const Image& source) const {
+  if (source.getDepth() != 8)
+    throwError<DepthError>("void ResizeXForm::halveGrayscaleImage(Image&,const Image&) const",
+                           "Cannot halve non-8 bits images in grey");
+  MatrixResize<float> resizer;
+  halveChannels(destination, source, 1, resizer);
+}
+
+void ResizeXForm::halveTrueColorImage(Image& destination, const Image& source) {
+  if (source.getDepth() != 24 && source.getDepth() != 32)
+    throwError<DepthError>("void ResizeXForm::halveTrueColorImage(Image&,const Image&)",
+                           "Cannot halve 8 or 16 bits images in colour");
+  MatrixResize<float> resizer;
+  resizer.addMonitor(static_cast<ProgressMonitor&>(*this));
+  halveChannels(destination, source, source.getDepth() / 8, resizer);
 }

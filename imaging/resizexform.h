@@ -1,8 +1,8 @@
 // Resizes images to a target width and height by nearest neighbour, optionally fitted inside the
 // target box with the aspect ratio kept. Every depth is resampled; the result keeps the source's
 // pixel calibration and, when indexed, its palette. Only nearest interpolation resizes: another
-// mode is refused with UsageError when a resize is needed. Also a progress relay, through
-// ProgressProxy.
+// mode is refused with UsageError when a resize is needed. Also halves images by 2 x 2 means.
+// A progress relay, through ProgressProxy.
 #pragma once
 
 #include "core/progressproxy.h"
@@ -33,6 +33,19 @@ class ResizeXForm : public ImageProcessing, public ProgressProxy {
   // pixel (floor(i Ws / Wd), floor(j Hs / Hd)) (column quotient in single precision, row in
   // double, both kept inside the source); zeros when the source has no pixels.
   void nearestResize(Image& destination, const Image& source) const;
+
+  // destination becomes the source at half its width and height (rounded down), each pixel of
+  // each channel the mean of a 2 x 2 block rounded down, with the header that Image::init
+  // leaves: 8-bit grey (or identity palette) images as 8-bit grey, other palettes as 24-bit
+  // colour, 24- and 32-bit images at their depth. DepthError for 16 bits, destination untouched.
+  // The destination may be the source.
+  void halve(Image& destination, const Image& source);
+  // Channel 0 of an 8-bit image, by a resizer of its own; DepthError for another depth.
+  void halveGrayscaleImage(Image& destination, const Image& source) const;
+  // Channels 0 to 2, and 3 at 32 bits, by one resizer whose started, finished and canceled
+  // notifications this object relays, once per channel; a cancel stays set for the later
+  // channels, which are then cut without averaging. DepthError for 8 and 16 bits.
+  void halveTrueColorImage(Image& destination, const Image& source);
 
  private:
   InterpolationMode interpolationMode;

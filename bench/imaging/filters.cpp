@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/imaging/inplace.h"
 #include "geometry/curve.h"
 #include "imaging/componentlabelling.h"
 #include "imaging/gaussiangradient.h"
@@ -82,19 +83,6 @@ const PixelMatrix<T>& planeAs() {
     return converted;
   }();
   return m;
-}
-
-// Runs work on a fresh copy of source at every iteration, the copy untimed.
-template <class M, class Work>
-void inPlace(benchmark::State& state, const M& source, Work work) {
-  M m(source);
-  for (auto _ : state) {
-    state.PauseTiming();
-    m = source;
-    state.ResumeTiming();
-    work(m);
-    benchmark::ClobberMemory();
-  }
 }
 
 void otsuOurs(benchmark::State& state) {

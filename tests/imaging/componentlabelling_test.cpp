@@ -8,7 +8,6 @@
 #include <map>
 #include <vector>
 
-#include "core/programerror.h"
 #include "core/rangeerror.h"
 #include "tests/common/testing.h"
 #include "tests/imaging/filters_testing.h"
@@ -143,9 +142,6 @@ TEST(ComponentLabelling, ReportsStartAndFinishOnly) {
   labelling.apply(empty);
   EXPECT_EQ(labelling.getNumLabels(), 0);
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"started", "finished", "started", "finished"}));
-  VoxelMatrix<int> v(1, 1, 1);
-  expectError<ProgramError>([&] { labelling.apply(v); }, "The voxel labelling is not available",
-                            "void ComponentLabelling<T>::apply(VoxelMatrix<T>&)");
 }
 
 }  // namespace

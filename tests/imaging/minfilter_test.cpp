@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/programerror.h"
 #include "core/sizeerror.h"
 #include "tests/common/testing.h"
 #include "tests/imaging/filters_testing.h"
@@ -209,13 +208,6 @@ TEST(MinFilter, RefusesShortOutputsAndMasksOfOtherSizes) {
   filter.setMask(mask);
   expectError<SizeError>([&] { filter.apply(m); }, "The mask and the matrix have different sizes", where);
   EXPECT_EQ(elementsOf(m), std::vector<long double>(12, 5));
-}
-
-TEST(MinFilter, VoxelMatricesAreNotFilteredYet) {
-  MinFilter<int> filter;
-  VoxelMatrix<int> v(2, 2, 2);
-  expectError<ProgramError>([&] { filter.apply(v); }, "The voxel minimum filter is not available",
-                            "void MinFilter<T>::apply(VoxelMatrix<T>&)");
 }
 
 }  // namespace
