@@ -504,7 +504,7 @@ void planeToImage(const PixelMatrix<T>& plane, Image& image) {
 // What the export refuses before it writes anything.
 template <class T>
 void checkExport(const VoxelMatrix<T>& volume, const std::string& name, const char* where) {
-  if (name == "." || name == ".." || name.find_first_of(std::string("/\0", 2)) != std::string::npos)
+  if (!FileInfo::isPlainName(name))
     throwError<ValueError>(where, "The stack name holds a path separator or is \".\" or \"..\"");
   if (volume.getSize3() <= 0) return;
   if (volume.getSize1() <= 0 || volume.getSize2() <= 0)
