@@ -509,13 +509,8 @@ void checkExport(const VoxelMatrix<T>& volume, const std::string& name, const ch
   if (volume.getSize3() <= 0) return;
   if (volume.getSize1() <= 0 || volume.getSize2() <= 0)
     throwError<SizeError>(where, "Cannot write an image without pixels");
-  // A one-voxel copy refuses a matrix without voxel data or with planes of other sizes.
-  try {
-    (void)volume.copy(0, 0, 0, 0, 0, 0);
-  } catch (Exception& error) {
-    error.addCall(where);
-    throw;
-  }
+  if (!volume.hasVoxelData()) throwError<SizeError>(where, "This matrix holds no voxel data");
+  if (!volume.hasUniformPlanes()) throwError<SizeError>(where, "A plane differs in size from the matrix");
 }
 
 template <class T>

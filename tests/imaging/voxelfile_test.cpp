@@ -141,6 +141,10 @@ TEST(VoxelFileSave, RefusesAnExistingFileAnUnwritableOneAndAShortWrite) {
                                   dir.file("full.vm"));
   VoxelMatrix<int> headerOnly;
   headerOnly.loadHeader(dir.file("vol.vm"));
+  EXPECT_TRUE(volume.hasVoxelData());
+  EXPECT_FALSE(headerOnly.hasVoxelData());
+  EXPECT_FALSE(headerOnly.hasUniformPlanes());
+  EXPECT_TRUE(VoxelMatrix<int>().hasVoxelData());
   expectError<SizeError>([&] { headerOnly.save(dir.file("h"), true); }, "This matrix holds no voxel data", saveWhere);
 }
 

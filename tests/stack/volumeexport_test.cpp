@@ -340,8 +340,7 @@ TEST(VolumeExport, AVolumeWithoutVoxelDataIsRefused) {
   const auto call = [&] {
     saveVolumeAsStack(header, "h", images, folder.path(), micrometres(1, 1), 1);
   };
-  expectError<SizeError>(call, "This matrix holds no voxel data",
-                         "VoxelMatrix<T> VoxelMatrix<T>::copy(...) const");
+  expectError<SizeError>(call, "This matrix holds no voxel data", "void saveVolumeAsStack(...)");
   try {
     call();
   } catch (const SizeError& error) {
@@ -349,6 +348,16 @@ TEST(VolumeExport, AVolumeWithoutVoxelDataIsRefused) {
   }
   EXPECT_TRUE(filesIn(images).empty());
   EXPECT_FALSE(std::filesystem::exists(folder.path() + "h.sdf"));
+}
+
+TEST(VolumeExport, APlaneOfOtherSizesIsRefused) {
+  TemporaryFolder folder;
+  VoxelMatrix<int> volume = volumeOf<int>(2, 3, 2, pattern);
+  volume[1].setSize(3, 3, true);
+  expectError<SizeError>(
+      [&] { StackWriter().saveAsStack(volume, "v", folder.path(), folder.path(), micrometres(1, 1), 1); },
+      "A plane differs in size from the matrix", memberWhere);
+  EXPECT_TRUE(filesIn(folder.path()).empty());
 }
 
 // -1, 2.7, 255, 256 and 300 give 255, 2, 255, 0 and 44 for every element type; the planes read
