@@ -1,5 +1,5 @@
-// Fixtures of the framework tests: the one application object of the test program, a client
-// that records every handler it is called in, and an observable stack of small slices.
+// Fixtures of the framework tests: a client that records every handler it is called in, and an
+// observable stack of small slices; the application object comes from tests/common/qttesting.h.
 #pragma once
 
 #include <functional>
@@ -9,10 +9,8 @@
 
 #include "stack/framework/forwardingeventclient.h"
 #include "stack/framework/zrnstack.h"
+#include "tests/common/qttesting.h"
 #include "tests/stack/stack_testing.h"
-
-// Made once, offscreen, before the first widget or pixmap; never destroyed.
-void ensureApplication();
 
 // Records "handler" for each call, and runs the hook (when set) after recording.
 class RecordingClient : public ForwardingEventClient {
