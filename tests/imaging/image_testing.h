@@ -85,22 +85,3 @@ class ProgressLog : public ProgressMonitor {
   int cancelAt;
 };
 
-// As expectError, for a file error kind whose file name must also match; the error is
-// returned for further checks.
-template <class Kind, class Call>
-Kind expectFileError(Call&& call, const std::string& what, const std::string& where,
-                     const std::string& filename) {
-  Kind caught;
-  expectError<Kind>(
-      [&] {
-        try {
-          call();
-        } catch (const Kind& error) {
-          caught = error;
-          throw;
-        }
-      },
-      what, where);
-  EXPECT_EQ(caught.getFilename(), filename);
-  return caught;
-}

@@ -44,14 +44,6 @@ Image patterned(int width, int height, int depth) {
   return image;
 }
 
-std::string output(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
-  std::string text;
-  char buffer[256];
-  while (pipe && fgets(buffer, sizeof buffer, pipe.get())) text += buffer;
-  return text;
-}
-
 std::string contentOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -195,13 +187,14 @@ TEST(ImageWriter, OtherProgramsReadWhatItWrites) {
   for (const auto& c : cases) {
     const std::string path = dir.file(c.name);
     ImageWriter().write(c.image, path, false);
-    const std::string info = output("tiffinfo " + path);
+    const std::string info = commandOutput("tiffinfo " + path + " 2>&1");
     EXPECT_NE(info.find("Image Width: 5 Image Length: 3"), std::string::npos) << info;
     EXPECT_NE(info.find(c.photometric), std::string::npos) << info;
     EXPECT_NE(info.find(c.bits), std::string::npos) << info;
     EXPECT_EQ(info.find("Error"), std::string::npos) << info;
     EXPECT_EQ(info.find("Warning"), std::string::npos) << info;
-    EXPECT_EQ(output("identify -format '%w %h %z' " + path), "5 3 " + std::to_string(c.depth)) << c.name;
+    EXPECT_EQ(commandOutput("identify -format '%w %h %z' " + path + " 2>&1"), "5 3 " + std::to_string(c.depth))
+        << c.name;
   }
 }
 

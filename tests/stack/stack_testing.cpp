@@ -1,5 +1,6 @@
 #include "tests/stack/stack_testing.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -16,6 +17,14 @@ TemporaryFolder::~TemporaryFolder() { std::filesystem::remove_all(folder); }
 std::string TemporaryFolder::subfolder(const std::string& name) const {
   std::filesystem::create_directories(folder + name);
   return folder + name + "/";
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 Image greyImage(int width, int height, int offset) {

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "geometry/vertices.h"
 #include "imaging/image.h"
@@ -29,6 +30,9 @@ class TemporaryFolder {
  private:
   std::string folder;
 };
+
+// The names of the files in a folder, sorted.
+std::vector<std::string> filesIn(const std::string& folder);
 
 // An 8-bit grey image whose pixel (x, y) is (x + 3 y) mod 256 plus the offset.
 Image greyImage(int width, int height, int offset = 0);
