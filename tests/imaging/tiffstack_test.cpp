@@ -75,7 +75,7 @@ TYPED_TEST(TiffStacks, RoundTripWithTheirCalibrationUnderADecimalComma) {
   TempDir dir;
   VoxelMatrix<T> volume = patternVolume<T>(4, 5, 3);
   volume.setVoxelCalibration(millimetres(0.5f, 0.25f, 2.0f));
-  const CommaLocale comma;
+  const GlobalDecimalComma comma;
   volume.saveAsTiff(dir.file("s.tif"), false, false);
   VoxelMatrix<T> loaded = patternVolume<T>(1, 1, 1);
   loaded.loadTiffStackFile(dir.file("s.tif"));

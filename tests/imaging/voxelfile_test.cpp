@@ -56,7 +56,7 @@ TYPED_TEST(VoxelFiles, RoundTripInTheTypedFormatAtTheDocumentedOffsets) {
   TempDir dir;
   VoxelMatrix<T> volume = patternVolume<T>(3, 4, 2);
   volume.setVoxelCalibration(millimetres(0.5f, 0.25f, 2.0f));
-  const CommaLocale comma;
+  const GlobalDecimalComma comma;
   volume.save(dir.file("vol"), false);
   const std::vector<uint8_t> bytes = fileBytes(dir.file("vol.vm"));
   ASSERT_EQ(bytes.size(), 48 + 24 * sizeof(T));
