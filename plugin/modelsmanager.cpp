@@ -235,10 +235,17 @@ void ModelsManager::createModelPrimaryPeaks(Stack& target) {
   createModel(target, "Primary Peak", primaryPeaksModel);
 }
 
-void ModelsManager::deleteModels(const std::string& name) {
+void ModelsManager::deleteModels(const std::string& name, bool announced) {
   for (int index = document().findModel(name); index >= 0; index = document().findModel(name)) {
-    forget(*document().getModel(index));
-    document().deleteModel(index);
+    Model& model = *document().getModel(index);
+    if (announced) {
+      ZRNModelDeleteEvent event(model);
+      ZRNEventServer::notifyEvent(event);
+    }
+    forget(model);
+    // A view may have changed the model list while it heard of the deletion.
+    const int at = document().findModel(model);
+    if (at >= 0) document().deleteModel(at);
   }
 }
 

@@ -69,9 +69,10 @@ class ModelsManager : public ZRNEventClient {
   void createModelApex(Stack& target);
   void createModelPrimarySinus(Stack& target);
   void createModelPrimaryPeaks(Stack& target);
-  // Deletes every model of that name from the process's stack, with its items, unannounced;
-  // the model handles and cached items that named them become empty.
-  void deleteModels(const std::string& name);
+  // Deletes every model of that name from the process's stack, with its items; the model
+  // handles and cached items that named them become empty. When announced, each deletion is
+  // told with a model-deletion event before the model goes, so that views drop its items.
+  void deleteModels(const std::string& name, bool announced = false);
 
   // Fills the cache for slice i; changes nothing in the stack.
   void getModels(int i);

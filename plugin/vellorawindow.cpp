@@ -14,7 +14,17 @@
 #include <vector>
 
 #include "core/exception.h"
+#include "plugin/extractcontourconfigpage.h"
+#include "plugin/extractcontourprocess.h"
+#include "plugin/extractpeaks.h"
+#include "plugin/extractpeaksconfigpage.h"
+#include "plugin/extractsinusconfigpage.h"
+#include "plugin/extractsinuslocalcurvature.h"
+#include "plugin/hierarchyarabidoprocess.h"
+#include "plugin/hierarchyconfigpage.h"
+#include "plugin/hierarchyiterativeprocess.h"
 #include "plugin/modelsmanager.h"
+#include "plugin/nohierarchyprocess.h"
 #include "plugin/projectloader.h"
 #include "plugin/projectloaderconfigpage.h"
 #include "stack/framework/zrnstack.h"
@@ -73,6 +83,11 @@ bool printsProgress() {
 
 }  // namespace
 
+ExtractSinusLocalCurvatureConfig VelloraWindow::__configLCMethod;
+HierarchyArabidoConfig VelloraWindow::__configHierarchyArabidoMethod;
+HierarchyIterativeConfig VelloraWindow::__configHierarchyIterativeMethod;
+NoHierarchyConfig VelloraWindow::__configNoHierarchyMethod;
+
 VelloraWindow::VelloraWindow(QWidget* parent)
     : QDialog(parent),
       contentsWidget(new QListWidget(this)),
@@ -92,10 +107,10 @@ VelloraWindow::VelloraWindow(QWidget* parent)
 
   // One page per row, in row order; a module not built yet has an empty stand-in.
   addPage(projectPage = new ProjectLoaderConfigPage(this));
-  addPage(extractContourPage);
-  addPage(extractSinusPage);
-  addPage(extractPeaksPage);
-  addPage(hierarchyPage);
+  addPage(extractContourPage = new ExtractContourConfigPage(this));
+  addPage(extractSinusPage = new ExtractSinusConfigPage(this));
+  addPage(extractPeaksPage = new ExtractPeaksConfigPage(this));
+  addPage(hierarchyPage = new HierarchyConfigPage(this));
   addPage(leafMeasuresPage);
   addPage(normalizationPage);
 
@@ -214,13 +229,42 @@ void VelloraWindow::initializeProjectLoader() {
 }
 
 // The module steps: each module's settings and connection join its step when it is built.
-void VelloraWindow::initializeExtractContour() {}
+void VelloraWindow::initializeExtractContour() {
+  // An image that cannot be read leaves the choice open; the run tells the error.
+  ImageColorContent content = NoContent;
+  try {
+    if (stack) content = stack->colorContent();
+  } catch (const Exception&) {
+  }
+  extractContourPage->setChannel(content);
+  extractContourPage->setBackground(DarkBackground);
+  extractContourPage->setImageType(false);
+  connect(extractContourPage, &ExtractContourConfigPage::processExtractContourClicked, this,
+          &VelloraWindow::runExtractContour);
+}
 
-void VelloraWindow::initializeExtractSinus() { checkPreconditions(ExtractSinusRow); }
+void VelloraWindow::initializeExtractSinus() {
+  if (!checkPreconditions(ExtractSinusRow)) return;
+  extractSinusPage->setConfigLCMethod(__configLCMethod);
+  connect(extractSinusPage, &ExtractSinusConfigPage::processExtractSinusClicked, this, &VelloraWindow::runExtractSinus);
+}
 
-void VelloraWindow::initializeExtractPeaks() { checkPreconditions(ExtractTipsRow); }
+void VelloraWindow::initializeExtractPeaks() {
+  if (!checkPreconditions(ExtractTipsRow)) return;
+  extractPeaksPage->setMethodToExtract(MaximalCurvatureMethod);
+  extractPeaksPage->setExcludeNeighboorhood(10);
+  connect(extractPeaksPage, &ExtractPeaksConfigPage::processExtractPeaksClicked, this, &VelloraWindow::runExtractPeaks);
+}
 
-void VelloraWindow::initializeHierarchy() { checkPreconditions(HierarchyRow); }
+void VelloraWindow::initializeHierarchy() {
+  if (!checkPreconditions(HierarchyRow)) return;
+  hierarchyPage->setConfigHierarchyIterativeMethod(__configHierarchyIterativeMethod);
+  hierarchyPage->setConfigHierarchyArabidoMethod(__configHierarchyArabidoMethod);
+  hierarchyPage->setConfigNoHierarchyMethod(__configNoHierarchyMethod);
+  hierarchyPage->setVenationType(venationType);
+  connect(hierarchyPage, &HierarchyConfigPage::processHierarchyClicked, this,
+          &VelloraWindow::runHierarchy);
+}
 
 void VelloraWindow::initializeLeafMeasures() { checkPreconditions(AnalysisRow); }
 
@@ -259,6 +303,85 @@ void VelloraWindow::runNewProjectLoader() {
   leafGroup = loader.getLeafGroup();
   projectPage->setPath(loader.getFileName());
   enabledActions();
+}
+
+void VelloraWindow::runExtractContour() {
+  if (!stack) return;
+  ExtractContourProcess process;
+  process.setStack(*stack);
+  process.setProgressBar(*progressBar);
+  process.setChannel(extractContourPage->getChannel());
+  process.setBackground(extractContourPage->getBackground());
+  process.setFidelity(extractContourPage->getFidelityValue());
+  process.setImageType(extractContourPage->getImageType());
+  runModule(ExtractContourRow, process, [&] { process.run(); });
+}
+
+void VelloraWindow::runExtractSinus() {
+  if (!stack) return;
+  __configLCMethod = extractSinusPage->getConfigLCMethod();
+  ExtractSinusLocalCurvature process;
+  process.setStack(*stack);
+  process.setNeigbourhood(__configLCMethod.getNeigbourhood());
+  process.setThresholds4Sinus(__configLCMethod.getCurvatureAngle());
+  process.setProgressBar(*progressBar);
+  runModule(ExtractSinusRow, process, [&] { process.run(); });
+}
+
+void VelloraWindow::runExtractPeaks() {
+  if (!stack) return;
+  ExtractPeaks process;
+  process.setStack(*stack);
+  process.setMethodToExtract(extractPeaksPage->getMethodToExtract());
+  process.setExcludeNeighbourhood(extractPeaksPage->getExcludeNeighboorhood());
+  process.setVenationType(venationType);
+  process.setProgressBar(*progressBar);
+  runModule(ExtractTipsRow, process, [&] { process.run(); });
+}
+
+void VelloraWindow::runHierarchy() {
+  if (!stack) return;
+  if (hierarchyPage->getConfigNoHierarchyMethod().isSettingsEnabled()) runNoHierrachy();
+  if (hierarchyPage->getConfigHierarchyIterativeMethod().isSettingsEnabled())
+    runHierarchyIterative();
+  if (hierarchyPage->getConfigHierarchyArabidoMethod().isSettingsEnabled())
+    runHierarchyArabidoMethod();
+}
+
+void VelloraWindow::disableHierarchyMethods() {
+  __configNoHierarchyMethod.setSettingsEnabled(false);
+  __configHierarchyIterativeMethod.setSettingsEnabled(false);
+  __configHierarchyArabidoMethod.setSettingsEnabled(false);
+}
+
+void VelloraWindow::runNoHierrachy() {
+  disableHierarchyMethods();
+  __configNoHierarchyMethod = hierarchyPage->getConfigNoHierarchyMethod();
+  NoHierarchyProcess process;
+  process.setStack(*stack);
+  process.setProgressBar(*progressBar);
+  runModule(HierarchyRow, process, [&] { process.run(); });
+}
+
+void VelloraWindow::runHierarchyIterative() {
+  disableHierarchyMethods();
+  __configHierarchyIterativeMethod = hierarchyPage->getConfigHierarchyIterativeMethod();
+  HierarchyIterativeProcess process;
+  process.setStack(*stack);
+  process.setTolerance(__configHierarchyIterativeMethod.getTolerance());
+  process.setProgressBar(*progressBar);
+  runModule(HierarchyRow, process, [&] { process.run(); });
+}
+
+void VelloraWindow::runHierarchyArabidoMethod() {
+  disableHierarchyMethods();
+  __configHierarchyArabidoMethod = hierarchyPage->getConfigHierarchyArabidoMethod();
+  HierarchyArabidoProcess process;
+  process.setStack(*stack);
+  process.setLimitAngle(__configHierarchyArabidoMethod.getAngleLimit());
+  process.setEnableDistalTeeth(__configHierarchyArabidoMethod.getEnabledDistalTeeth());
+  process.setProgressBar(*progressBar);
+  runModule(HierarchyRow, process, [&] { process.run(); });
 }
 
 bool VelloraWindow::verifiedModel(const std::string& name) const {

@@ -23,9 +23,17 @@
 #include <functional>
 #include <string>
 
+#include "plugin/extractsinuslocalcurvatureconfig.h"
+#include "plugin/hierarchyarabidoconfig.h"
+#include "plugin/hierarchyiterativeconfig.h"
+#include "plugin/nohierarchyconfig.h"
 #include "plugin/venationtypevalue.h"
 #include "stack/framework/zrneventclient.h"
 
+class ExtractContourConfigPage;
+class ExtractPeaksConfigPage;
+class ExtractSinusConfigPage;
+class HierarchyConfigPage;
 class ModelsManager;
 class ProjectLoaderConfigPage;
 class QListWidget;
@@ -79,10 +87,19 @@ class VelloraWindow : public QDialog, public ZRNEventClient {
   const QString& getGrowthCondition() const { return growthCondition; }
   const QString& getLeafGroup() const { return leafGroup; }
 
+  // The process-wide default settings of the hierarchy methods, handed to the hierarchy page at
+  // its selection and stored back by the method's slot; at most one of them is enabled.
+  static HierarchyArabidoConfig __configHierarchyArabidoMethod;
+  static HierarchyIterativeConfig __configHierarchyIterativeMethod;
+  static NoHierarchyConfig __configNoHierarchyMethod;
+
   // Closes the window when the event's stack is its own.
   void stackCloseEvent(ZRNStackCloseEvent& event) override;
   // The title keeps the name it was given.
   void stackNameEvent(ZRNStackNameEvent&) override {}
+
+  // The last settings of the sinus method, from the plug-in's loading on.
+  static ExtractSinusLocalCurvatureConfig __configLCMethod;
 
  public Q_SLOTS:
   // The list's current entry changed: shows the page of the new entry (of the previous one
@@ -90,6 +107,15 @@ class VelloraWindow : public QDialog, public ZRNEventClient {
   void pageChange(QListWidgetItem* current, QListWidgetItem* previous);
   void runProjectLoader();
   void runNewProjectLoader();
+  void runExtractContour();
+  void runExtractSinus();
+  void runExtractPeaks();
+  // Runs the hierarchy method that is on in the page, if any.
+  void runHierarchy();
+  // Each stores the page's settings of its method as the only enabled default and runs it.
+  void runNoHierrachy();
+  void runHierarchyIterative();
+  void runHierarchyArabidoMethod();
 
  protected:
   // Whether the stack has a model of exactly that name.
@@ -120,6 +146,8 @@ class VelloraWindow : public QDialog, public ZRNEventClient {
   void initializeHierarchy();
   void initializeLeafMeasures();
   void initializeNormalization();
+  // Switches every hierarchy method's default off.
+  static void disableHierarchyMethods();
   // Shared by both size checks: whether every item of the model on every slice passes.
   bool verifiedSizeModel(const std::string& name, int n, bool exact);
 
@@ -134,10 +162,10 @@ class VelloraWindow : public QDialog, public ZRNEventClient {
   QListWidgetItem* analysisEntry = nullptr;
   QListWidgetItem* normalizationEntry = nullptr;
   // The module pages; each is an empty stand-in until its module is built.
-  QWidget* extractContourPage = nullptr;
-  QWidget* extractSinusPage = nullptr;
-  QWidget* extractPeaksPage = nullptr;
-  QWidget* hierarchyPage = nullptr;
+  ExtractContourConfigPage* extractContourPage = nullptr;
+  ExtractSinusConfigPage* extractSinusPage = nullptr;
+  ExtractPeaksConfigPage* extractPeaksPage = nullptr;
+  HierarchyConfigPage* hierarchyPage = nullptr;
   QWidget* leafMeasuresPage = nullptr;
   QWidget* normalizationPage = nullptr;
   ProjectLoaderConfigPage* projectPage = nullptr;

@@ -82,7 +82,8 @@ TEST(VelloraWindow, ListsTheSevenModulesWithOnlyTheProjectEntryEnabled) {
     EXPECT_EQ(VelloraWindow::caption(row), captions[row]);
     EXPECT_FALSE(entry->icon().isNull()) << row;
     EXPECT_EQ(entry->flags(), row == 0 ? Qt::ItemIsEnabled : Qt::NoItemFlags) << row;
-    EXPECT_EQ(window.hasModule(row), row == 0) << "the modules after the project are not built yet";
+    EXPECT_EQ(window.hasModule(row), row <= VelloraWindow::ExtractTipsRow || row == VelloraWindow::HierarchyRow)
+        << "modules not built yet";
   }
   EXPECT_EQ(window.list().currentRow(), 0);
   EXPECT_EQ(window.pages().currentIndex(), 0);

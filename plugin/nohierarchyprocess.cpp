@@ -1,0 +1,3 @@
+#include "plugin/nohierarchyprocess.h"
+
+NoHierarchyProcess::NoHierarchyProcess() : HierarchyProcess("No Hierarchy process is complete") {}

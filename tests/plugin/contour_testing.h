@@ -1,0 +1,48 @@
+// Fixtures of the contour, sinus and tips tests: drawn serrated leaves written as TIFF files
+// into a folder of the current test and read back as an observable stack ("leaf_01", ...), the
+// drawings kept as ground truth, and the steps that bring the stack from contours to tips.
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "plugin/backgroundvalue.h"
+#include "samples/leafdrawing.h"
+#include "stack/framework/zrnstack.h"
+
+class DrawnLeaves {
+ public:
+  // One slice per shape, all drawn in the style.
+  DrawnLeaves(const std::vector<LeafShape>& shapes, const LeafStyle& style);
+
+  ZRNStack& stack() { return *observable; }
+  const LeafDrawing& drawing(int i) const { return drawings[std::size_t(i)]; }
+  int count() const { return int(drawings.size()); }
+  const QString& getFolder() const { return folder; }
+  // The picture file of slice i.
+  QString file(int i) const;
+
+  // The contour extraction as the page's defaults run it, dark or light as drawn, binary
+  // pictures as binary; its completion message answered.
+  void extractContours(int fidelity = 100);
+  // Every slice's drawn junctions as its "Petiole" item.
+  void addJunctions();
+  // The sinus detection, its completion message answered (no single sinus expected).
+  void extractSinuses(int neighbourhood = 25, float angle = 145);
+
+ private:
+  QString folder;
+  LeafStyle style;
+  std::vector<LeafDrawing> drawings;
+  std::unique_ptr<ZRNStack> observable;
+};
+
+// A leaf of that picture size with n primary teeth per side, apex up, centred.
+LeafShape serratedLeaf(const QSize& size, int teethPerSide, quint32 seed = 1);
+// A photograph style: grey or colour, dark or light background, noise and a gradient.
+LeafStyle photograph(LeafStyle::Kind kind, LeafStyle::Background background);
+
+// The items of the model on slice i, in the slice's order.
+std::vector<const ModelItem*> itemsOf(Stack& stack, int i, const std::string& model);
