@@ -52,7 +52,7 @@ std::string contentOf(const std::string& path) {
 }  // namespace
 
 TEST(ImageWriter, GreyImageWithTheDefaultCalibration) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.file("grey.tif");
   const Image image = patterned(5, 3, 8);
   ImageWriter().write(image, path, false);
@@ -73,7 +73,7 @@ TEST(ImageWriter, GreyImageWithTheDefaultCalibration) {
 }
 
 TEST(ImageWriter, PaletteIsWrittenWith256Entries) {
-  TempDir dir;
+  TemporaryFolder dir;
   Image image = patterned(4, 4, 8);
   image.setGrayscale(256);
   ImageWriter().write(image, dir.file("ramp.tif"), false);
@@ -98,7 +98,7 @@ TEST(ImageWriter, PaletteIsWrittenWith256Entries) {
 }
 
 TEST(ImageWriter, CalibrationAsResolutionAndUnit) {
-  TempDir dir;
+  TemporaryFolder dir;
   const Image colour = calibrated(patterned(3, 2, 24), calibration(0.5f, 0.25f, -2));
   ImageWriter().write(colour, dir.file("cm.tif"), false);
   const TiffTags cm(dir.file("cm.tif"));
@@ -120,7 +120,7 @@ TEST(ImageWriter, CalibrationAsResolutionAndUnit) {
 }
 
 TEST(ImageWriter, SixteenBitsAsOneGreySample) {
-  TempDir dir;
+  TemporaryFolder dir;
   Image deep(3, 2, 16);
   auto* values = reinterpret_cast<unsigned short*>(deep.getData());
   for (int i = 0; i < 6; ++i) values[i] = static_cast<unsigned short>(i * 12000 + 1);
@@ -138,7 +138,7 @@ TEST(ImageWriter, SixteenBitsAsOneGreySample) {
 }
 
 TEST(ImageWriter, RoundTripKeepsPixelsPaletteAndCalibration) {
-  TempDir dir;
+  TemporaryFolder dir;
   struct Case {
     Image image;
     PixelCalibration calibration;
@@ -168,7 +168,7 @@ TEST(ImageWriter, RoundTripKeepsPixelsPaletteAndCalibration) {
 }
 
 TEST(ImageWriter, OtherProgramsReadWhatItWrites) {
-  TempDir dir;
+  TemporaryFolder dir;
   Image indexed = patterned(5, 3, 8);
   indexed.setColormap(Colormap::flag());
   const struct {
@@ -199,7 +199,7 @@ TEST(ImageWriter, OtherProgramsReadWhatItWrites) {
 }
 
 TEST(ImageWriter, OverwriteFlagAndOpenFailure) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.file("kept.tif");
   std::ofstream(path) << "old content";
   expectFileError<FileWriteError>([&] { ImageWriter().write(patterned(2, 2, 8), path, false); },
@@ -219,7 +219,7 @@ TEST(ImageWriter, OverwriteFlagAndOpenFailure) {
 
 TEST(ImageWriter, AFailedWriteIsReportedWithTheFileName) {
   // A file size limit makes the writes fail as a full disk would.
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.file("full.tif");
   struct rlimit old;
   getrlimit(RLIMIT_FSIZE, &old);
@@ -244,7 +244,7 @@ TEST(ImageWriter, AFailedWriteIsReportedWithTheFileName) {
 }
 
 TEST(ImageWriter, WriteFileJoinsDirectoryAndName) {
-  TempDir dir;
+  TemporaryFolder dir;
   const Image image = patterned(2, 3, 8);
   image.writeFile("plain.tif", dir.name(), false);
   image.writeFile("slash.tif", dir.name() + "/", false);

@@ -166,7 +166,7 @@ TEST(ImageMosaic, APaletteGridGivesItsPaletteToThePicture) {
 }
 
 TEST(ImageMosaic, OneByOneGridsReadTheirTileAndEmptyOnesFailAsEmptyGrids) {
-  TempDir dir;
+  TemporaryFolder dir;
   std::filesystem::copy_file(tile("t00"), dir.file("t.tif"));
   ImageMosaic mosaic(1, 1);
   mosaic.setItemFilename(0, 0, "t.tif", dir.name());
