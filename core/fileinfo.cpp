@@ -55,6 +55,10 @@ bool FileInfo::isAbsolutePath(const std::string& path) { return !path.empty() &&
 
 bool FileInfo::isRelativePath(const std::string& path) { return !isAbsolutePath(path); }
 
+bool FileInfo::isPlainName(const std::string& name) {
+  return name != current && name != parent && name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
+
 std::vector<std::string> FileInfo::tokenize(const std::string& path) {
   std::vector<std::string> components;
   size_t start = path.find_first_not_of('/');

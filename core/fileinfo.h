@@ -23,6 +23,9 @@ class FileInfo {
   static std::string dirName(const std::string& path);
   static bool isAbsolutePath(const std::string& path);
   static bool isRelativePath(const std::string& path);
+  // Whether the name stays one entry of the folder it is put in: no "/", no NUL character,
+  // and neither "." nor "..".
+  static bool isPlainName(const std::string& name);
 
   bool fileExists() const { return fileExists(path); }
   std::string fileName() const { return fileName(path); }

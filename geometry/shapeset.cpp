@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "core/fileinfo.h"
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
 #include "core/usageerror.h"
@@ -36,12 +37,6 @@ VertexStack<T> gatheredStacks(const ShapeSet<T>& set, const char* where) {
   for (int i = 0; i < set.getSize(); ++i)
     if (set[i]) gathered.append(stackOf(set[i], where));
   return gathered;
-}
-
-// A name that would leave the chosen folder or name a folder of its own.
-bool unsafeName(const std::string& name) {
-  return name == "." || name == ".." || name.find('/') != std::string::npos ||
-         name.find('\0') != std::string::npos;
 }
 
 }  // namespace
@@ -252,7 +247,7 @@ void ShapeSet<T>::save(const std::string& directory, bool overwrite) const {
   std::set<std::string> taken;
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     if (!shapes[i]) continue;
-    if (unsafeName(name) || unsafeName(shapes[i]->getName()))
+    if (!FileInfo::isPlainName(name) || !FileInfo::isPlainName(shapes[i]->getName()))
       throwError<ValueError>(where,
                              "A set or shape name holds a path separator or is \".\" or \"..\"");
     files[i] = directory + separator + name + "-" + shapes[i]->getName();

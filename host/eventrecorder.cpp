@@ -54,7 +54,7 @@ void EventRecorder::processModelItemAction(ZRNItemAction& action) {
   write("processModelItemAction " + action.description(true));
 }
 
-void EventRecorder::record(const char* handler, ZRNEvent& event) {
+void EventRecorder::eventReceived(const char* handler, ZRNEvent& event) {
   write(QString::fromLatin1(handler) + concerns(event));
 }
 

@@ -5,6 +5,7 @@
 #include "core/exception.h"
 #include "host/host.h"
 #include "host/hostoptions.h"
+#include "host/offscreenleaks.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -27,9 +28,5 @@ int main(int argc, char** argv) {
   }
 }
 
-// Under AddressSanitizer: the offscreen platform's screen and fontconfig's caches live until
-// the process ends.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libqoffscreen.so\nleak:QScreen::QScreen\n"
-         "leak:QPlatformScreen::QPlatformScreen\nleak:QWindowSystemInterface::handleScreenAdded\n";
-}
+// Under AddressSanitizer.
+extern "C" const char* __lsan_default_suppressions() { return VELLORA_OFFSCREEN_LEAKS; }

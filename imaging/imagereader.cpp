@@ -3,7 +3,6 @@
 #include <tiffio.h>
 
 #include <cmath>
-#include <cstdarg>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "imaging/imagesourcetiffstackplane.h"
 #include "imaging/imagesourcevoxelmatrixfileplane.h"
 #include "imaging/imagesourcevoxelmatrixplane.h"
+#include "imaging/tifffile.h"
 
 namespace {
 
@@ -32,32 +32,6 @@ const char* const pageWhere = "void ImageReader::read(Image&, const ImageSourceT
 
 const int imgSide = 512;
 const int imgOffset = 12;
-// The first word of the information block of an LSM file.
-const uint32_t lsmMagic[] = {0x0300494C, 0x0400494C};
-const uint32_t lsmTag = 34412;
-
-int dropWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-// A libtiff handle opened for reading whose warnings are dropped; closed on destruction.
-class TiffInput {
- public:
-  explicit TiffInput(const std::string& name) {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetWarningHandlerExtR(options, dropWarning, nullptr);
-    tif = TIFFOpenExt(name.c_str(), "r", options);
-    TIFFOpenOptionsFree(options);
-  }
-  ~TiffInput() {
-    if (tif) TIFFClose(tif);
-  }
-  TiffInput(const TiffInput&) = delete;
-  TiffInput& operator=(const TiffInput&) = delete;
-
-  TIFF* handle() const { return tif; }
-
- private:
-  TIFF* tif = nullptr;
-};
 
 // The fields of the current directory that decide how its pixels are read.
 struct TiffLayout {
@@ -88,28 +62,6 @@ void checkLayout(const TiffLayout& layout, TIFF* tif, const char* where) {
     refuseTiff(tif, where, "Cannot read TIFF with " + std::to_string(layout.samples) + " samples per pixel");
   if (layout.width == 0 || layout.length == 0 || !Image::isValidSize(layout.width, layout.length))
     refuseTiff(tif, where, "Invalid image size");
-}
-
-// Whether the private tag of an LSM file is present, and its first 32-bit word when it holds
-// one (0 otherwise). libtiff gives an unknown tag with a count of 16 or 32 bits.
-bool lsmWord(TIFF* tif, uint32_t& word) {
-  word = 0;
-  const TIFFField* field = TIFFFindField(tif, lsmTag, TIFF_ANY);
-  if (!field || !TIFFFieldPassCount(field)) return false;
-  void* block = nullptr;
-  uint64_t count = 0;
-  bool present;
-  if (TIFFFieldSetGetCountSize(field) == 2) {
-    uint16_t n = 0;
-    present = TIFFGetField(tif, lsmTag, &n, &block);
-    count = n;
-  } else {
-    uint32_t n = 0;
-    present = TIFFGetField(tif, lsmTag, &n, &block);
-    count = n;
-  }
-  if (present && block && count * uint64_t(TIFFFieldSetGetSize(field)) >= 4) std::memcpy(&word, block, 4);
-  return present;
 }
 
 // The unit and Z spacing keys of an ImageJ-style description.
@@ -160,16 +112,15 @@ void ImageReader::read(ImageHeader& header, const std::string& name) {
   const bool tiff =
       (b[0] == 'I' && b[1] == 'I' && b[2] == '*') || (b[0] == 'M' && b[1] == 'M' && b[3] == '*');
   if (!tiff) throwFileError<FileFormatError>(formatWhere, "Unrecognized image file format", name);
-  const TiffInput input(name);
+  const TiffFile input(name, TiffFile::Read);
   if (!input.handle()) throwFileError<FileFormatError>(formatWhere, "Cannot read TIFF file", name);
-  uint32_t word = 0;
-  if (!lsmWord(input.handle(), word)) {
+  bool magic = false;
+  if (!hasLSMTag(input.handle(), magic)) {
     header.setImageFormat(TiffFormat);
     readTiffHeader(header, input.handle());
     return;
   }
-  if (word != lsmMagic[0] && word != lsmMagic[1])
-    throwFileError<FileFormatError>(formatWhere, "Unrecognized image file format", name);
+  if (!magic) throwFileError<FileFormatError>(formatWhere, "Unrecognized image file format", name);
   header.setImageFormat(LsmFormat);
   readLSMHeader(header, input.handle());
 }
@@ -274,7 +225,7 @@ void ImageReader::read(Image& image, const std::string& name) {
     if (header.getImageFormat() == ImgFormat) {
       readImgPixels(image, name);
     } else if (header.getImageFormat() == TiffFormat) {
-      const TiffInput input(name);
+      const TiffFile input(name, TiffFile::Read);
       if (!input.handle()) throwFileError<FileReadError>(headerWhere, "Cannot open file for reading", name);
       readTiffPixels(image, input.handle());
     }
@@ -304,7 +255,7 @@ void ImageReader::read(Image& image, const ImageSourceTiffStackPlane& source) {
   if (page < 0 || page >= source.getNumImages())
     throwError<RangeError>(pageWhere, "TIFF page index out of range");
   const std::string& name = source.getTiffStackFilename();
-  const TiffInput input(name);
+  const TiffFile input(name, TiffFile::Read);
   TIFF* tif = input.handle();
   if (!tif) throwFileError<FileReadError>(pageWhere, "Cannot open file for reading", name);
   if (!TIFFSetDirectory(tif, tdir_t(page)))

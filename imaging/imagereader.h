@@ -83,6 +83,9 @@ class ImageReader : public virtual ProgressSubject {
   void readLSMPixels(Image& image, TIFF* tif, int sample);
 
  private:
+  // Whether the current directory holds the LSM information block (tag 34412); magic tells
+  // whether the block begins with the word of an LSM file.
+  static bool hasLSMTag(TIFF* tif, bool& magic);
   // Ends a row loop with the matching notification.
   void notifyEnd();
 };

@@ -1,8 +1,6 @@
 #include "imaging/imagewriter.h"
 
-#include <fcntl.h>
 #include <tiffio.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "core/filewriteerror.h"
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
+#include "imaging/tifffile.h"
 
 namespace {
 
@@ -24,32 +23,6 @@ void setField(TIFF* tif, uint32_t tag, Values... values) {
   if (!TIFFSetField(tif, tag, values...)) failWrite(tif, "Cannot write TIFF tag");
 }
 
-// The libtiff handle of a file descriptor that this object closes, checking the close.
-class TiffOutput {
- public:
-  TiffOutput(int fd, const std::string& filename) : fd(fd), tif(TIFFFdOpen(fd, filename.c_str(), "w")) {}
-  ~TiffOutput() {
-    if (tif) TIFFCleanup(tif);
-    if (fd >= 0) ::close(fd);
-  }
-  TiffOutput(const TiffOutput&) = delete;
-  TiffOutput& operator=(const TiffOutput&) = delete;
-
-  TIFF* handle() const { return tif; }
-  // Frees the handle and closes the file; false when the close fails.
-  bool close() {
-    TIFFCleanup(tif);
-    tif = nullptr;
-    const int result = ::close(fd);
-    fd = -1;
-    return result == 0;
-  }
-
- private:
-  int fd;
-  TIFF* tif;
-};
-
 }  // namespace
 
 void ImageWriter::write(const Image& image, const std::string& filename, bool overwrite) {
@@ -57,9 +30,7 @@ void ImageWriter::write(const Image& image, const std::string& filename, bool ov
     throwFileError<FileWriteError>(writeWhere, "File already exists", filename);
   if (!image.getData() || image.getWidth() == 0 || image.getHeight() == 0)
     throwError<SizeError>(writeWhere, "Cannot write an image without pixels");
-  const int fd = ::open(filename.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) throwFileError<FileWriteError>(writeWhere, "Cannot open file for writing", filename);
-  TiffOutput output(fd, filename);
+  TiffFile output(filename, TiffFile::Write);
   if (!output.handle()) throwFileError<FileWriteError>(writeWhere, "Cannot open file for writing", filename);
   writeTIFF(output.handle(), image);
   if (!TIFFWriteDirectory(output.handle())) failWrite(output.handle(), "Cannot write TIFF directory");

@@ -63,6 +63,7 @@ double littleDouble(const unsigned char* p) {
   return value;
 }
 
+// The first word of the information block of an LSM file.
 bool isLsmMagic(uint32_t word) { return word == 0x0300494C || word == 0x0400494C; }
 
 // The fields of the selected directory that must match the header.
@@ -79,6 +80,14 @@ struct LsmPage {
 };
 
 }  // namespace
+
+bool ImageReader::hasLSMTag(TIFF* tif, bool& magic) {
+  const unsigned char* block = nullptr;
+  uint64_t bytes = 0;
+  const bool present = lsmBlock(tif, block, bytes);
+  magic = bytes >= 4 && isLsmMagic(little32(block));
+  return present;
+}
 
 // The sizes are checked against the image limits before anything is filled; a depth other
 // than 8 or 16 is refused after the header is filled.

@@ -121,7 +121,7 @@ void VoxelMatrix<T>::setVoxelCalibration(const VoxelCalibration& calibration) {
 // empty matrix.
 template <class T>
 void VoxelMatrix<T>::setSize(int s1, int s2, int s3) {
-  if (s1 == size1 && s2 == size2 && s3 == size3 && (planes || s3 <= 0)) return;
+  if (s1 == size1 && s2 == size2 && s3 == size3 && hasVoxelData()) return;
   delete[] planes;
   planes = nullptr;
   size1 = size2 = size3 = 0;
@@ -200,11 +200,17 @@ void VoxelMatrix<T>::print(const std::string& title) const {
 }
 
 template <class T>
-void VoxelMatrix<T>::requireUniformPlanes(const char* where) const {
-  if (size3 > 0 && !planes) throwError<SizeError>(where, "This matrix holds no voxel data");
+bool VoxelMatrix<T>::hasUniformPlanes() const {
+  if (!hasVoxelData()) return false;
   for (int k = 0; k < size3; ++k)
-    if (planes[k].getSize1() != size1 || planes[k].getSize2() != size2)
-      throwError<SizeError>(where, "A plane differs in size from the matrix");
+    if (planes[k].getSize1() != size1 || planes[k].getSize2() != size2) return false;
+  return true;
+}
+
+template <class T>
+void VoxelMatrix<T>::requireUniformPlanes(const char* where) const {
+  if (!hasVoxelData()) throwError<SizeError>(where, "This matrix holds no voxel data");
+  if (!hasUniformPlanes()) throwError<SizeError>(where, "A plane differs in size from the matrix");
 }
 
 // --- Arithmetic and conversion ---

@@ -36,6 +36,11 @@ class VoxelMatrix {
   // The size of dimension 1, 2 or 3; ValueError for any other.
   unsigned int getSize(int dimension) const;
   bool sameSizeAs(const VoxelMatrix& m) const;
+  // False only for a matrix with planes to hold and none allocated (a header-only one).
+  bool hasVoxelData() const { return planes || size3 <= 0; }
+  // Whether there is voxel data and every plane has size1 rows and size2 columns, as the
+  // members that read the whole volume require (SizeError otherwise).
+  bool hasUniformPlanes() const;
 
   const VoxelCalibration& getVoxelCalibration() const { return voxelCalibration; }
   void setVoxelCalibration(const VoxelCalibration& calibration);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/fileinfo.h"
 #include "core/throwerror.h"
 #include "core/valueerror.h"
 #include "stack/stack.h"
@@ -48,7 +49,7 @@ bool ProjectFile::isStorable(const QString& text) {
 }
 
 bool ProjectFile::isPlainName(const QString& name) {
-  return !name.isEmpty() && !name.contains('/') && !name.contains("..") && !name.contains(QChar(0));
+  return !name.isEmpty() && !name.contains("..") && FileInfo::isPlainName(name.toStdString());
 }
 
 QString ProjectFile::unstorableKey() const {

@@ -24,8 +24,8 @@ struct ProjectFile {
   static QString fileName(const QString& path, const QString& name);
   // Whether the text can be a value: no double quote, tab, carriage return or line feed.
   static bool isStorable(const QString& text);
-  // Whether the name can be a file's base name inside a folder: not empty, no "/", no "..",
-  // no NUL character.
+  // Whether the name can be a file's base name inside a folder: a plain name of FileInfo
+  // that is not empty and holds no "..".
   static bool isPlainName(const QString& name);
   // The first value that is not storable, as its key ("Species"); empty when all are.
   QString unstorableKey() const;

@@ -504,18 +504,13 @@ void planeToImage(const PixelMatrix<T>& plane, Image& image) {
 // What the export refuses before it writes anything.
 template <class T>
 void checkExport(const VoxelMatrix<T>& volume, const std::string& name, const char* where) {
-  if (name == "." || name == ".." || name.find_first_of(std::string("/\0", 2)) != std::string::npos)
+  if (!FileInfo::isPlainName(name))
     throwError<ValueError>(where, "The stack name holds a path separator or is \".\" or \"..\"");
   if (volume.getSize3() <= 0) return;
   if (volume.getSize1() <= 0 || volume.getSize2() <= 0)
     throwError<SizeError>(where, "Cannot write an image without pixels");
-  // A one-voxel copy refuses a matrix without voxel data or with planes of other sizes.
-  try {
-    (void)volume.copy(0, 0, 0, 0, 0, 0);
-  } catch (Exception& error) {
-    error.addCall(where);
-    throw;
-  }
+  if (!volume.hasVoxelData()) throwError<SizeError>(where, "This matrix holds no voxel data");
+  if (!volume.hasUniformPlanes()) throwError<SizeError>(where, "A plane differs in size from the matrix");
 }
 
 template <class T>

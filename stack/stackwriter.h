@@ -47,11 +47,11 @@ class StackWriter : public StackIO {
   // position), is written to descriptionDirectory + name + ".sdf". A "/" is added to a
   // non-empty images path without one; an empty one is the current directory.
   // Refused before anything is written: a name holding "/" or equal to "." or ".." (ValueError),
-  // a volume whose planes have no pixels or no voxel data (SizeError). The image writer's and
-  // reader's errors for a plane pass on (the files before it stay, no description is written);
-  // FileWriteError naming the description file when it cannot be written or the stack cannot
-  // be described (a name holding a double quote, ";" or a line break). Uses nothing of this
-  // writer. T is int, float, double or long double.
+  // a volume whose planes have no pixels, no voxel data or other sizes than the volume's
+  // (SizeError). The image writer's and reader's errors for a plane pass on (the files before
+  // it stay, no description is written); FileWriteError naming the description file when it
+  // cannot be written or the stack cannot be described (a name holding a double quote, ";" or
+  // a line break). Uses nothing of this writer. T is int, float, double or long double.
   template <class T>
   void saveAsStack(const VoxelMatrix<T>& volume, const std::string& name,
                    const std::string& imagesPath, const std::string& descriptionDirectory,

@@ -3,6 +3,7 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "host/offscreenleaks.h"
 #include "plugin/tool/leafruncommand.h"
 
 int main(int argc, char** argv) {
@@ -12,9 +13,5 @@ int main(int argc, char** argv) {
   return LeafRunCommand::run(application.arguments().mid(1), out, err);
 }
 
-// Under AddressSanitizer: the offscreen platform's screen and fontconfig's caches live until
-// the process ends.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libqoffscreen.so\nleak:QScreen::QScreen\n"
-         "leak:QPlatformScreen::QPlatformScreen\nleak:QWindowSystemInterface::handleScreenAdded\n";
-}
+// Under AddressSanitizer.
+extern "C" const char* __lsan_default_suppressions() { return VELLORA_OFFSCREEN_LEAKS; }

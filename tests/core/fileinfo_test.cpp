@@ -56,6 +56,14 @@ TEST(FileInfo, TellsAbsoluteFromRelative) {
   }
 }
 
+TEST(FileInfo, PlainNamesStayOneEntryOfTheirFolder) {
+  for (const char* name : {"", "a", "a.b", "...", "a..b", ".hidden", "a\\b"})
+    EXPECT_TRUE(FileInfo::isPlainName(name)) << name;
+  const std::string refused[] = {".", "..", "/", "a/b", "../a", "a/", std::string("a\0b", 3)};
+  for (const std::string& name : refused)
+    EXPECT_FALSE(FileInfo::isPlainName(name)) << name;
+}
+
 TEST(FileInfo, TokenizesIntoSimplifiedComponents) {
   const std::pair<const char*, Components> cases[] = {
       {"///a//b///", {"a", "b"}},

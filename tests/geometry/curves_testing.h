@@ -1,4 +1,4 @@
-// Builders shared by the curve, stack and mesh tests.
+// Builders shared by the curve, edge, stack and mesh tests.
 #pragma once
 
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/curve.h"
+#include "geometry/edge.h"
 #include "geometry/quadmesh.h"
 #include "tests/geometry/geometry_testing.h"
 
@@ -15,6 +16,15 @@ template <class T>
 Curve<T> curveOf(std::initializer_list<std::initializer_list<T>> vertices, bool open = false,
                  int space = 2) {
   return Curve<T>(vertexSet<T>(vertices, space), open);
+}
+
+// The edge from p0 to p1.
+template <class T>
+Edge<T> edgeOf(std::initializer_list<T> p0, std::initializer_list<T> p1) {
+  Edge<T> edge(int(p0.size()));
+  edge[0] = point<T>(p0);
+  edge[1] = point<T>(p1);
+  return edge;
 }
 
 template <class T>

@@ -10,14 +10,10 @@
 #include "core/valueerror.h"
 #include "geometry/vertexstack.h"
 #include "tests/common/testing.h"
+#include "tests/common/vector_testing.h"
 #include "tests/geometry/geometry_testing.h"
 
 namespace {
-
-template <class T>
-std::vector<T> valuesOf(const Vector<T>& v) {
-  return std::vector<T>(v.data(), v.data() + v.getSize());
-}
 
 std::vector<std::vector<unsigned>> plain(const std::vector<Vector<unsigned int>>& locators) {
   std::vector<std::vector<unsigned>> result;

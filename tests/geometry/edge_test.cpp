@@ -10,22 +10,10 @@
 #include "core/typeerror.h"
 #include "core/usageerror.h"
 #include "tests/common/testing.h"
+#include "tests/common/vector_testing.h"
 #include "tests/geometry/curves_testing.h"
 
 namespace {
-
-template <class T>
-Edge<T> edgeOf(std::initializer_list<T> p0, std::initializer_list<T> p1) {
-  Edge<T> edge(int(p0.size()));
-  edge[0] = point<T>(p0);
-  edge[1] = point<T>(p1);
-  return edge;
-}
-
-template <class T>
-std::vector<T> valuesOf(const Vector<T>& v) {
-  return std::vector<T>(v.data(), v.data() + v.getSize());
-}
 
 template <class T>
 class EdgeReal : public ::testing::Test {};

@@ -13,11 +13,11 @@
 #include <gtest/gtest.h>
 
 #include "core/numberformat.h"
-#include "core/progressmonitor.h"
 #include "geometry/curvestack.h"
 #include "geometry/quadmesh.h"
 #include "geometry/shapeset.h"
 #include "linalg/qavelsquarematrix.h"
+#include "tests/common/progress_testing.h"
 #include "tests/geometry/geometry_testing.h"
 
 // The named matrices of a fixture file: "name rows columns", then the rows (numbers in the "C"
@@ -58,20 +58,6 @@ Vertices<T> verticesFrom(const std::vector<std::vector<double>>& rows) {
     for (std::size_t k = 0; k < rows[i].size(); ++k) set[int(i)][int(k)] = T(rows[i][k]);
   return set;
 }
-
-// The notifications a subject sends, one text each: "started", "3/12", "finished", "canceled".
-class NotificationLog : public ProgressMonitor {
- public:
-  using ProgressMonitor::subjectProgressed;
-  void subjectStarted(const std::string&) override { events.push_back("started"); }
-  void subjectFinished(const std::string&) override { events.push_back("finished"); }
-  void subjectCanceled(const std::string&) override { events.push_back("canceled"); }
-  void subjectProgressed(int step, int total) override {
-    events.push_back(std::to_string(step) + "/" + std::to_string(total));
-  }
-
-  std::vector<std::string> events;
-};
 
 // A serrated leaf outline of n vertices in the plane z = 0: an ellipse-like blade with teeth.
 template <class T>

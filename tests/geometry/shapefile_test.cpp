@@ -18,27 +18,6 @@
 
 namespace {
 
-template <class Kind, class Call>
-void expectFileError(Call&& call, const std::string& what, const std::string& where,
-                     const std::string& file) {
-  try {
-    call();
-  } catch (const Kind& error) {
-    EXPECT_EQ(typeid(error), typeid(Kind));
-    EXPECT_EQ(error.getWhat(), what);
-    EXPECT_EQ(error.getWhere(), where);
-    EXPECT_EQ(error.getFilename(), file);
-    return;
-  } catch (const Exception& error) {
-    ADD_FAILURE() << "wrong error kind\n" << error;
-    return;
-  } catch (const std::exception& error) {
-    ADD_FAILURE() << "standard exception escaped: " << error.what();
-    return;
-  }
-  ADD_FAILURE() << "no error thrown, expected \"" << what << "\"";
-}
-
 template <class T>
 std::string written(const Shape<T>& shape) {
   std::ostringstream out;

@@ -1,5 +1,5 @@
 // Test helpers for the geometry tests that write files: a private temporary folder removed with
-// everything in it, and a numeric facet that writes decimal commas.
+// everything in it (and the decimal-comma locale of tests/common/decimalcomma.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <locale>
 #include <string>
+
+#include "tests/common/decimalcomma.h"
 
 class TemporaryFolder : public ::testing::Test {
  protected:
@@ -31,17 +32,4 @@ class TemporaryFolder : public ::testing::Test {
   static bool exists(const std::string& file) { return std::filesystem::exists(file); }
 
   std::string directory;
-};
-
-struct DecimalComma : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-  char do_thousands_sep() const override { return '.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
-
-// Makes a decimal-comma locale the global one while it lives.
-struct GlobalDecimalComma {
-  const std::locale previous =
-      std::locale::global(std::locale(std::locale::classic(), new DecimalComma));
-  ~GlobalDecimalComma() { std::locale::global(previous); }
 };

@@ -20,14 +20,6 @@ class TriMeshReal : public ::testing::Test {};
 TYPED_TEST_SUITE(TriMeshReal, RealTypes);
 
 template <class T>
-TriMesh<T> quietCube() {
-  testing::internal::CaptureStderr();
-  TriMesh<T> cube = TriMesh<T>::cube();
-  testing::internal::GetCapturedStderr();
-  return cube;
-}
-
-template <class T>
 double tolerance() {
   return std::is_same_v<T, float> ? 2e-6 : 1e-13;
 }

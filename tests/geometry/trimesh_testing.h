@@ -1,6 +1,8 @@
 // Builders shared by the triangular mesh tests: meshes from vertex and triangle lists, the
-// icosphere, and the mesh's triangles and lists as plain values.
+// icosphere, the quiet unit cube, and the mesh's triangles and lists as plain values.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
@@ -79,4 +81,13 @@ TriMesh<T> icosphere(int levels, double r = 1, std::array<double, 3> c = {0, 0, 
     for (int k = 0; k < 3; ++k) mesh[i][k] = T(c[k] + r * v[i][k]);
   for (const auto& t : f) mesh.addTriangle(t[0], t[1], t[2]);
   return mesh;
+}
+
+// The unit cube, without the lines that building it prints on the standard error.
+template <class T>
+TriMesh<T> quietCube() {
+  testing::internal::CaptureStderr();
+  TriMesh<T> cube = TriMesh<T>::cube();
+  testing::internal::GetCapturedStderr();
+  return cube;
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -37,22 +36,6 @@ TriMesh<T> readText(const std::string& text) {
   TriMesh<T> mesh;
   EXPECT_EQ(mesh.read(in), 8);
   return mesh;
-}
-
-template <class T>
-TriMesh<T> quietCube() {
-  testing::internal::CaptureStderr();
-  TriMesh<T> cube = TriMesh<T>::cube();
-  testing::internal::GetCapturedStderr();
-  return cube;
-}
-
-std::string output(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  std::string text;
-  char buffer[256];
-  while (pipe && fgets(buffer, sizeof buffer, pipe.get())) text += buffer;
-  return text;
 }
 
 // A stream buffer that takes `room` characters and then refuses every further one.
@@ -329,7 +312,7 @@ TEST_F(TriMeshFile, StlAsOtherMeshToolsReadIt) {
     mesh->export2AsciiSTL(out);
     out.close();
     std::istringstream oracle(
-        output("/usr/bin/python3 " VELLORA_TEST_DATA "/trimesh/stl_oracle.py " + file));
+        commandOutput("/usr/bin/python3 " VELLORA_TEST_DATA "/trimesh/stl_oracle.py " + file));
     int facets = 0;
     double volume = 0, area = 0, deviation = 1;
     oracle >> facets >> volume >> area >> deviation;
@@ -337,7 +320,7 @@ TEST_F(TriMeshFile, StlAsOtherMeshToolsReadIt) {
     EXPECT_NEAR(volume, mesh->volume(), 1e-4 * mesh->volume());
     EXPECT_NEAR(area, mesh->area(), 1e-4 * mesh->area());
     EXPECT_LT(deviation, 1e-4);
-    const std::string report = output("/usr/bin/admesh " + file + " 2>&1");
+    const std::string report = commandOutput("/usr/bin/admesh " + file + " 2>&1");
     EXPECT_NE(report.find("Header             : solid " + mesh->getName() + "\n"),
               std::string::npos)
         << report;

@@ -1,6 +1,5 @@
 #include "tests/host/host_testing.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -8,24 +7,14 @@
 
 #include "imaging/image.h"
 #include "imaging/imagewriter.h"
-
-void ensureHostApplication() {
-  static QApplication* application = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_host";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }();
-  (void)application;
-}
+#include "tests/common/qttesting.h"
 
 QString testPluginFile() {
   return QCoreApplication::applicationDirPath() + "/plugins/vellora_test_plugin.so";
 }
 
 PhotoFolder::PhotoFolder() {
-  ensureHostApplication();
+  ensureApplication();
   QImage grey(40, 30, QImage::Format_Grayscale8);
   grey.fill(200);
   grey.setDotsPerMeterX(2000);
@@ -57,8 +46,4 @@ HostOptions PhotoFolder::options(const QString& script, bool plugin) const {
   return options;
 }
 
-// The offscreen platform's screen and fontconfig's caches live until the process ends.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libqoffscreen.so\nleak:QScreen::QScreen\n"
-         "leak:QPlatformScreen::QPlatformScreen\nleak:QWindowSystemInterface::handleScreenAdded\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return VELLORA_OFFSCREEN_LEAKS; }

@@ -1,5 +1,5 @@
-// Fixtures of the host tests: the application object, a folder of small photographs, and a
-// host run on it with a script.
+// Fixtures of the host tests: a folder of small photographs (made in the one application object
+// of tests/common/qttesting.h), and a host run on it with a script.
 #pragma once
 
 #include <QString>
@@ -7,9 +7,6 @@
 #include <QTemporaryDir>
 
 #include "host/hostoptions.h"
-
-// Made once, offscreen; never destroyed.
-void ensureHostApplication();
 
 // The test plug-in built beside the test program.
 QString testPluginFile();

@@ -190,7 +190,7 @@ TEST(Colormap, ThermalRunsThroughItsRows) {
 }
 
 TEST(Colormap, ReadsTablesByColumnName) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string plain = dir.file("plain.txt"), extra = dir.file("extra.txt");
   std::ofstream(plain) << "Red\tGreen\tBlue\n300\t0\t-1\n1\t2\t3\n";
   std::ofstream(extra) << "Alpha\tBlue\tGreen\tRed\n9\t-1\t0\t300\n9\t3\t2\t1\n";
@@ -202,7 +202,7 @@ TEST(Colormap, ReadsTablesByColumnName) {
 }
 
 TEST(Colormap, TableErrorsPassOn) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string noBlue = dir.file("noblue.txt");
   std::ofstream(noBlue) << "Red\tGreen\n1\t2\n";
   expectError<FileReadError>([&] { Colormap map(dir.file("missing.txt")); }, "The file does not exist",

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/progressmonitor.h"
 #include "imaging/pixelmatrix.h"
+#include "tests/common/progress_testing.h"
 
 namespace filtertest {
 
@@ -39,19 +39,9 @@ PixelMatrix<T> readMatrix(const std::string& name) {
   return matrices.empty() ? PixelMatrix<T>() : matrices.front();
 }
 
-// The notifications a subject sends, one text each: "started", "3/12", "finished", "canceled".
-class Recorder : public ProgressMonitor {
- public:
-  using ProgressMonitor::subjectProgressed;
-  void subjectStarted(const std::string&) override { events.push_back("started"); }
-  void subjectFinished(const std::string&) override { events.push_back("finished"); }
-  void subjectCanceled(const std::string&) override { events.push_back("canceled"); }
-  void subjectProgressed(int step, int total) override {
-    events.push_back(std::to_string(step) + "/" + std::to_string(total));
-  }
-
-  std::vector<std::string> events;
-};
+// The log of notifications under the filter tests' name, a class of its own so that monitors
+// derived from it can name it.
+struct Recorder : NotificationLog {};
 
 // A rows x columns matrix of pseudo-random whole values in [low, high], the same for a seed.
 template <class T>

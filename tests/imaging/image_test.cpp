@@ -6,19 +6,11 @@
 #include "imaging/deptherror.h"
 #include "tests/common/testing.h"
 #include "tests/imaging/image_testing.h"
+#include "tests/imaging/pixelmatrix_testing.h"
+
+using pixeltest::micrometres;
 
 namespace {
-
-PixelCalibration micrometres(float width, float height) {
-  PixelCalibration c;
-  LengthUnit unit;
-  unit.setScale(-6);
-  c.setLengthUnit(unit);
-  c.setPixelWidth(width);
-  c.setPixelHeight(height);
-  c.compute();
-  return c;
-}
 
 // A TIFF-read image as the reader leaves it: format, pages and calibration set.
 Image fromFile(Image image) {

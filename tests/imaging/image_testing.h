@@ -1,9 +1,7 @@
-// Helpers of the image tests: a scratch directory removed at the end, the standard output of a
-// call, images filled from a list of bytes, and a recorder of progress notifications.
+// Helpers of the image tests (with the temporary folder of tests/common): the standard output of
+// a call, images filled from a list of bytes, and a recorder of progress notifications.
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <iostream>
@@ -14,24 +12,8 @@
 #include "core/progressmonitor.h"
 #include "core/progresssubject.h"
 #include "imaging/image.h"
+#include "tests/common/temporaryfolder.h"
 #include "tests/common/testing.h"
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vellora-images-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& name() const { return path; }
-  std::string file(const std::string& leaf) const { return path + "/" + leaf; }
-
- private:
-  std::string path;
-};
 
 inline std::string capturedOutput(const std::function<void()>& call) {
   std::ostringstream text;
@@ -85,22 +67,3 @@ class ProgressLog : public ProgressMonitor {
   int cancelAt;
 };
 
-// As expectError, for a file error kind whose file name must also match; the error is
-// returned for further checks.
-template <class Kind, class Call>
-Kind expectFileError(Call&& call, const std::string& what, const std::string& where,
-                     const std::string& filename) {
-  Kind caught;
-  expectError<Kind>(
-      [&] {
-        try {
-          call();
-        } catch (const Kind& error) {
-          caught = error;
-          throw;
-        }
-      },
-      what, where);
-  EXPECT_EQ(caught.getFilename(), filename);
-  return caught;
-}

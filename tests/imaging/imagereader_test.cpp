@@ -63,7 +63,7 @@ std::string imgFile(char fill) { return std::string("0000abcdefgh") + std::strin
 }  // namespace
 
 TEST(ImageReaderFormats, ImgFilesNeedTheirSuffix) {
-  TempDir dir;
+  TemporaryFolder dir;
   std::string bytes = imgFile('\x11');
   bytes[12] = '\x7f';
   bytes[12 + 512 * 511 + 511] = '\x01';
@@ -87,7 +87,7 @@ TEST(ImageReaderFormats, ImgFilesNeedTheirSuffix) {
 }
 
 TEST(ImageReaderFormats, ShortImgFilesAreReadErrors) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.file("short.img");
   writeBytes(path, imgFile('\x22').substr(0, 12 + 1000));
   const FileReadError error =
@@ -99,7 +99,7 @@ TEST(ImageReaderFormats, ShortImgFilesAreReadErrors) {
 }
 
 TEST(ImageReaderFormats, LeadingBytesDecideTheFormat) {
-  TempDir dir;
+  TemporaryFolder dir;
   const struct {
     std::string bytes;
     const char* what;
@@ -121,7 +121,7 @@ TEST(ImageReaderFormats, LeadingBytesDecideTheFormat) {
 }
 
 TEST(ImageReaderFormats, TheLsmTagTellsMicroscopeFiles) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.file("scan.lsm");
   TiffPage page;
   uint32_t magic = 0x0400494C;
@@ -145,7 +145,7 @@ TEST(ImageReaderFormats, TheLsmTagTellsMicroscopeFiles) {
 }
 
 TEST(ImageReaderTiff, ReadsGreyPaletteColourAndSixteenBitsAsStored) {
-  TempDir dir;
+  TemporaryFolder dir;
   TiffPage grey, rgb, rgba, deep, palette, whiteIsZero;
   rgb.samples = 3, rgb.photometric = PHOTOMETRIC_RGB;
   rgba.samples = 4, rgba.photometric = PHOTOMETRIC_RGB;
@@ -172,7 +172,7 @@ TEST(ImageReaderTiff, ReadsGreyPaletteColourAndSixteenBitsAsStored) {
 }
 
 TEST(ImageReaderTiff, PaletteTakesTheHighBytes) {
-  TempDir dir;
+  TemporaryFolder dir;
   TiffPage page;
   page.photometric = PHOTOMETRIC_PALETTE;
   page.colormap.assign(3 * 256, 0);
@@ -198,7 +198,7 @@ TEST(ImageReaderTiff, PaletteTakesTheHighBytes) {
 }
 
 TEST(ImageReaderTiff, RefusesLayoutsItCannotHold) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.file("refused.tif");
   TiffPage twelve, greyAlpha, huge;
   twelve.bits = 12;
@@ -225,7 +225,7 @@ TEST(ImageReaderTiff, RefusesLayoutsItCannotHold) {
 }
 
 TEST(ImageReaderTiff, SixteenBitColourFailsWhenTheImageIsSized) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.file("rgb48.tif");
   TiffPage page;
   page.bits = 16, page.samples = 3, page.photometric = PHOTOMETRIC_RGB;
@@ -242,7 +242,7 @@ TEST(ImageReaderTiff, SixteenBitColourFailsWhenTheImageIsSized) {
 }
 
 TEST(ImageReaderTiff, SeparatePlanesAreRefused) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.file("planar.tif");
   TiffPage page;
   page.samples = 3, page.photometric = PHOTOMETRIC_RGB, page.planar = PLANARCONFIG_SEPARATE;
@@ -256,7 +256,7 @@ TEST(ImageReaderTiff, SeparatePlanesAreRefused) {
 }
 
 TEST(ImageReaderTiff, FailedScanlinesAreReadErrors) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.file("truncated.tif");
   writeBytes(path, greyTiffBytes(100, 50, 5000, 1234));
   try {
@@ -273,7 +273,7 @@ TEST(ImageReaderTiff, FailedScanlinesAreReadErrors) {
 }
 
 TEST(ImageReaderTiff, ReportsRowsAndEndsCanceledWhenCanceled) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.file("rows.tif");
   TiffPage page;
   page.height = 4;
@@ -322,7 +322,7 @@ TEST(ImageReaderTiff, CalibrationFromResolutionsUnitAndDescription) {
       {RESUNIT_INCH, none, none, "unit=mm", -2, 1, 1, true},
       {RESUNIT_NONE, 0, 8, "", 0, 0.125f, 0.125f, true},  // a zero resolution is no resolution
   };
-  TempDir dir;
+  TemporaryFolder dir;
   for (const auto& c : cases) {
     TiffPage page;
     if (c.unit >= 0) page.resolutionUnit = uint16_t(c.unit);
@@ -340,7 +340,7 @@ TEST(ImageReaderTiff, CalibrationFromResolutionsUnitAndDescription) {
 }
 
 TEST(ImageReaderTiff, SpacingOfStacksWithACheckedConversion) {
-  TempDir dir;
+  TemporaryFolder dir;
   const struct {
     const char* description;
     int pages;
@@ -372,7 +372,7 @@ void hostWarningHandler(const char*, const char*, va_list) { ++hostWarnings; }
 }  // namespace
 
 TEST(ImageReaderTiff, LeavesTheProcessWideWarningHandlerAlone) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.file("warns.tif");
   TiffPage page;
   page.unknownTag = true;
@@ -387,7 +387,7 @@ TEST(ImageReaderTiff, LeavesTheProcessWideWarningHandlerAlone) {
 }
 
 TEST(ImageReaderTiff, ReadFileJoinsDirectoryAndName) {
-  TempDir dir;
+  TemporaryFolder dir;
   writeTiff(dir.file("a.tif"), TiffPage());
   for (const std::string& directory : {dir.name(), dir.name() + "/"}) {
     Image image;

@@ -63,7 +63,7 @@ TEST(ImageSourceFile, AnswersFromTheFileHeader) {
   EXPECT_EQ(source.getDepth(), 0);
   EXPECT_EQ(source.getColormap(), nullptr);
   EXPECT_EQ(source.getPixelCalibration(), PixelCalibration());
-  TempDir dir;
+  TemporaryFolder dir;
   TiffPage page = colourPage(640, 480);
   page.resolutionUnit = RESUNIT_CENTIMETER, page.xResolution = 4, page.yResolution = 4;
   writeTiff(dir.file("photo.tif"), page);
@@ -84,7 +84,7 @@ TEST(ImageSourceFile, AnswersFromTheFileHeader) {
 }
 
 TEST(ImageSourceFile, AFailedNameStaysSetWithoutSizes) {
-  TempDir dir;
+  TemporaryFolder dir;
   ImageSourceFile source;
   const std::string missing = dir.file("missing.tif");
   const FileReadError error =
@@ -98,7 +98,7 @@ TEST(ImageSourceFile, AFailedNameStaysSetWithoutSizes) {
 }
 
 TEST(ImageSourceFile, CopiesKeepTheirOwnHeader) {
-  TempDir dir;
+  TemporaryFolder dir;
   TiffPage palette;
   palette.photometric = PHOTOMETRIC_PALETTE;
   palette.colormap.assign(3 * 256, 0x8000);
@@ -125,7 +125,7 @@ TEST(ImageSourceFile, CopiesKeepTheirOwnHeader) {
 }
 
 TEST(ImageSourceTiffStackPlane, ReadsOnePageWithoutPaletteOrCalibration) {
-  TempDir dir;
+  TemporaryFolder dir;
   TiffPage page;
   page.width = 4, page.height = 3, page.photometric = PHOTOMETRIC_PALETTE;
   page.colormap.assign(3 * 256, 0xffff);
@@ -161,7 +161,7 @@ TEST(ImageSourceTiffStackPlane, ReadsOnePageWithoutPaletteOrCalibration) {
 }
 
 TEST(ImageSourceTiffStackPlane, ClonesKeepTheFirstFileAndItsSpacing) {
-  TempDir dir;
+  TemporaryFolder dir;
   TiffPage page;
   page.description = "spacing=2.5";
   writeTiff(dir.file("a.tif"), stackOf(2, page));
@@ -182,7 +182,7 @@ TEST(ImageSourceTiffStackPlane, ClonesKeepTheFirstFileAndItsSpacing) {
 }
 
 TEST(ImageSourceTiffStackPlane, PagesMustExistAndMatchTheFirst) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.file("odd.tif");
   TiffPage small;
   std::vector<TiffPage> pages = stackOf(2, small);
@@ -217,7 +217,7 @@ TEST(ImageSourceTiffStackPlane, PagesMustExistAndMatchTheFirst) {
 }
 
 TEST(ImageSourceTiffStackPlane, ACanceledReadEndsCanceled) {
-  TempDir dir;
+  TemporaryFolder dir;
   TiffPage page;
   page.height = 5;
   writeTiff(dir.file("rows.tif"), stackOf(2, page));

@@ -44,14 +44,6 @@ Image patterned(int width, int height, int depth) {
   return image;
 }
 
-std::string output(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen((command + " 2>&1").c_str(), "r"), pclose);
-  std::string text;
-  char buffer[256];
-  while (pipe && fgets(buffer, sizeof buffer, pipe.get())) text += buffer;
-  return text;
-}
-
 std::string contentOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -60,7 +52,7 @@ std::string contentOf(const std::string& path) {
 }  // namespace
 
 TEST(ImageWriter, GreyImageWithTheDefaultCalibration) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.file("grey.tif");
   const Image image = patterned(5, 3, 8);
   ImageWriter().write(image, path, false);
@@ -81,7 +73,7 @@ TEST(ImageWriter, GreyImageWithTheDefaultCalibration) {
 }
 
 TEST(ImageWriter, PaletteIsWrittenWith256Entries) {
-  TempDir dir;
+  TemporaryFolder dir;
   Image image = patterned(4, 4, 8);
   image.setGrayscale(256);
   ImageWriter().write(image, dir.file("ramp.tif"), false);
@@ -106,7 +98,7 @@ TEST(ImageWriter, PaletteIsWrittenWith256Entries) {
 }
 
 TEST(ImageWriter, CalibrationAsResolutionAndUnit) {
-  TempDir dir;
+  TemporaryFolder dir;
   const Image colour = calibrated(patterned(3, 2, 24), calibration(0.5f, 0.25f, -2));
   ImageWriter().write(colour, dir.file("cm.tif"), false);
   const TiffTags cm(dir.file("cm.tif"));
@@ -128,7 +120,7 @@ TEST(ImageWriter, CalibrationAsResolutionAndUnit) {
 }
 
 TEST(ImageWriter, SixteenBitsAsOneGreySample) {
-  TempDir dir;
+  TemporaryFolder dir;
   Image deep(3, 2, 16);
   auto* values = reinterpret_cast<unsigned short*>(deep.getData());
   for (int i = 0; i < 6; ++i) values[i] = static_cast<unsigned short>(i * 12000 + 1);
@@ -146,7 +138,7 @@ TEST(ImageWriter, SixteenBitsAsOneGreySample) {
 }
 
 TEST(ImageWriter, RoundTripKeepsPixelsPaletteAndCalibration) {
-  TempDir dir;
+  TemporaryFolder dir;
   struct Case {
     Image image;
     PixelCalibration calibration;
@@ -176,7 +168,7 @@ TEST(ImageWriter, RoundTripKeepsPixelsPaletteAndCalibration) {
 }
 
 TEST(ImageWriter, OtherProgramsReadWhatItWrites) {
-  TempDir dir;
+  TemporaryFolder dir;
   Image indexed = patterned(5, 3, 8);
   indexed.setColormap(Colormap::flag());
   const struct {
@@ -195,18 +187,19 @@ TEST(ImageWriter, OtherProgramsReadWhatItWrites) {
   for (const auto& c : cases) {
     const std::string path = dir.file(c.name);
     ImageWriter().write(c.image, path, false);
-    const std::string info = output("tiffinfo " + path);
+    const std::string info = commandOutput("tiffinfo " + path + " 2>&1");
     EXPECT_NE(info.find("Image Width: 5 Image Length: 3"), std::string::npos) << info;
     EXPECT_NE(info.find(c.photometric), std::string::npos) << info;
     EXPECT_NE(info.find(c.bits), std::string::npos) << info;
     EXPECT_EQ(info.find("Error"), std::string::npos) << info;
     EXPECT_EQ(info.find("Warning"), std::string::npos) << info;
-    EXPECT_EQ(output("identify -format '%w %h %z' " + path), "5 3 " + std::to_string(c.depth)) << c.name;
+    EXPECT_EQ(commandOutput("identify -format '%w %h %z' " + path + " 2>&1"), "5 3 " + std::to_string(c.depth))
+        << c.name;
   }
 }
 
 TEST(ImageWriter, OverwriteFlagAndOpenFailure) {
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.file("kept.tif");
   std::ofstream(path) << "old content";
   expectFileError<FileWriteError>([&] { ImageWriter().write(patterned(2, 2, 8), path, false); },
@@ -226,7 +219,7 @@ TEST(ImageWriter, OverwriteFlagAndOpenFailure) {
 
 TEST(ImageWriter, AFailedWriteIsReportedWithTheFileName) {
   // A file size limit makes the writes fail as a full disk would.
-  TempDir dir;
+  TemporaryFolder dir;
   const std::string path = dir.file("full.tif");
   struct rlimit old;
   getrlimit(RLIMIT_FSIZE, &old);
@@ -251,7 +244,7 @@ TEST(ImageWriter, AFailedWriteIsReportedWithTheFileName) {
 }
 
 TEST(ImageWriter, WriteFileJoinsDirectoryAndName) {
-  TempDir dir;
+  TemporaryFolder dir;
   const Image image = patterned(2, 3, 8);
   image.writeFile("plain.tif", dir.name(), false);
   image.writeFile("slash.tif", dir.name() + "/", false);

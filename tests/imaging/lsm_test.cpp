@@ -83,7 +83,7 @@ TEST(LsmHeader, SizesChannelsDirectoriesAndVoxelSizesInMicrometres) {
   const ImageSourceLSMStackPlane deep = sourceOf(fixture("lsm/deep.lsm"), 0, 0);
   EXPECT_EQ(deep.getDepth(), 16);
   EXPECT_EQ(deep.getVoxelSizeZ(), 1.0f);
-  TempDir dir;
+  TemporaryFolder dir;
   TiffPage page;
   writeLsm(dir.file("single.lsm"), page, 1, lsmBlock(3, 2, 5, 1));
   EXPECT_EQ(sourceOf(dir.file("single.lsm"), 0, 0).getVoxelSizeZ(), 1.0f);
@@ -117,7 +117,7 @@ TEST(LsmPlanes, ThumbnailsMissingChannelsAndContiguousChannelsAreRefused) {
   for (int frame : {-1, 2})
     expectError<RangeError>([&] { ImageReader().read(image, sourceOf(scan, 0, frame)); },
                             "LSM channel index out of range", planeWhere);
-  TempDir dir;
+  TemporaryFolder dir;
   TiffPage contiguous;
   contiguous.samples = 2;
   writeLsm(dir.file("contig.lsm"), contiguous, 2, lsmBlock(3, 2, 2, 2));
@@ -136,7 +136,7 @@ TEST(LsmPlanes, ThumbnailsMissingChannelsAndContiguousChannelsAreRefused) {
 }
 
 TEST(LsmHeader, ShortBlocksSizesOutsideTheLimitsAndOtherDepthsAreRefused) {
-  TempDir dir;
+  TemporaryFolder dir;
   TiffPage page;
   const struct {
     std::vector<uint8_t> block;
@@ -189,7 +189,7 @@ TEST(LsmPlanes, ACanceledReadEndsCanceledAndAShortFileIsAReadError) {
   EXPECT_EQ(image.getPixels()[2][0], 0);
   EXPECT_NE(image.getPixels()[1][1], 0);
 
-  TempDir dir;
+  TemporaryFolder dir;
   std::vector<uint8_t> bytes = fileBytes(fixture("lsm/scan.lsm"));
   bytes.resize(560);  // the second channel's strip ends early
   writeBytes(dir.file("short.lsm"), bytes);

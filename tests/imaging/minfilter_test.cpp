@@ -7,6 +7,7 @@
 
 #include "core/sizeerror.h"
 #include "tests/common/testing.h"
+#include "tests/common/vector_testing.h"
 #include "tests/imaging/filters_testing.h"
 #include "tests/imaging/pixelmatrix_testing.h"
 
@@ -14,19 +15,6 @@ using namespace filtertest;
 using namespace pixeltest;
 
 namespace {
-
-template <class T>
-Vector<T> vectorOf(std::initializer_list<long double> values) {
-  Vector<T> v(int(values.size()));
-  int i = 0;
-  for (long double x : values) v[i++] = T(x);
-  return v;
-}
-
-template <class T>
-std::vector<long double> valuesOf(const Vector<T>& v) {
-  return std::vector<long double>(v.data(), v.data() + v.getSize());
-}
 
 // The minimum over the clipped square, or over the pixels (a, b) of it with (a, b) and (a, j)
 // in the mask for a masked pixel (i, j); unmasked pixels keep their value.
@@ -82,9 +70,9 @@ TYPED_TEST(MinFilterTyped, LinesTakeTheMinimumOfTheClippedWindow) {
     std::vector<long double> expected = c.out;
     expected.push_back(99);
     expected.push_back(99);
-    EXPECT_EQ(valuesOf(out), expected) << "radius " << c.radius;
+    EXPECT_EQ(elementsOf(out), expected) << "radius " << c.radius;
     filter.apply(in, in);
-    EXPECT_EQ(valuesOf(in), c.out) << "in place, radius " << c.radius;
+    EXPECT_EQ(elementsOf(in), c.out) << "in place, radius " << c.radius;
   }
 }
 
@@ -180,9 +168,9 @@ TYPED_TEST(MinFilterTyped, MasksRestrictBothTheChangedAndTheUsedPixels) {
   Vector<T> out(3);
   filter.setRadius(1);
   filter.apply(vectorOf<T>({9, 0, 9}), out, vectorOf<T>({1, 0, 1}));
-  EXPECT_EQ(valuesOf(out), (std::vector<long double>{9, 0, 9}));
+  EXPECT_EQ(elementsOf(out), (std::vector<long double>{9, 0, 9}));
   filter.apply(vectorOf<T>({9, 4, 9, 1}), out = Vector<T>(4), vectorOf<T>({1, 1, 0, 1}));
-  EXPECT_EQ(valuesOf(out), (std::vector<long double>{4, 4, 9, 1}));
+  EXPECT_EQ(elementsOf(out), (std::vector<long double>{4, 4, 9, 1}));
 }
 
 TEST(MinFilter, RefusesShortOutputsAndMasksOfOtherSizes) {

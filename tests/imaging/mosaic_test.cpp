@@ -11,6 +11,7 @@
 #include "imaging/imagereader.h"
 #include "imaging/imagesourcefilemosaic.h"
 #include "tests/common/testing.h"
+#include "tests/common/vector_testing.h"
 #include "tests/imaging/image_testing.h"
 #include "tests/imaging/volume_testing.h"
 
@@ -44,8 +45,6 @@ ImageMosaic itemGrid(const std::string& path) {
   mosaic.setItemFilename(1, 1, "t11.tif", path);
   return mosaic;
 }
-
-std::vector<int> valuesOf(const Vector<int>& v) { return std::vector<int>(v.data(), v.data() + v.getSize()); }
 
 }  // namespace
 
@@ -167,7 +166,7 @@ TEST(ImageMosaic, APaletteGridGivesItsPaletteToThePicture) {
 }
 
 TEST(ImageMosaic, OneByOneGridsReadTheirTileAndEmptyOnesFailAsEmptyGrids) {
-  TempDir dir;
+  TemporaryFolder dir;
   std::filesystem::copy_file(tile("t00"), dir.file("t.tif"));
   ImageMosaic mosaic(1, 1);
   mosaic.setItemFilename(0, 0, "t.tif", dir.name());

@@ -9,10 +9,9 @@
 #include "core/programerror.h"
 #include "core/usageerror.h"
 #include "tests/common/testing.h"
+#include "tests/common/vector_testing.h"
 
 namespace {
-
-std::vector<int> valuesOf(const Vector<int>& v) { return std::vector<int>(v.data(), v.data() + v.getSize()); }
 
 TEST(NeighbourhoodFilter, BallModeIsRefusedUntilAccepted) {
   NeighbourhoodFilter filter;

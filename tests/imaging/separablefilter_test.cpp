@@ -8,6 +8,7 @@
 #include "core/sizeerror.h"
 #include "core/usageerror.h"
 #include "tests/common/testing.h"
+#include "tests/common/vector_testing.h"
 #include "tests/imaging/filters_testing.h"
 #include "tests/imaging/pixelmatrix_testing.h"
 #include "tests/imaging/voxelmatrix_testing.h"
@@ -17,19 +18,6 @@ using namespace pixeltest;
 using namespace voxeltest;
 
 namespace {
-
-template <class T>
-Vector<T> vectorOf(std::initializer_list<long double> values) {
-  Vector<T> v(int(values.size()));
-  int i = 0;
-  for (long double x : values) v[i++] = T(x);
-  return v;
-}
-
-template <class T>
-std::vector<long double> valuesOf(const Vector<T>& v) {
-  return std::vector<long double>(v.data(), v.data() + v.getSize());
-}
 
 template <class T>
 SeparableFilter<T> filterOf(const Vector<T>& k1, const Vector<T>& k2, const Vector<T>& k3 = Vector<T>()) {

@@ -72,10 +72,10 @@ TYPED_TEST_SUITE(TiffStacks, VoxelTypes);
 
 TYPED_TEST(TiffStacks, RoundTripWithTheirCalibrationUnderADecimalComma) {
   using T = TypeParam;
-  TempDir dir;
+  TemporaryFolder dir;
   VoxelMatrix<T> volume = patternVolume<T>(4, 5, 3);
   volume.setVoxelCalibration(millimetres(0.5f, 0.25f, 2.0f));
-  const CommaLocale comma;
+  const GlobalDecimalComma comma;
   volume.saveAsTiff(dir.file("s.tif"), false, false);
   VoxelMatrix<T> loaded = patternVolume<T>(1, 1, 1);
   loaded.loadTiffStackFile(dir.file("s.tif"));
@@ -87,7 +87,7 @@ TYPED_TEST(TiffStacks, RoundTripWithTheirCalibrationUnderADecimalComma) {
 }
 
 TEST(TiffStackSave, EveryPageCarriesItsNumberTheDescriptionAndTheResolutions) {
-  TempDir dir;
+  TemporaryFolder dir;
   VoxelMatrix<float> volume = patternVolume<float>(4, 5, 3);
   volume.setVoxelCalibration(calibrationIn(-6, 0.5f, 0.25f, 0.5f));
   volume.saveAsTiff(dir.file("plain.tif"), false, false);
@@ -123,7 +123,7 @@ TEST(TiffStackSave, EveryPageCarriesItsNumberTheDescriptionAndTheResolutions) {
 }
 
 TEST(TiffStackSave, LevelsAreTheLowBitsOrTheTruncatedValue) {
-  TempDir dir;
+  TemporaryFolder dir;
   VoxelMatrix<float> floats(1, 2, 1);
   floats(0, 0, 0) = 3.9f, floats(0, 1, 0) = 255.5f;
   VoxelMatrix<int> ints(1, 2, 1);
@@ -139,7 +139,7 @@ TEST(TiffStackSave, LevelsAreTheLowBitsOrTheTruncatedValue) {
 }
 
 TEST(TiffStackSave, RefusesExistingUnwritableAndFullFiles) {
-  TempDir dir;
+  TemporaryFolder dir;
   const VoxelMatrix<unsigned char> volume = patternVolume<unsigned char>(3, 3, 2);
   writeBytes(dir.file("old.tif"), {9, 9});
   expectFileError<FileWriteError>([&] { volume.saveAsTiff(dir.file("old.tif"), false, false); }, "File already exists",
@@ -161,7 +161,7 @@ TEST(TiffStackSave, RefusesExistingUnwritableAndFullFiles) {
 }
 
 TEST(TiffStackLoad, SixteenBitPagesSingleOnesAndTheSpacingDefault) {
-  TempDir dir;
+  TemporaryFolder dir;
   TiffPage deep;
   deep.bits = 16, deep.width = 2, deep.height = 1;
   deep.pixels = {0x34, 0x12, 0xff, 0xff};
@@ -185,7 +185,7 @@ TEST(TiffStackLoad, SixteenBitPagesSingleOnesAndTheSpacingDefault) {
 }
 
 TEST(TiffStackLoad, EveryPageIsCheckedBeforeTheMatrixChanges) {
-  TempDir dir;
+  TemporaryFolder dir;
   TiffPage first, wider, deeper, rgb16;
   wider.width = 4;
   deeper.bits = 16;
@@ -229,7 +229,7 @@ TEST(TiffStackOracle, ForeignStacksLoadAndOursPassTiffinfoAndTifffile) {
   ASSERT_EQ(sizesOf(deep.getSize()), (std::vector<int>{3, 4, 2}));
   EXPECT_EQ(deep(2, 3, 1), 1000 + patternValue(2, 3, 1) * 300);
   if (std::system("/usr/bin/python3 -c 'import numpy, tifffile' 2>/dev/null") != 0) GTEST_SKIP() << "no tifffile";
-  TempDir dir;
+  TemporaryFolder dir;
   VoxelMatrix<short> ours = patternVolume<short>(6, 7, 4);
   ours.setVoxelCalibration(calibrationIn(-6, 0.5f, 0.25f, 1.5f));
   ours.saveAsTiff(dir.file("ours.tif"), false, false);

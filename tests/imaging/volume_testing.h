@@ -1,17 +1,17 @@
 // Helpers of the volume tests: raw file bytes, a volume filled from its position, and the
-// committed fixtures of data/volumes (made by make_fixtures.py).
+// committed fixtures of data/volumes (made by make_fixtures.py); the decimal-comma locale of
+// tests/common/decimalcomma.h.
 #pragma once
 
-#include <clocale>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <locale>
 #include <string>
 #include <vector>
 
 #include "imaging/voxelmatrix.h"
+#include "tests/common/decimalcomma.h"
 
 namespace volumetest {
 
@@ -44,24 +44,5 @@ void appendValue(std::vector<uint8_t>& bytes, T value) {
   std::memcpy(raw, &value, sizeof(T));
   bytes.insert(bytes.end(), raw, raw + sizeof(T));
 }
-
-// Sets a decimal comma for C++ streams (and for C when such a locale is installed) while alive.
-class CommaLocale {
- public:
-  CommaLocale() : old(std::locale::global(std::locale(std::locale::classic(), new Comma))) {
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"})
-      if (std::setlocale(LC_ALL, name)) break;
-  }
-  ~CommaLocale() {
-    std::locale::global(old);
-    std::setlocale(LC_ALL, "C");
-  }
-
- private:
-  struct Comma : std::numpunct<char> {
-    char do_decimal_point() const override { return ','; }
-  };
-  std::locale old;
-};
 
 }  // namespace volumetest

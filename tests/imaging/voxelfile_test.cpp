@@ -53,10 +53,10 @@ TYPED_TEST_SUITE(VoxelFiles, VoxelTypes);
 
 TYPED_TEST(VoxelFiles, RoundTripInTheTypedFormatAtTheDocumentedOffsets) {
   using T = TypeParam;
-  TempDir dir;
+  TemporaryFolder dir;
   VoxelMatrix<T> volume = patternVolume<T>(3, 4, 2);
   volume.setVoxelCalibration(millimetres(0.5f, 0.25f, 2.0f));
-  const CommaLocale comma;
+  const GlobalDecimalComma comma;
   volume.save(dir.file("vol"), false);
   const std::vector<uint8_t> bytes = fileBytes(dir.file("vol.vm"));
   ASSERT_EQ(bytes.size(), 48 + 24 * sizeof(T));
@@ -96,7 +96,7 @@ TEST(VoxelFileTypes, CodesAndWidthsFollowTheElementType) {
   EXPECT_EQ(VoxelMatrix<float>().dataTypeId(), 5);
   EXPECT_EQ(VoxelMatrix<double>().dataTypeId(), 6);
   EXPECT_EQ(VoxelMatrix<long double>().dataTypeId(), 7);
-  TempDir dir;
+  TemporaryFolder dir;
   VoxelMatrix<long double>(1, 1, 1).save(dir.file("one"), false);
   EXPECT_EQ(fileBytes(dir.file("one.vm")).size(), 64u);
   VoxelMatrix<float> empty;
@@ -110,7 +110,7 @@ TEST(VoxelFileTypes, CodesAndWidthsFollowTheElementType) {
 }
 
 TEST(VoxelFileSave, CompletesTheNameFromTheLastComponentsSuffix) {
-  TempDir dir;
+  TemporaryFolder dir;
   ASSERT_EQ(mkdir(dir.file("dir.d").c_str(), 0755), 0);
   const struct {
     const char* given;
@@ -125,7 +125,7 @@ TEST(VoxelFileSave, CompletesTheNameFromTheLastComponentsSuffix) {
 }
 
 TEST(VoxelFileSave, RefusesAnExistingFileAnUnwritableOneAndAShortWrite) {
-  TempDir dir;
+  TemporaryFolder dir;
   const VoxelMatrix<int> volume = patternVolume<int>(2, 3, 2);
   writeBytes(dir.file("vol.vm"), {1, 2, 3});
   expectFileError<FileWriteError>([&] { volume.save(dir.file("vol"), false); }, "File already exists", saveWhere,
@@ -141,11 +141,15 @@ TEST(VoxelFileSave, RefusesAnExistingFileAnUnwritableOneAndAShortWrite) {
                                   dir.file("full.vm"));
   VoxelMatrix<int> headerOnly;
   headerOnly.loadHeader(dir.file("vol.vm"));
+  EXPECT_TRUE(volume.hasVoxelData());
+  EXPECT_FALSE(headerOnly.hasVoxelData());
+  EXPECT_FALSE(headerOnly.hasUniformPlanes());
+  EXPECT_TRUE(VoxelMatrix<int>().hasVoxelData());
   expectError<SizeError>([&] { headerOnly.save(dir.file("h"), true); }, "This matrix holds no voxel data", saveWhere);
 }
 
 TEST(VoxelFileLoad, TypeCodesDecideAndLengthsConfirm) {
-  TempDir dir;
+  TemporaryFolder dir;
   const VoxelMatrix<float> floats = patternVolume<float>(2, 3, 2);
   floats.save(dir.file("f"), false);
   VoxelMatrix<double> doubles = patternVolume<double>(1, 2, 1);
@@ -176,7 +180,7 @@ TEST(VoxelFileLoad, TypeCodesDecideAndLengthsConfirm) {
 }
 
 TEST(VoxelFileLoad, TheUntypedFormatLoadsIntoAnyTypeAndKeepsTheCalibration) {
-  TempDir dir;
+  TemporaryFolder dir;
   std::vector<uint8_t> bytes = untypedHeader(2, 3, 2);
   for (int k = 0; k < 2; ++k)
     for (int i = 0; i < 2; ++i)
@@ -197,7 +201,7 @@ TEST(VoxelFileLoad, TheUntypedFormatLoadsIntoAnyTypeAndKeepsTheCalibration) {
 }
 
 TEST(VoxelFileLoad, MalformedFilesAreRefusedWithTheirNameAndChangeNothing) {
-  TempDir dir;
+  TemporaryFolder dir;
   const struct {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -243,7 +247,7 @@ TEST(VoxelFileLoad, MalformedFilesAreRefusedWithTheirNameAndChangeNothing) {
 }
 
 TEST(VoxelFileHeader, AHeaderOnlyMatrixHoldsNoPlanesUntilItIsSizedOrLoaded) {
-  TempDir dir;
+  TemporaryFolder dir;
   writeBytes(dir.file("old.vm"), withVoxels(untypedHeader(10, 20, 5), 10 * 20 * 5 * 4));
   VoxelMatrix<float> volume = patternVolume<float>(10, 20, 5);
   volume.loadHeader(dir.file("old.vm"));
@@ -268,7 +272,7 @@ TEST(VoxelFileHeader, AHeaderOnlyMatrixHoldsNoPlanesUntilItIsSizedOrLoaded) {
 }
 
 TEST(VoxelFilePlane, ReadsOnePlaneByItsOffsetAndRefusesPlanesOutside) {
-  TempDir dir;
+  TemporaryFolder dir;
   const VoxelMatrix<double> volume = patternVolume<double>(3, 2, 4);
   volume.save(dir.file("v"), false);
   const char* where = "PixelMatrix<T> VoxelMatrix<T>::loadPlane(const string&, int)";
@@ -289,7 +293,7 @@ TEST(VoxelFilePlane, ReadsOnePlaneByItsOffsetAndRefusesPlanesOutside) {
 // The committed oracle reads a written file with struct and numpy.
 TEST(VoxelFileOracle, PythonReadsTheHeaderAndTheVoxelsWritten) {
   if (std::system("/usr/bin/python3 -c 'import numpy' 2>/dev/null") != 0) GTEST_SKIP() << "no numpy";
-  TempDir dir;
+  TemporaryFolder dir;
   VoxelMatrix<float> volume = patternVolume<float>(5, 7, 3);
   volume(4, 6, 2) = -1.5f;
   volume.setVoxelCalibration(millimetres(0.5f, 0.25f, 2.0f));
@@ -301,7 +305,7 @@ TEST(VoxelFileOracle, PythonReadsTheHeaderAndTheVoxelsWritten) {
 }
 
 TEST(VoxelFileStreams, TheStreamMembersWriteAndReadTheSameBytesAsTheNamedOnes) {
-  TempDir dir;
+  TemporaryFolder dir;
   VoxelMatrix<unsigned short> volume = patternVolume<unsigned short>(3, 2, 2);
   volume.setVoxelCalibration(millimetres(0.5f, 0.25f, 2.0f));
   volume.save(dir.file("named"), false);

@@ -105,6 +105,9 @@ TEST(VoxelMatrixArithmetic, APlaneOfOtherSizesFailsInItsOwnStep) {
   VoxelMatrix<int> a = voxelsOf<int>(1, 2, 2, {1, 2, 3, 4});
   VoxelMatrix<int> b = a;
   b[1] = pixeltest::pixelsOf<int>(2, 2, {1, 1, 1, 1});
+  EXPECT_TRUE(a.hasUniformPlanes());
+  EXPECT_TRUE(b.hasVoxelData());
+  EXPECT_FALSE(b.hasUniformPlanes());
   expectError<SizeError>([&] { a += b; }, "The dimensions of the two matrices differ",
                          "void Matrix<T>::operator+=(const Matrix&)");
   EXPECT_EQ(voxelValues(a), (std::vector<long double>{2, 4, 3, 4}));

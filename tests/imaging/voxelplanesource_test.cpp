@@ -100,7 +100,7 @@ TEST(VoxelPlaneSource, PlanesOutsideTheMatrixAsItIsNowAreRefused) {
 }
 
 TEST(VoxelFilePlaneSource, ShowsAPlaneOfTheFileAsEightBitsReadingOnlyThatPlane) {
-  TempDir dir;
+  TemporaryFolder dir;
   const VoxelMatrix<float> volume = sampleVolume(10, 20, 5);
   volume.save(dir.file("v"), false);
   ImageSourceVoxelMatrixFilePlane source;
@@ -128,7 +128,7 @@ TEST(VoxelFilePlaneSource, ShowsAPlaneOfTheFileAsEightBitsReadingOnlyThatPlane) 
 }
 
 TEST(VoxelFilePlaneSource, HeaderErrorsPassOnAndAChangedFileIsCheckedAgain) {
-  TempDir dir;
+  TemporaryFolder dir;
   ImageSourceVoxelMatrixFilePlane source;
   expectFileError<FileReadError>([&] { source.setVoxelMatrixFilename(dir.file("none.vm")); },
                                  "Cannot open file for reading", "void VoxelMatrix<T>::loadHeader(const string&)",

@@ -17,6 +17,7 @@
 #include "core/usageerror.h"
 #include "core/valueerror.h"
 #include "linalg/dataset.h"
+#include "tests/common/decimalcomma.h"
 #include "tests/common/testing.h"
 
 namespace {
@@ -42,12 +43,6 @@ DataSet readFrom(const std::string& text, char separator = '\t') {
   return table;
 }
 
-// Decimal comma and grouped thousands, as a host application may set them.
-struct Comma : std::numpunct<char> {
-  char do_decimal_point() const override { return ','; }
-  char do_thousands_sep() const override { return '.'; }
-  std::string do_grouping() const override { return "\3"; }
-};
 
 // A leaf measures table: text, int and float columns, written row by row.
 DataSet leafTable() {
@@ -407,7 +402,7 @@ TEST(DataSetText, NumbersIgnoreTheStreamLocale) {
   table.setValue("x", 0, 1234567);
   table.setValue("y", 0, 0.5);
   std::ostringstream stream;
-  stream.imbue(std::locale(std::locale::classic(), new Comma));
+  stream.imbue(std::locale(std::locale::classic(), new DecimalComma));
   stream.precision(3);
   stream << table;
   EXPECT_EQ(stream.str(), "x\ty\n1234567\t0.500\n");
@@ -534,17 +529,13 @@ TEST_F(DataSetFiles, SavesAndLoadsWithTheSeparator) {
 }
 
 TEST_F(DataSetFiles, SavesAndLoadsWhateverTheProcessLocale) {
-  struct GlobalLocale {
-    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Comma));
-    ~GlobalLocale() { std::locale::global(previous); }
-  };
   const std::string file = path("leaf.txt");
   DataSet table = leafTable();
   table.setValue("Count", 2, 1234567);
   std::string text;
   DataSet back;
   {
-    const GlobalLocale comma;
+    const GlobalDecimalComma comma;
     table.save(file, false);
     text = contents(file);
     back.load(file);

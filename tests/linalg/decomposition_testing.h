@@ -9,6 +9,7 @@
 
 #include "linalg/qavelmatrix.h"
 #include "linalg/qavelsquarematrix.h"
+#include "tests/common/vector_testing.h"
 
 namespace decomposition {
 
@@ -36,14 +37,6 @@ SquareMatrix<T> squareOf(Rows values) {
   SquareMatrix<T> m(int(values.size()));
   fillRows(m, values);
   return m;
-}
-
-template <class T>
-Vector<T> vectorOf(std::initializer_list<long double> values) {
-  Vector<T> v(int(values.size()));
-  int i = 0;
-  for (long double x : values) v[i++] = T(x);
-  return v;
 }
 
 template <class T>

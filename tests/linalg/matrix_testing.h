@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "linalg/qavelmatrix.h"
-#include "tests/linalg/vector_testing.h"
+#include "tests/common/vector_testing.h"
 
 namespace matrixtest {
 

@@ -5,7 +5,7 @@
 #include "core/usageerror.h"
 #include "linalg/qavelvector.h"
 #include "tests/common/testing.h"
-#include "tests/linalg/vector_testing.h"
+#include "tests/common/vector_testing.h"
 
 namespace {
 

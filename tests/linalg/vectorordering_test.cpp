@@ -149,7 +149,7 @@ TYPED_TEST_SUITE(VectorOrder, ElementTypes);
 
 TYPED_TEST(VectorOrder, Predicates) {
   using T = TypeParam;
-  struct Case { std::initializer_list<double> values; bool constant, increasing, decreasing, symmetrical; };
+  struct Case { std::initializer_list<long double> values; bool constant, increasing, decreasing, symmetrical; };
   const Case cases[] = {
       {{1}, true, true, false, true},
       {{0, 0, 1}, false, true, false, false},

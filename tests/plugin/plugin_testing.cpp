@@ -16,39 +16,27 @@
 
 #include "imaging/image.h"
 #include "imaging/imagewriter.h"
+#include "tests/common/qttesting.h"
 
-// The offscreen platform never frees its screen; Qt's own frames stop the stacks there.
+// Qt's own frames stop the stacks of the offscreen platform's leaks there.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libqoffscreen.so\n"
-         "leak:QScreen::QScreen\n"
-         "leak:QPlatformScreen::QPlatformScreen\n"
-         "leak:QWindowSystemInterface::handleScreenAdded\n"
-         "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
-         "leak:QObject::QObject\n";
+  return VELLORA_OFFSCREEN_LEAKS
+      "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n"
+      "leak:QObject::QObject\n";
 }
 
 namespace {
 
-// The application of the whole test program, offscreen unless a platform is chosen.
+// The application of the whole test program, and the folder of the test folders.
 class Application : public ::testing::Environment {
  public:
   void SetUp() override {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    application = std::make_unique<QApplication>(argc, argv);
+    ensureApplication();
     folders = std::make_unique<QTemporaryDir>();
   }
-  void TearDown() override {
-    folders.reset();
-    application.reset();
-  }
+  void TearDown() override { folders.reset(); }
 
   static std::unique_ptr<QTemporaryDir> folders;
-
- private:
-  int argc = 1;
-  char name[12] = "test_plugin";
-  char* argv[2] = {name, nullptr};
-  std::unique_ptr<QApplication> application;
 };
 
 std::unique_ptr<QTemporaryDir> Application::folders;

@@ -159,7 +159,7 @@ TEST(ProjectFile, RefusesValuesThatTheFileCannotHold) {
 TEST(ProjectFile, PlainNamesStayInTheirFolder) {
   for (const char* name : {"oaks", "leaf_01", "a.b", "été 2024"})
     EXPECT_TRUE(ProjectFile::isPlainName(QString::fromUtf8(name))) << name;
-  for (const char* name : {"", "/etc/passwd", "../oaks", "..", "a/b", "a..b"})
+  for (const char* name : {"", ".", "/etc/passwd", "../oaks", "..", "a/b", "a..b"})
     EXPECT_FALSE(ProjectFile::isPlainName(name)) << name;
 }
 

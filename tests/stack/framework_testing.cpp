@@ -1,18 +1,6 @@
 #include "tests/stack/framework_testing.h"
 
-#include <QApplication>
 #include <algorithm>
-
-void ensureApplication() {
-  static QApplication* application = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    return new QApplication(argc, argv);
-  }();
-  (void)application;
-}
 
 void RecordingClient::processSliceAction(ZRNSliceAction& action) {
   record("processSliceAction", nullptr);
@@ -53,5 +41,4 @@ ObservableStack::ObservableStack() : stack(std::make_unique<ZRNStack>()) {
   }
 }
 
-// Fontconfig keeps its caches until the process ends; Qt never frees them.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return VELLORA_OFFSCREEN_LEAKS; }

@@ -1,21 +1,17 @@
 #include "tests/stack/stack_testing.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 
 #include "imaging/imagesourcefile.h"
 #include "imaging/imagewriter.h"
 
-TemporaryFolder::TemporaryFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "stack_test_XXXXXX").string();
-  folder = std::string(mkdtemp(pattern.data())) + "/";
-}
-
-TemporaryFolder::~TemporaryFolder() { std::filesystem::remove_all(folder); }
-
-std::string TemporaryFolder::subfolder(const std::string& name) const {
-  std::filesystem::create_directories(folder + name);
-  return folder + name + "/";
+std::vector<std::string> filesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 Image greyImage(int width, int height, int offset) {

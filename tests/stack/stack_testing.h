@@ -1,10 +1,11 @@
-// Fixtures of the stack tests: a temporary folder with small TIFF images written by the
-// system's own writer, slices on them, and tiny vertex sets.
+// Fixtures of the stack tests: small TIFF images written by the system's own writer into a
+// temporary folder (tests/common/temporaryfolder.h), slices on them, and tiny vertex sets.
 #pragma once
 
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "geometry/vertices.h"
 #include "imaging/image.h"
@@ -12,23 +13,10 @@
 #include "stack/modelitem.h"
 #include "stack/stack.h"
 #include "stack/stackslice.h"
+#include "tests/common/temporaryfolder.h"
 
-// A fresh folder below the system's temporary folder, removed with its content.
-class TemporaryFolder {
- public:
-  TemporaryFolder();
-  ~TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-  // The folder, ending with "/".
-  const std::string& path() const { return folder; }
-  // A subfolder, created; ends with "/".
-  std::string subfolder(const std::string& name) const;
-
- private:
-  std::string folder;
-};
+// The names of the files in a folder, sorted.
+std::vector<std::string> filesIn(const std::string& folder);
 
 // An 8-bit grey image whose pixel (x, y) is (x + 3 y) mod 256 plus the offset.
 Image greyImage(int width, int height, int offset = 0);

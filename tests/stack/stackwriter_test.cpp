@@ -58,15 +58,6 @@ std::vector<std::string> dataLines(const std::string& text, int item) {
   return lines;
 }
 
-// The files of a folder, by name.
-std::vector<std::string> filesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 }  // namespace
 
 TEST(StackWriter, WritesTheExampleFileByteForByte) {

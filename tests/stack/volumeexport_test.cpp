@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,16 +47,6 @@ PixelCalibration micrometres(float width, float aspect) {
   return calibration;
 }
 
-std::string output(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    pclose(pipe);
-  }
-  return text;
-}
-
 // The file's statements as blocks, read while the keyword table lives.
 Description described(const std::string& file) {
   const StackIO vocabulary;
@@ -65,26 +54,6 @@ Description described(const std::string& file) {
   const Description d = describe(parseStatements(readFile(file), error), error);
   EXPECT_EQ(error, "") << file;
   return d;
-}
-
-// The file names in the folder, sorted.
-std::vector<std::string> filesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-template <class Call>
-void expectFileWriteError(Call call, const std::string& what, const std::string& where,
-                          const std::string& filename) {
-  expectError<FileWriteError>(call, what, where);
-  try {
-    call();
-  } catch (const FileWriteError& error) {
-    EXPECT_EQ(error.getFilename(), filename);
-  }
 }
 
 // Runs in another working directory and comes back.
@@ -120,7 +89,7 @@ TEST(VolumeExport, WritesThePlanesAndTheDescriptionOfTheirStack) {
             "\nImagesPath \"img/\";\n"
             "\nSLICE \"000\" \"vol_000.tif\";\nSliceSize1 4;\nSliceSize2 5;\n"
             "\nSLICE \"001\" \"vol_001.tif\";\nSliceSize1 4;\nSliceSize2 5;\n");
-  const std::string info = output("tiffinfo " + images + "vol_001.tif 2>&1");
+  const std::string info = commandOutput("tiffinfo " + images + "vol_001.tif 2>&1");
   EXPECT_NE(info.find("Image Width: 5 Image Length: 4"), std::string::npos) << info;
   EXPECT_NE(info.find("Bits/Sample: 8"), std::string::npos) << info;
   EXPECT_NE(info.find("Samples/Pixel: 1"), std::string::npos) << info;
@@ -288,7 +257,7 @@ TEST(VolumeExport, NamesThatLeaveTheFoldersAreRefusedBeforeAnythingIsWritten) {
 TEST(VolumeExport, AMissingImagesFolderFailsAtTheFirstPlane) {
   TemporaryFolder folder;
   const std::string missing = folder.path() + "missing/";
-  expectFileWriteError(
+  expectFileError<FileWriteError>(
       [&] {
         StackWriter().saveAsStack(volumeOf<int>(2, 2, 2, pattern), "v", missing, folder.path(),
                                   micrometres(1, 1), 1);
@@ -302,14 +271,14 @@ TEST(VolumeExport, ADescriptionThatCannotBeWrittenIsAnError) {
   const std::string images = folder.subfolder("img");
   const VoxelMatrix<int> volume = volumeOf<int>(2, 2, 2, pattern);
   const std::string missing = folder.path() + "missing/";
-  expectFileWriteError(
+  expectFileError<FileWriteError>(
       [&] {
         StackWriter().saveAsStack(volume, "v", images, missing, micrometres(1, 1), 1);
       },
       "Cannot write the stack description file", memberWhere, missing + "v.sdf");
   EXPECT_EQ(filesIn(images), (std::vector<std::string>{"v_000.tif", "v_001.tif"}));
   // A name the description cannot quote ends the same way.
-  expectFileWriteError(
+  expectFileError<FileWriteError>(
       [&] {
         saveVolumeAsStack(volumeOf<double>(2, 2, 1, pattern), "say \"hi\"", images,
                           folder.path(), micrometres(1, 1), 1);
@@ -340,8 +309,7 @@ TEST(VolumeExport, AVolumeWithoutVoxelDataIsRefused) {
   const auto call = [&] {
     saveVolumeAsStack(header, "h", images, folder.path(), micrometres(1, 1), 1);
   };
-  expectError<SizeError>(call, "This matrix holds no voxel data",
-                         "VoxelMatrix<T> VoxelMatrix<T>::copy(...) const");
+  expectError<SizeError>(call, "This matrix holds no voxel data", "void saveVolumeAsStack(...)");
   try {
     call();
   } catch (const SizeError& error) {
@@ -349,6 +317,16 @@ TEST(VolumeExport, AVolumeWithoutVoxelDataIsRefused) {
   }
   EXPECT_TRUE(filesIn(images).empty());
   EXPECT_FALSE(std::filesystem::exists(folder.path() + "h.sdf"));
+}
+
+TEST(VolumeExport, APlaneOfOtherSizesIsRefused) {
+  TemporaryFolder folder;
+  VoxelMatrix<int> volume = volumeOf<int>(2, 3, 2, pattern);
+  volume[1].setSize(3, 3, true);
+  expectError<SizeError>(
+      [&] { StackWriter().saveAsStack(volume, "v", folder.path(), folder.path(), micrometres(1, 1), 1); },
+      "A plane differs in size from the matrix", memberWhere);
+  EXPECT_TRUE(filesIn(folder.path()).empty());
 }
 
 // -1, 2.7, 255, 256 and 300 give 255, 2, 255, 0 and 44 for every element type; the planes read
@@ -454,7 +432,7 @@ TEST(VolumeExport, TheHostOpensTheImagesThatTheDescriptionNames) {
   std::ofstream(script) << "save " << folder.path() << "host.sdf\n";
   const std::string command = "QT_QPA_PLATFORM=offscreen '" + host.string() + "' --timeout 60 " +
                               "--script '" + script + "' '" + folder.path() + opened + "' 2>&1";
-  const std::string log = output(command);
+  const std::string log = commandOutput(command);
   const Description theirs = described(folder.path() + "host.sdf");
   ASSERT_EQ(theirs.slices.size(), ours.slices.size()) << log;
   for (std::size_t k = 0; k < ours.slices.size(); ++k) {

@@ -1,4 +1,4 @@
-// Building small vectors for the linalg tests.
+// Building small vectors in the tests, and reading their elements back as plain values.
 #pragma once
 
 #include <algorithm>
@@ -28,4 +28,10 @@ Vector<T> vectorOf(std::initializer_list<long double> values) {
 template <class T>
 std::vector<T> valuesOf(const Vector<T>& v) {
   return std::vector<T>(v.data(), v.data() + std::max(v.getSize(), 0));
+}
+
+// The elements as long double, to compare with one list of values whatever the element type.
+template <class T>
+std::vector<long double> elementsOf(const Vector<T>& v) {
+  return std::vector<long double>(v.data(), v.data() + std::max(v.getSize(), 0));
 }
