@@ -270,7 +270,9 @@ TEST(PrincipalAxes, TheTransformCentresAndAlignsTheShape) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_NEAR(c[i], 0, 1e-12);
     for (int j = 0; j < 3; ++j)
-      if (i != j) EXPECT_NEAR(M[i][j], 0, 1e-9 * M[0][0]);
+      if (i != j) {
+        EXPECT_NEAR(M[i][j], 0, 1e-9 * M[0][0]);
+      }
   }
   EXPECT_GT(M[0][0], M[1][1]);
   EXPECT_GT(M[1][1], M[2][2]);

@@ -59,8 +59,9 @@ TEST_F(ShapeFileText, RealsTakeSixSignificantDigitsWhateverTheLocale) {
     const Vertices<double> set = vertexSet<double>({{value}}, 1);
     EXPECT_EQ(written(set), "# 6\n# 1\n# 1\n" + printfG6(value) + "\n") << value;
     const Vertices<float> single = vertexSet<float>({{float(value)}}, 1);
-    if (value < 1e38)
+    if (value < 1e38) {
       EXPECT_EQ(written(single), "# 6\n# 1\n# 1\n" + printfG6(double(float(value))) + "\n");
+    }
     const Vertices<long double> wide = vertexSet<long double>({{(long double)value}}, 1);
     char text[64];
     std::snprintf(text, sizeof text, "%.6Lg", (long double)value);

@@ -364,8 +364,9 @@ TEST(NormalizationOutput, TheBinFileWarningNamesTheEmptyBinsAndItsCancelWritesNo
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(informative, "Bin(s) 2  are empty");
     EXPECT_EQ(preset, QMessageBox::Cancel);
-    if (QString(answer) == "Cancel")
+    if (QString(answer) == "Cancel") {
       EXPECT_EQ(filesIn(folder, "*.sdf").size() + filesIn(folder, "*.cv").size(), 0);
+    }
   }
   EXPECT_EQ(filesIn(folder, "*.tif"),
             (QStringList{"box_norm_cl_ud_3_01.tif", "box_norm_cl_ud_3_03.tif"}));
