@@ -848,15 +848,7 @@ void VoxelMatrix<T>::loadTiffStackFile(const std::string& name) {
 }
 
 #define VELLORA_VOXEL_MATRIX(T) template class VoxelMatrix<T>;
-VELLORA_VOXEL_MATRIX(char)
-VELLORA_VOXEL_MATRIX(unsigned char)
-VELLORA_VOXEL_MATRIX(short)
-VELLORA_VOXEL_MATRIX(unsigned short)
-VELLORA_VOXEL_MATRIX(int)
-VELLORA_VOXEL_MATRIX(unsigned int)
-VELLORA_VOXEL_MATRIX(float)
-VELLORA_VOXEL_MATRIX(double)
-VELLORA_VOXEL_MATRIX(long double)
+VELLORA_FOR_EACH_VOXEL_TYPE(VELLORA_VOXEL_MATRIX)
 #undef VELLORA_VOXEL_MATRIX
 
 #define VELLORA_VOXEL_CONVERSION(T, U) template VoxelMatrix<U> VoxelMatrix<T>::toType<U>() const;
