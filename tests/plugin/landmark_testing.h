@@ -11,9 +11,8 @@
 #include "plugin/modelsmanager.h"
 #include "stack/framework/zrneventclient.h"
 #include "stack/framework/zrnstack.h"
-
-class Model;
-class ModelItem;
+#include "stack/model.h"
+#include "stack/modelitem.h"
 
 using Points = std::vector<std::pair<int, int>>;
 
@@ -29,10 +28,38 @@ class LandmarkStack {
   std::unique_ptr<ZRNStack> stack;
 };
 
-// The model of that name, made (a point set, or a polygon for "Contour") on first use.
-Model& landmarkModel(Stack& stack, const std::string& name);
+// The model of that name, made (a point set, or a polygon for "Contour") on first use. Defined
+// here, as the next one, for the benchmarks too.
+inline Model& landmarkModel(Stack& stack, const std::string& name) {
+  const int index = stack.findModel(name);
+  if (index >= 0) return *stack.getModel(index);
+  auto* model = new Model;
+  model->setName(name);
+  ModelProperties properties;
+  properties.setDefaults();
+  properties.setGeometry(name == "Contour" ? PrimitivePolygon : PrimitivePolypoint);
+  model->setProperties(properties);
+  stack.addModel(model);
+  return *model;
+}
+
 // A new item of that model on slice i, attached without an event.
-ModelItem& addLandmarkItem(Stack& stack, int i, const std::string& name, const Points& points);
+inline ModelItem& addLandmarkItem(Stack& stack, int i, const std::string& name,
+                                  const Points& points) {
+  auto* item = new ModelItem;
+  item->setModel(&landmarkModel(stack, name));
+  item->setSlice(stack.getSlice(i));
+  Vertices<int> vertices(2, 0, 0, 0);
+  for (const auto& [x, y] : points) {
+    Vector<int> v(2);
+    v[0] = x;
+    v[1] = y;
+    vertices.append(v);
+  }
+  item->setVertices(vertices);
+  item->attach();
+  return *item;
+}
 
 // The points of an item.
 Points pointsOf(const ModelItem& item);
