@@ -56,3 +56,11 @@ void EventLog::modelItemCreateEvent(ZRNModelItemCreateEvent& event) {
 void EventLog::modelItemVertexEvent(ZRNModelItemVertexEvent& event) {
   entries.push_back({"vertex", event.getItem()});
 }
+
+void ModelEventLines::modelCreateEvent(ZRNModelCreateEvent& event) {
+  lines.push_back("create " + event.getModel().getName());
+}
+
+void ModelEventLines::modelDeleteEvent(ZRNModelDeleteEvent& event) {
+  lines.push_back("delete " + event.getModel().getName());
+}

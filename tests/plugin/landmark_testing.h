@@ -1,6 +1,6 @@
 // Fixtures of the landmark tests: an observable stack of named slices whose items are given as
-// integer points, the rectangle outline that the integrity tests re-base, and a client that
-// records the model and item events it receives.
+// integer points, the rectangle outline that the integrity tests re-base, and clients that
+// record the model and item events they receive.
 #pragma once
 
 #include <memory>
@@ -82,6 +82,16 @@ class EventLog : public ZRNEventClient {
   void modelCreateEvent(ZRNModelCreateEvent& event) override;
   void modelItemCreateEvent(ZRNModelItemCreateEvent& event) override;
   void modelItemVertexEvent(ZRNModelItemVertexEvent& event) override;
+};
+
+// Records "create <model>" and "delete <model>" as the model events arrive, into lines that
+// the logs derived from it extend.
+class ModelEventLines : public ZRNEventClient {
+ public:
+  void modelCreateEvent(ZRNModelCreateEvent& event) override;
+  void modelDeleteEvent(ZRNModelDeleteEvent& event) override;
+
+  std::vector<std::string> lines;
 };
 
 // The manager with its cache and handles in reach, on the fixture's stack.
