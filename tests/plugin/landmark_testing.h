@@ -28,6 +28,18 @@ class LandmarkStack {
   std::unique_ptr<ZRNStack> stack;
 };
 
+// The points as a plane vertex set on a pool of its own.
+inline Vertices<int> verticesOf(const Points& points) {
+  Vertices<int> vertices(2, 0, 0, 0);
+  for (const auto& [x, y] : points) {
+    Vector<int> v(2);
+    v[0] = x;
+    v[1] = y;
+    vertices.append(v);
+  }
+  return vertices;
+}
+
 // The model of that name, made (a point set, or a polygon for "Contour") on first use. Defined
 // here, as the next one, for the benchmarks too.
 inline Model& landmarkModel(Stack& stack, const std::string& name) {
@@ -49,14 +61,7 @@ inline ModelItem& addLandmarkItem(Stack& stack, int i, const std::string& name,
   auto* item = new ModelItem;
   item->setModel(&landmarkModel(stack, name));
   item->setSlice(stack.getSlice(i));
-  Vertices<int> vertices(2, 0, 0, 0);
-  for (const auto& [x, y] : points) {
-    Vector<int> v(2);
-    v[0] = x;
-    v[1] = y;
-    vertices.append(v);
-  }
-  item->setVertices(vertices);
+  item->setVertices(verticesOf(points));
   item->attach();
   return *item;
 }
