@@ -1,8 +1,5 @@
 // The row loops of the conversions between pixel matrices and images, over widths that end
 // inside and beyond every vector length, against levels computed one pixel at a time.
-#include <climits>
-#include <cmath>
-#include <limits>
 #include <random>
 #include <vector>
 
@@ -13,33 +10,6 @@ using namespace pixeltest;
 namespace {
 
 constexpr int widest = 70;
-
-// Values at both ends of the int range and of the 8- and 16-bit levels, fractions, signed
-// zeros, infinities and NaN.
-template <class T>
-std::vector<T> awkwardValues() {
-  const T inf = std::numeric_limits<T>::infinity();
-  const T nan = std::numeric_limits<T>::quiet_NaN();
-  const T below = std::nextafter(T(-2147483648.0), -inf);
-  const T under = std::nextafter(T(2147483648.0), T(0));
-  return {nan,   inf,      -inf,    T(2147483648.0), under,    T(-2147483648.0), below,  T(3e9),
-          T(-3e9), T(1e10), T(-1.5), T(-0.5),          T(-0.0),  T(0.5),           T(255.9), T(256),
-          T(300.7), T(65535.9), T(65536), T(70000),   T(-1),    T(-256.5),        T(32767.5), T(32768),
-          T(-32769), std::numeric_limits<T>::denorm_min(), std::numeric_limits<T>::max(),
-          std::numeric_limits<T>::lowest(), T(7), T(128), T(-129)};
-}
-
-// The level of a value with the given mask: the value truncated toward zero into an int (NaN
-// 0, beyond the range its nearest end), then its low bits.
-template <class T>
-unsigned expectedLevel(T value, unsigned mask) {
-  long long truncated;
-  if (std::isnan(value)) truncated = 0;
-  else if ((long double)value >= 2147483648.0L) truncated = INT_MAX;
-  else if ((long double)value < -2147483648.0L) truncated = INT_MIN;
-  else truncated = (long long)std::trunc((long double)value);
-  return unsigned((unsigned long long)truncated & mask);
-}
 
 // Two rows of width columns, the awkward values cycling from a different start in each.
 template <class T>
