@@ -45,8 +45,10 @@ void BM_ImageToFloat_loop(benchmark::State& state) {
   const bool green = state.range(0);
   for (auto _ : state) {
     const unsigned char* p = image.getData();
-    for (std::size_t k = 0; k < m.size(); ++k, p += 3)
-      m[k] = green ? float(p[1]) : float((unsigned(p[0]) + p[1] + p[2]) / 3u);
+    if (green)
+      for (std::size_t k = 0; k < m.size(); ++k) m[k] = float(p[3 * k + 1]);
+    else
+      for (std::size_t k = 0; k < m.size(); ++k) m[k] = float(int(p[3 * k] + p[3 * k + 1] + p[3 * k + 2]) / 3);
     benchmark::DoNotOptimize(m.data());
   }
 }
