@@ -9,6 +9,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "imaging/image.h"
@@ -51,13 +52,18 @@ inline std::vector<int> valuesOf(const Image& image) {
   return values;
 }
 
-// A rows x columns pixel matrix of the values in row-major order.
+// A rows x columns pixel matrix of the values in row-major order; an integer type takes the
+// low bits of the value truncated toward zero (-3 gives 253 in unsigned char, 255 gives -1 in
+// char), never an out-of-range conversion from floating point.
 template <class T>
 PixelMatrix<T> pixelsOf(int rows, int columns, std::initializer_list<long double> values) {
   PixelMatrix<T> m(rows, columns);
   auto value = values.begin();
   for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < columns; ++j) m(i, j) = T(*value++);
+    for (int j = 0; j < columns; ++j, ++value) {
+      if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) m(i, j) = T((long long)*value);
+      else m(i, j) = T(*value);
+    }
   return m;
 }
 
