@@ -35,14 +35,16 @@ std::uint16_t word(const unsigned char* bytes) {
 
 // out[j] = level(in, j) as T for the n elements of one row.
 template <class T, class Level>
-VELLORA_VECTOR_CLONES void fillRow(const unsigned char* __restrict in, T* __restrict out, int n, Level level) {
+VELLORA_VECTOR_CLONES void fillRow(const unsigned char* __restrict in, T* __restrict out, int n,
+                                   Level level) {
   for (int j = 0; j < n; ++j) out[j] = convertElement<T>(level(in, j));
 }
 
 // Element (i, j) of m becomes level(row i of the image from its byte offset, j), row by row.
 template <class T, class Level>
 void fillFromImage(PixelMatrix<T>& m, const Image& image, Level level, int offset = 0) {
-  for (int i = 0; i < image.getHeight(); ++i) fillRow(imageRow(image, i) + offset, m[i].data(), image.getWidth(), level);
+  for (int i = 0; i < image.getHeight(); ++i)
+    fillRow(imageRow(image, i) + offset, m[i].data(), image.getWidth(), level);
 }
 
 // Byte j of a row of pixels of Step bytes.

@@ -1,7 +1,8 @@
 // Pixel and voxel matrices: a 4000 x 3000 RGB photograph to PixelMatrix<float> and back to an
-// 8-bit image (also with NaN, infinities and values beyond the int range among the floats), VoxelMatrix::toType over 20 planes of 12 megapixels, and RLEItemSet point
-// insertion and pixel lookup over a region of 10^6 pixels; each beside a plain loop over
-// contiguous arrays on the same values.
+// 8-bit image (also with NaN, infinities and values beyond the int range among the floats),
+// VoxelMatrix::toType over 20 planes of 12 megapixels, and RLEItemSet point insertion and pixel
+// lookup over a region of 10^6 pixels; each beside a plain loop over contiguous arrays on the
+// same values.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -48,7 +49,8 @@ void BM_ImageToFloat_loop(benchmark::State& state) {
     if (green)
       for (std::size_t k = 0; k < m.size(); ++k) m[k] = float(p[3 * k + 1]);
     else
-      for (std::size_t k = 0; k < m.size(); ++k) m[k] = float(int(p[3 * k] + p[3 * k + 1] + p[3 * k + 2]) / 3);
+      for (std::size_t k = 0; k < m.size(); ++k)
+        m[k] = float(int(p[3 * k] + p[3 * k + 1] + p[3 * k + 2]) / 3);
     benchmark::DoNotOptimize(m.data());
   }
 }

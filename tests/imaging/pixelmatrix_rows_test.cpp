@@ -39,8 +39,9 @@ TYPED_TEST(PixelMatrixRealRows, LevelsOfEveryWidthAreTheLowBitsOfTheTruncatedVal
         for (int j = 0; j < columns; ++j) {
           const int k = (i * columns + j) * step;
           const unsigned expected = expectedLevel(m(i, j), depth == 16 ? 0xffffu : 0xffu);
-          ASSERT_EQ(unsigned(values[k]), expected) << "value " << m(i, j) << ", width " << columns << ", depth "
-                                                   << depth << ", pixel " << i << " " << j;
+          ASSERT_EQ(unsigned(values[k]), expected)
+              << "value " << m(i, j) << ", width " << columns << ", depth " << depth << ", pixel " << i << " "
+              << j;
           for (int c = 1; c < step; ++c) ASSERT_EQ(values[k + c], c < 3 ? int(expected) : 0) << depth;
         }
     }
@@ -83,7 +84,8 @@ TYPED_TEST(PixelMatrixImageRows, ChannelsAndGreyOfEveryWidthComeFromThePixelByte
       m.convertFromImage(image);
       for (int i = 0; i < 2; ++i)
         for (int j = 0; j < columns; ++j)
-          ASSERT_EQ((long double)m(i, j), asElement<T>(grey(i, j))) << "grey, width " << columns << ", depth " << depth;
+          ASSERT_EQ((long double)m(i, j), asElement<T>(grey(i, j)))
+              << "grey, width " << columns << ", depth " << depth;
       if (depth < 24) continue;
       for (int c = 0; c < 4; ++c) {
         m.convertFromImage(image, ImageChannel(c));

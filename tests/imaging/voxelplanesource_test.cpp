@@ -60,7 +60,8 @@ void expectMaskedLevels(const Image& image, const PixelMatrix<float>& plane, uns
     for (int j = 0; j < plane.getSize2(); ++j) {
       Level level;
       std::memcpy(&level, image.getPixels()[i] + j * sizeof(Level), sizeof level);
-      ASSERT_EQ(level, pixeltest::expectedLevel(plane[i][j], mask)) << plane[i][j] << " at " << i << " " << j;
+      ASSERT_EQ(level, pixeltest::expectedLevel(plane[i][j], mask))
+          << plane[i][j] << " at " << i << " " << j;
     }
 }
 
