@@ -110,6 +110,8 @@ struct Searcher {
     if constexpr (Result::boundedByAncestors)
       if (cellDistance > pending) return;
     const T* v = record(p);
+    // The right child's record is known before this one arrives: fetch it meanwhile.
+    if (count >= 3) __builtin_prefetch(record(p + 1 + count / 2));
     const T distance = squaredDistance(v, dimension(), q);
     if (distance < pending) pending = distance;
     const NodeMeta meta = metaOf(v + dimension());
@@ -145,16 +147,18 @@ struct Searcher {
 };
 
 // A work row of the construction: the coordinates of a vertex (held for a compile-time
-// dimension, else pointed at in the pool) and its position in the walk.
+// dimension, else pointed at in the pool), its slot and its pool vector.
 template <class T, int D>
 struct Row {
   T x[D];
-  int row;
+  int slot;
+  const Vector<T>* vector;
   const T* data() const { return x; }
-  static Row of(const Vector<T>& v, int row) {
+  static Row of(const Vector<T>& v, int slot) {
     Row result;
     std::copy_n(v.data(), D, result.x);
-    result.row = row;
+    result.slot = slot;
+    result.vector = &v;
     return result;
   }
 };
@@ -162,9 +166,10 @@ struct Row {
 template <class T>
 struct Row<T, 0> {
   const T* x;
-  int row;
+  int slot;
+  const Vector<T>* vector;
   const T* data() const { return x; }
-  static Row of(const Vector<T>& v, int row) { return {v.data(), row}; }
+  static Row of(const Vector<T>& v, int slot) { return {v.data(), slot, &v}; }
 };
 
 // 2^(floor(log2(n + 1)) + 1) - 1 nodes hold every node that the construction places.
@@ -236,7 +241,7 @@ void KDTree<T>::build() {
   forSpace(space, [&](auto dimension) {
     using WorkRow = Row<T, decltype(dimension)::value>;
     std::vector<WorkRow> rows(n);
-    for (int r = 0; r < n; ++r) rows[r] = WorkRow::of(*rowVectors[r], r);
+    for (int r = 0; r < n; ++r) rows[r] = WorkRow::of(*rowVectors[r], rowSlots[r]);
     rbuild(rows.data(), 0, 0, 0, n - 1);
   });
   count = n;
@@ -247,8 +252,8 @@ void KDTree<T>::build() {
 template <class T>
 template <class Row>
 void KDTree<T>::place(int node, int position, const Row& row, int axis) {
-  nodes[node] = rowSlots[row.row];
-  points[node] = rowVectors[row.row];
+  nodes[node] = row.slot;
+  points[node] = row.vector;
   T* r = records + std::size_t(position) * stride;
   std::copy_n(row.data(), space, r);
   setMeta(r + space, {axis, node});

@@ -94,7 +94,7 @@ class KDTree {
   // Query scratch: q's squared offset from the cell along each coordinate.
   mutable std::vector<T> offsets;
   int space = 0;
-  // Build scratch: per work row its slot and its pool vector.
+  // Build scratch: the slots and pool vectors of the walk.
   std::vector<int> rowSlots;
   std::vector<const Vector<T>*> rowVectors;
 };
