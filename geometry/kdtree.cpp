@@ -290,10 +290,9 @@ void KDTree<T>::rbuild(Row* rows, int a, int position, int first, int last) {
     const int count = last - first + 1;
     const int axis = maxExtensionAxis(rows, first, last);
     const int middle = first + count / 2;
-    std::nth_element(rows + first, rows + middle, rows + last + 1,
-                     [axis](const Row& r, const Row& s) {
-                       return before(r.data()[axis], s.data()[axis]);
-                     });
+    std::nth_element(
+        rows + first, rows + middle, rows + last + 1,
+        [axis](const Row& r, const Row& s) { return before(r.data()[axis], s.data()[axis]); });
     // Two rows or more always leave a left part, three or more a right one.
     place(a, position, rows[middle], count >= 2 ? axis : space);
     if (middle - first >= 2)
@@ -328,7 +327,8 @@ template <class Result>
 void KDTree<T>::searchFromRoot(const T* q, Result& result) const {
   std::fill(offsets.begin(), offsets.end(), T(0));
   T unbounded = std::numeric_limits<T>::max();
-  if constexpr (std::numeric_limits<T>::has_infinity) unbounded = std::numeric_limits<T>::infinity();
+  if constexpr (std::numeric_limits<T>::has_infinity)
+    unbounded = std::numeric_limits<T>::infinity();
   forSpace(space, [&](auto dimension) {
     Searcher<T, decltype(dimension)::value, Result> searcher{
         records, nodes.data(), space, stride, q, offsets.data(), result};

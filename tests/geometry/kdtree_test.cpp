@@ -247,7 +247,8 @@ TYPED_TEST(KDTreeTieRule, NearestAndOneNearestAgreeButForTheRoot) {
     tree.build();
     Vector<T> nan(d);
     nan.fill(T(0));
-    if constexpr (std::numeric_limits<T>::has_quiet_NaN) nan[0] = std::numeric_limits<T>::quiet_NaN();
+    if constexpr (std::numeric_limits<T>::has_quiet_NaN)
+      nan[0] = std::numeric_limits<T>::quiet_NaN();
     const Vector<T>* root = &tree.nearestVertex(nan);
     int disagreements = 0;
     for (int t = 0; t < 2000; ++t) {
