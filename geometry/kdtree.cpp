@@ -87,9 +87,7 @@ void forSpace(int space, Run run) {
 // result. A subtree is passed over when the squared distance from q to its cell (summed in
 // coordinate order from the squared offsets in `cell`, so never above the distance of a vertex
 // in it) is not below the result's bound: it cannot hold a strictly nearer vertex, so the
-// answers, ties included, are those of the plain split-plane test. A nearest search also
-// passes over a cell strictly farther than an ancestor's vertex (`pending`, the nearest of
-// them): that vertex, offered after the cell, would replace any vertex of it.
+// answers, ties included, are those of the plain split-plane test.
 template <class T, int D, class Result>
 struct Searcher {
   const T* records;
@@ -105,15 +103,12 @@ struct Searcher {
     return records + std::size_t(p) * (D > 0 ? recordStride<T>(D) : stride);
   }
 
-  void visit(int p, int count, T cellDistance, T pending) {
+  void visit(int p, int count, T cellDistance) {
     if (cellDistance >= result.bound()) return;
-    if constexpr (Result::boundedByAncestors)
-      if (cellDistance > pending) return;
     const T* v = record(p);
     // The right child's record is known before this one arrives: fetch it meanwhile.
     if (count >= 3) __builtin_prefetch(record(p + 1 + count / 2));
     const T distance = squaredDistance(v, dimension(), q);
-    if (distance < pending) pending = distance;
     const NodeMeta meta = metaOf(v + dimension());
     if (count >= 2) {
       const int k = meta.axis;
@@ -124,24 +119,23 @@ struct Searcher {
       const T offset = Ops<T>::sub(q[k], v[k]);
       const T plane = Ops<T>::mul(offset, offset);
       if (offset < T(0)) {
-        visit(left, leftCount, cellDistance, pending);
-        if (rightCount > 0 && result.bound() > plane)
-          visitFar(right, rightCount, k, plane, pending);
+        visit(left, leftCount, cellDistance);
+        if (rightCount > 0 && result.bound() > plane) visitFar(right, rightCount, k, plane);
       } else {
-        if (rightCount > 0) visit(right, rightCount, cellDistance, pending);
-        if (plane < result.bound()) visitFar(left, leftCount, k, plane, pending);
+        if (rightCount > 0) visit(right, rightCount, cellDistance);
+        if (plane < result.bound()) visitFar(left, leftCount, k, plane);
       }
     }
     result.offer(meta.node, distance, slots);
   }
 
   // The far child's cell lies beyond the split plane along k.
-  void visitFar(int child, int count, int k, T plane, T pending) {
+  void visitFar(int child, int count, int k, T plane) {
     const T saved = cell[k];
     cell[k] = plane;
     T farDistance = T(0);
     for (int j = 0; j < dimension(); ++j) farDistance = Ops<T>::add(farDistance, cell[j]);
-    visit(child, count, farDistance, pending);
+    visit(child, count, farDistance);
     cell[k] = saved;
   }
 };
@@ -326,13 +320,10 @@ template <class T>
 template <class Result>
 void KDTree<T>::searchFromRoot(const T* q, Result& result) const {
   std::fill(offsets.begin(), offsets.end(), T(0));
-  T unbounded = std::numeric_limits<T>::max();
-  if constexpr (std::numeric_limits<T>::has_infinity)
-    unbounded = std::numeric_limits<T>::infinity();
   forSpace(space, [&](auto dimension) {
     Searcher<T, decltype(dimension)::value, Result> searcher{
         records, nodes.data(), space, stride, q, offsets.data(), result};
-    searcher.visit(0, count, T(0), unbounded);
+    searcher.visit(0, count, T(0));
   });
 }
 

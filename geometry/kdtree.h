@@ -7,7 +7,6 @@
 // root wins, then the first one the search visits. Not copyable; one thread at a time.
 #pragma once
 
-#include <type_traits>
 #include <vector>
 
 #include "geometry/vertices.h"
@@ -35,11 +34,8 @@ class KDTree {
   void nearestVertices(Vertices<T>& result, const Vector<T>& q, int k);
 
  private:
-  // The state of a nearest-vertex query: the best node and its squared distance. A floating
-  // distance is never below the distance of the vertex's cell (integer sums may wrap), so a cell
-  // farther than a vertex still to be offered cannot hold the answer.
+  // The state of a nearest-vertex query: the best node and its squared distance.
   struct Best {
-    static constexpr bool boundedByAncestors = std::is_floating_point_v<T>;
     int node;
     T distance;
     T bound() const { return distance; }
@@ -50,7 +46,6 @@ class KDTree {
   // The state of a k-nearest query: the k best slots and their distances, nearest first; slot
   // -1 marks an empty entry. offer takes the slots of the nodes.
   struct KBest {
-    static constexpr bool boundedByAncestors = false;
     std::vector<int> slots;
     std::vector<T> distances;
     T bound() const { return distances.back(); }
