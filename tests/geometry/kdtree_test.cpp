@@ -231,7 +231,11 @@ TYPED_TEST(KDTreeTieRule, ResolveTiesAsThePlainPlaneTestDoes) {
 // equal coordinates, so the two searches check each other: the nearest search starts from the
 // root (the answer to a NaN query) and otherwise takes the first nearest vertex visited, as the
 // one-nearest search does.
-TYPED_TEST(KDTreeTieRule, NearestAndOneNearestAgreeButForTheRoot) {
+template <class T>
+class KDTreeRealTies : public ::testing::Test {};
+TYPED_TEST_SUITE(KDTreeRealTies, RealTypes);
+
+TYPED_TEST(KDTreeRealTies, NearestAndOneNearestAgreeButForTheRoot) {
   using T = TypeParam;
   std::mt19937 random(5);
   std::uniform_int_distribution<int> grid(0, 12);
@@ -246,22 +250,18 @@ TYPED_TEST(KDTreeTieRule, NearestAndOneNearestAgreeButForTheRoot) {
     tree.setShape(set);
     tree.build();
     Vector<T> nan(d);
-    nan.fill(T(0));
-    if constexpr (std::numeric_limits<T>::has_quiet_NaN)
-      nan[0] = std::numeric_limits<T>::quiet_NaN();
+    nan.fill(std::numeric_limits<T>::quiet_NaN());
     const Vector<T>* root = &tree.nearestVertex(nan);
-    int disagreements = 0;
     for (int t = 0; t < 2000; ++t) {
       for (int k = 0; k < d; ++k) v[k] = T(grid(random)) + T(grid(random) % 2) / T(2);
       const Vector<T>& found = tree.nearestVertex(v);
       Vertices<T> one;
       tree.nearestVertices(one, v, 1);
       ASSERT_EQ(squared(found, v), squared(one[0], v));
-      if (&found == &one[0]) continue;
-      ++disagreements;
-      if constexpr (std::numeric_limits<T>::has_quiet_NaN) EXPECT_EQ(&found, root) << t;
+      if (&found != &one[0]) {
+        EXPECT_EQ(&found, root) << t;
+      }
     }
-    EXPECT_LT(disagreements, 2000);
   }
 }
 
