@@ -2,9 +2,9 @@
 // Built once (setShape, build), it lives in two flat arrays in which node i has the children
 // 2i + 1 and 2i + 2. It names vertices by their pool slots and holds its own reference to the
 // pool, so an answer is the pool's own coordinate vector and stays valid while the tree lives;
-// queries compare the coordinates as they were at the last build (held in node order beside the
-// structure), so rebuild after the coordinates change. Of equally near vertices the root wins, then
-// the first one the search visits. Not copyable; one thread at a time.
+// queries compare the coordinates as they were at the last build (held beside the structure,
+// subtree by subtree), so rebuild after the coordinates change. Of equally near vertices the
+// root wins, then the first one the search visits. Not copyable; one thread at a time.
 #pragma once
 
 #include <vector>
@@ -52,14 +52,18 @@ class KDTree {
     void offer(int a, T d, const int* nodeSlots);
   };
 
-  // Fills the work rows from the shape's walk.
+  // Fills the walk's slots and pool vectors, the work rows' payload.
   void initSortMatrix();
   // The split axis of the work rows first to last: the coordinate of largest extent, the
   // lowest one on ties.
-  int maxExtensionAxis(int first, int last) const;
-  // Places the work rows first to last in the subtree of node a.
-  void rbuild(int a, int first, int last);
-  void place(int node, int row);
+  template <class Row>
+  int maxExtensionAxis(const Row* rows, int first, int last) const;
+  // Places the work rows first to last in the subtree of node a, whose records start at
+  // `position`.
+  template <class Row>
+  void rbuild(Row* rows, int a, int position, int first, int last);
+  template <class Row>
+  void place(int node, int position, const Row& row, int axis);
   // Runs the search of the tree from the root for q into the result.
   template <class Result>
   void searchFromRoot(const T* q, Result& result) const;
@@ -68,21 +72,24 @@ class KDTree {
   Shape<T>* shape = nullptr;
   // The shape's slots in walk order, on the shape's pool.
   Vertices<T> vertices;
-  // Per node: the slot of its vertex (-1 where none); its branching, -1 without children,
-  // else 2 * split axis, plus 1 when it has a right child (a node with children always has a
-  // left one); its vertex's coordinate vector in the pool; and a copy of its coordinates at
-  // `space * node`.
+  // Per node: the slot of its vertex (-1 where none) and its vertex's coordinate vector in the
+  // pool.
   Vector<int> nodes;
-  std::vector<int> branches;
   std::vector<const Vector<T>*> points;
-  std::vector<T> coordinates;
+  // The search's copy of the tree: per node a record of `stride` elements, a copy of its
+  // coordinates, then in the bytes of the elements after them its split axis and its index in
+  // `nodes`. A subtree's records form one block, its root first, then its left subtree's block,
+  // then its right one's, so a node of c vertices has a left child when c >= 2 and a right one
+  // when c >= 3. `recordStorage` holds the records so that each lies in one 64-byte line;
+  // `count` records, from the last build that got that far.
+  std::vector<T> recordStorage;
+  T* records = nullptr;
+  int stride = 0;
+  int count = 0;
   // Query scratch: q's squared offset from the cell along each coordinate.
   mutable std::vector<T> offsets;
   int space = 0;
-  // Build scratch: per work row its slot, its coordinates and its pool vector; rows are
-  // reordered through `order`.
+  // Build scratch: the slots and pool vectors of the walk.
   std::vector<int> rowSlots;
-  std::vector<T> rowCoordinates;
   std::vector<const Vector<T>*> rowVectors;
-  std::vector<int> order;
 };

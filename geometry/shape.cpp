@@ -161,13 +161,29 @@ void appendCoordinate(std::string& text, T value) {
     appendNumber(text, value, 6);
 }
 
+// Calls visit with each vertex of a shape in walk order: straight over the slot lists of a
+// vertex set or of a stack's levels, through the iterator for any other kind.
+template <class T, class Visit>
+void forEachVertex(const Shape<T>& shape, Visit visit) {
+  const auto overList = [&](const Vertices<T>& set) {
+    const int n = set.getNumVertices();
+    for (int i = 0; i < n; ++i) visit(set[i]);
+  };
+  if (const auto* set = dynamic_cast<const Vertices<T>*>(&shape)) {
+    overList(*set);
+  } else if (const auto* stack = dynamic_cast<const VertexStack<T>*>(&shape)) {
+    for (int k = 0; k < stack->getHeight(); ++k) overList((*stack)[k]);
+  } else {
+    for (ConstVertexIterator<T> it(shape); const Vector<T>* v = it.current(); it++) visit(*v);
+  }
+}
+
 // The vertices of a shape in walk order.
 template <class T>
 std::vector<const Vector<T>*> walkOf(const Shape<T>& shape) {
   std::vector<const Vector<T>*> vertices;
   vertices.reserve(std::max(shape.getSize(), 0));
-  for (ConstVertexIterator<T> it(shape); const Vector<T>* v = it.current(); it++)
-    vertices.push_back(v);
+  forEachVertex(shape, [&](const Vector<T>& v) { vertices.push_back(&v); });
   return vertices;
 }
 
@@ -191,17 +207,17 @@ SquareMatrix<T> crossCovariance(const Shape<T>& shape, const Vector<T>& a, const
   H.setZeros(d);
   Vector<T> x(d);
   int i = 0;
-  for (ConstVertexIterator<T> it(shape); const Vector<T>* v = it.current(); it++, ++i) {
-    const Vector<T>& w = partner(i);
+  forEachVertex(shape, [&](const Vector<T>& v) {
+    const Vector<T>& w = partner(i++);
     if (w.getSize() != d || b.getSize() != d)
       throwError<SizeError>("void Matrix<T>::operator+=(const Matrix&)",
                             "The dimensions of the two matrices differ");
-    for (int r = 0; r < d; ++r) x[r] = Ops::sub((*v)[r], a[r]);
+    for (int r = 0; r < d; ++r) x[r] = Ops::sub(v[r], a[r]);
     for (int c = 0; c < d; ++c) {
       const T y = Ops::sub(w[c], b[c]);
       for (int r = 0; r < d; ++r) H[r][c] = Ops::add(H[r][c], Ops::mul(x[r], y));
     }
-  }
+  });
   return H;
 }
 
@@ -403,7 +419,7 @@ Vector<T> Shape<T>::cog() const {
     throwError<SizeError>("Vector<T> Shape<T>::cog() const", "This shape contains no vertex");
   Vector<T> sum(getSpace());
   sum.setZeros();
-  for (ConstVertexIterator<T> it(*this); const Vector<T>* v = it.current(); it++) sum += *v;
+  forEachVertex(*this, [&](const Vector<T>& v) { sum += v; });
   sum /= T(n);
   return sum;
 }

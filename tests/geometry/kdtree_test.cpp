@@ -43,11 +43,11 @@ using CoordinateTypes = ::testing::Types<int, float, double, long double>;
 TYPED_TEST_SUITE(KDTreeQueries, CoordinateTypes);
 
 // The nearest distance of every query equals an exhaustive scan's; integer coordinates on a
-// small grid make ties common.
+// small grid make ties common. The plane and space have search code of their own.
 TYPED_TEST(KDTreeQueries, AgreeWithBruteForceOnTenThousandPoints) {
   using T = TypeParam;
   std::mt19937 random(17);
-  for (int d : {2, 3}) {
+  for (int d : {1, 2, 3, 4}) {
     Vertices<T> set = randomSet<T>(10000, d, random, std::is_integral_v<T> ? 40 : 100);
     KDTree<T> tree;
     tree.setShape(set);
@@ -183,7 +183,13 @@ struct ReferenceTree {
   std::vector<int> nodes, axes;
 };
 
-TEST(KDTreeTies, ResolveTiesAsThePlainPlaneTestDoes) {
+template <class T>
+class KDTreeTieRule : public ::testing::Test {};
+TYPED_TEST_SUITE(KDTreeTieRule, CoordinateTypes);
+
+// Integer coordinates, exact in every coordinate type, give every type the reference's tree.
+TYPED_TEST(KDTreeTieRule, ResolveTiesAsThePlainPlaneTestDoes) {
+  using T = TypeParam;
   std::mt19937 random(23);
   const int n = 2000;
   std::vector<int> xs(n), ys(n);
@@ -192,33 +198,71 @@ TEST(KDTreeTies, ResolveTiesAsThePlainPlaneTestDoes) {
   std::shuffle(xs.begin(), xs.end(), random);
   std::shuffle(ys.begin(), ys.end(), random);
   std::vector<std::array<int, 2>> points(n);
-  Vertices<int> set(2, 0, 0, 0);
+  Vertices<T> set(2, 0, 0, 0);
   for (int i = 0; i < n; ++i) {
     points[i] = {xs[i], ys[i]};
-    set.append(point<int>({xs[i], ys[i]}));
+    set.append(point<T>({T(xs[i]), T(ys[i])}));
   }
   const ReferenceTree reference(points);
-  KDTree<int> tree;
+  KDTree<T> tree;
   tree.setShape(set);
   tree.build();
   std::uniform_int_distribution<int> uniform(-50, n + 50);
   int ties = 0;
   for (int t = 0; t < 3000; ++t) {
     const std::array<int, 2> q = {uniform(random), uniform(random)};
-    const Vector<int> query = point<int>({q[0], q[1]});
+    const Vector<T> query = point<T>({T(q[0]), T(q[1])});
     const int expected = reference.nearest(q);
-    const Vector<int>& found = tree.nearestVertex(query);
-    ASSERT_EQ(found[0], points[expected][0]) << q[0] << "," << q[1];
+    const Vector<T>& found = tree.nearestVertex(query);
+    ASSERT_EQ(found[0], T(points[expected][0])) << q[0] << "," << q[1];
     std::vector<int> sorted;
     for (int i = 0; i < n; ++i) sorted.push_back(reference.distance(i, q));
     std::sort(sorted.begin(), sorted.end());
     ties += std::adjacent_find(sorted.begin(), sorted.begin() + 7) != sorted.begin() + 7;
-    Vertices<int> some;
+    Vertices<T> some;
     tree.nearestVertices(some, query, 6);
     const std::vector<int> rows = reference.nearest(q, 6);
-    for (int i = 0; i < 6; ++i) ASSERT_EQ(some[i][0], points[rows[i]][0]) << t << " " << i;
+    for (int i = 0; i < 6; ++i) ASSERT_EQ(some[i][0], T(points[rows[i]][0])) << t << " " << i;
   }
   EXPECT_GT(ties, 20) << "too few ties to show the rule";
+}
+
+// On a coarse grid with repeated points the structure depends on how the partition orders
+// equal coordinates, so the two searches check each other: the nearest search starts from the
+// root (the answer to a NaN query) and otherwise takes the first nearest vertex visited, as the
+// one-nearest search does.
+template <class T>
+class KDTreeRealTies : public ::testing::Test {};
+TYPED_TEST_SUITE(KDTreeRealTies, RealTypes);
+
+TYPED_TEST(KDTreeRealTies, NearestAndOneNearestAgreeButForTheRoot) {
+  using T = TypeParam;
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> grid(0, 12);
+  for (int d : {2, 3}) {
+    Vertices<T> set(d, 0, 0, 0);
+    Vector<T> v(d);
+    for (int i = 0; i < 3000; ++i) {
+      for (int k = 0; k < d; ++k) v[k] = T(grid(random));
+      set.append(v);
+    }
+    KDTree<T> tree;
+    tree.setShape(set);
+    tree.build();
+    Vector<T> nan(d);
+    nan.fill(std::numeric_limits<T>::quiet_NaN());
+    const Vector<T>* root = &tree.nearestVertex(nan);
+    for (int t = 0; t < 2000; ++t) {
+      for (int k = 0; k < d; ++k) v[k] = T(grid(random)) + T(grid(random) % 2) / T(2);
+      const Vector<T>& found = tree.nearestVertex(v);
+      Vertices<T> one;
+      tree.nearestVertices(one, v, 1);
+      ASSERT_EQ(squared(found, v), squared(one[0], v));
+      if (&found != &one[0]) {
+        EXPECT_EQ(&found, root) << t;
+      }
+    }
+  }
 }
 
 TEST(KDTreeTies, TheRootWinsThenTheFirstVisited) {
@@ -247,6 +291,29 @@ TEST(KDTreeTies, TheRootWinsThenTheFirstVisited) {
   other.build();
   EXPECT_EQ(other.nearestVertex(point<double>({0, 2.5}))[1], 5);
   EXPECT_EQ(other.nearestVertex(point<double>({0, 7.5}))[1], 5);
+}
+
+// Every distance to a query with a NaN coordinate is NaN, so no vertex replaces the root's.
+TEST(KDTreeTies, AQueryWithANaNCoordinateGetsTheRoot) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int d : {2, 4}) {
+    Vertices<double> line(d, 0, 0, 0);
+    for (double y : {0.0, 10.0, 5.0, 20.0, 15.0}) {
+      Vector<double> v(d);
+      v.setZeros();
+      v[1] = y;
+      line.append(v);
+    }
+    KDTree<double> tree;
+    tree.setShape(line);
+    tree.build();
+    for (int k : {0, 1}) {
+      Vector<double> q(d);
+      q.fill(1);
+      q[k] = nan;
+      EXPECT_EQ(&tree.nearestVertex(q), &line[1]) << d << "-D, NaN at " << k;
+    }
+  }
 }
 
 TEST(KDTreeTies, TheLeftChildIsSearchedWithoutARightOne) {

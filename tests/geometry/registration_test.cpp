@@ -178,6 +178,78 @@ TEST(RigidFit, APartialListStillCentresTheWholeTarget) {
   EXPECT_NEAR(t[1], 10.0 / 3, 1e-12);
 }
 
+// A kind of its own that only its iterator walks: the vertices of another shape.
+class WalkedShape : public CodedShape<double> {
+ public:
+  explicit WalkedShape(const Vertices<double>& inner) : CodedShape<double>(6), inner(inner) {}
+  int getNumVertices() const override { return inner.getNumVertices(); }
+  int getSpace() const override { return inner.getSpace(); }
+  ConcreteVertexIterator<double>* vertexIterator() override { return inner.vertexIterator(); }
+  ConcreteVertexIterator<double>* vertexIterator() const override {
+    return inner.vertexIterator();
+  }
+
+ private:
+  const Vertices<double>& inner;
+};
+
+// A set, a stack of the same vertices in two levels on two pools with an empty level between
+// them, and a kind walked only by its iterator add the same coordinates in the same order: the
+// centres are the plain sums in walk order over the count, and the fits agree to the bit.
+TEST(RigidFit, EveryKindSumsItsWalkInOrder) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> uniform(-50, 50);
+  std::vector<std::vector<double>> rows(9, std::vector<double>(2)), images = rows;
+  for (int i = 0; i < 9; ++i)
+    for (int k = 0; k < 2; ++k) {
+      rows[i][k] = uniform(random);
+      images[i][k] = 0.3 * rows[i][k] + uniform(random) / 7;
+    }
+  const Vertices<double> set = setOf<double>(rows, 2);
+  const Vertices<double> target = setOf<double>(images, 2);
+  VertexStack<double> stack;
+  stack.append(setOf<double>({rows.begin(), rows.begin() + 4}, 2));
+  stack.append(Vertices<double>(2, 0, 0, 0));
+  stack.append(setOf<double>({rows.begin() + 4, rows.end()}, 2));
+  ASSERT_NE(stack[0].getServer(), stack[2].getServer());
+  const WalkedShape walked(set);
+  const Shape<double>* kinds[] = {&set, &stack, &walked};
+  double sum[2] = {0, 0};
+  for (const auto& row : rows)
+    for (int k = 0; k < 2; ++k) sum[k] += row[k];
+  Vector<double> t0, t;
+  SquareMatrix<double> R0, R;
+  set.computeLSRegistration(t0, R0, target);
+  const std::vector<Vector<unsigned int>> pairs = [] {
+    std::vector<Vector<unsigned int>> list;
+    for (unsigned i = 0; i < 9; ++i) list.push_back(point<unsigned>({8 - i}));
+    return list;
+  }();
+  Vector<double> u0;
+  SquareMatrix<double> Q0;
+  set.computeLSRegistration(u0, Q0, target, pairs);
+  for (const Shape<double>* kind : kinds) {
+    const Vector<double> c = kind->cog();
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(c[k], sum[k] / 9);
+    const auto expectSame = [](const Vector<double>& t, const SquareMatrix<double>& R,
+                               const Vector<double>& t0, const SquareMatrix<double>& R0) {
+      for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(t[i], t0[i]);
+        for (int j = 0; j < 2; ++j) EXPECT_EQ(R[i][j], R0[i][j]);
+      }
+    };
+    kind->computeLSRegistration(t, R, target);
+    expectSame(t, R, t0, R0);
+    target.computeLSRegistration(t, R, *kind);
+    Vector<double> back;
+    SquareMatrix<double> turn;
+    target.computeLSRegistration(back, turn, set);
+    expectSame(t, R, back, turn);
+    kind->computeLSRegistration(t, R, target, pairs);
+    expectSame(t, R, u0, Q0);
+  }
+}
+
 TEST(RigidFitErrors, EmptyShortOrMismatchedShapesAreRefusedBeforeAnyOutput) {
   const Vertices<double> empty(2, 0, 0, 0);
   const Vertices<double> plane = vertexSet<double>({{0, 0}, {1, 0}, {0, 1}});
