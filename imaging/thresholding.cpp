@@ -76,11 +76,11 @@ using FlagOf = std::conditional_t<sizeof(T) == 1, std::uint8_t,
                                   std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>;
 
 // flags[j] = whether columns j - 1, j and j + 1 of the row are all foreground, for the interior
-// columns (the first and last stay clear); equal is a scratch row.
+// columns (the first and last stay clear).
 template <class T>
-VELLORA_VECTOR_CLONES void tripleFlags(const T* x, int n, T foreground, FlagOf<T>* equal, FlagOf<T>* flags) {
-  for (int j = 0; j < n; ++j) equal[j] = x[j] == foreground ? FlagOf<T>(1) : FlagOf<T>(0);
-  for (int j = 1; j + 1 < n; ++j) flags[j] = equal[j - 1] & equal[j] & equal[j + 1];
+VELLORA_VECTOR_CLONES void tripleFlags(const T* x, int n, T foreground, FlagOf<T>* flags) {
+  const auto is = [foreground](T v) { return v == foreground ? FlagOf<T>(1) : FlagOf<T>(0); };
+  for (int j = 1; j + 1 < n; ++j) flags[j] = is(x[j - 1]) & is(x[j]) & is(x[j + 1]);
 }
 
 // Interior pixels of the row whose three flags are set become the background.
@@ -99,11 +99,11 @@ template <class T>
 void Thresholding<T>::contours(PixelMatrix<T>& m) const {
   const int rows = m.getSize1(), n = m.getSize2();
   if (rows < 3 || n < 3) return;
-  std::vector<FlagOf<T>> equal(n), above(n, 0), current(n, 0), below(n, 0);
-  tripleFlags(m[0].data(), n, foreground, equal.data(), above.data());
-  tripleFlags(m[1].data(), n, foreground, equal.data(), current.data());
+  std::vector<FlagOf<T>> above(n, 0), current(n, 0), below(n, 0);
+  tripleFlags(m[0].data(), n, foreground, above.data());
+  tripleFlags(m[1].data(), n, foreground, current.data());
   for (int i = 1; i + 1 < rows; ++i) {
-    tripleFlags(m[i + 1].data(), n, foreground, equal.data(), below.data());
+    tripleFlags(m[i + 1].data(), n, foreground, below.data());
     clearInterior(m[i].data(), n, above.data(), current.data(), below.data(), background);
     std::swap(above, current);
     std::swap(current, below);
