@@ -10,6 +10,7 @@
 #include "core/maths.h"
 #include "core/rangeerror.h"
 #include "core/typename.h"
+#include "imaging/vectorclones.h"
 #include "linalg/histogrambins.h"
 #include "linalg/randomgenerator.h"
 
@@ -734,11 +735,11 @@ class BinSearch {
 };
 
 // Adds the bins of the selected elements of the rows to counts. Bins are found a block at a
-// time, then counted; neighbouring elements are counted in two tables when the bins are few,
+// time, in vectors where they can be, then counted; neighbouring elements are counted in two tables when the bins are few,
 // so that runs of equal values do not wait on each other's increments.
 template <class T, class Selected>
-void countRows(const T* const* rows, int count, int n, const BinSearch<T>& search, int nbins, unsigned* counts,
-               Selected selected) {
+VELLORA_VECTOR_CLONES void countRows(const T* const* rows, int count, int n, const BinSearch<T>& search,
+                                     int nbins, unsigned* counts, Selected selected) {
   constexpr int block = 128;
   int bin[block];
   constexpr int fewBins = 1024;
