@@ -134,15 +134,27 @@ constexpr int afterFailedSide[4] = {3, 2, 0, 1};
 template <class T>
 class BorderStep {
  public:
-  BorderStep(const PixelMatrix<T>& m, T foreground) : m(m), foreground(foreground) {}
+  BorderStep(const PixelMatrix<T>& m, T foreground)
+      : rows(std::size_t(std::max(m.getSize1(), 0))), size1(m.getSize1()), size2(m.getSize2()),
+        foreground(foreground) {
+    for (int i = 0; i < size1; ++i) rows[i] = m[i].data();
+  }
 
   // One step of the trace: the first foreground candidate of up to three sides, or a null step
-  // that only turns. Returns the displacement.
+  // that only turns. Returns the displacement. Off the matrix border every candidate lies
+  // inside, so only the pixels of the border check theirs.
   std::pair<int, int> operator()(TraceState& s) const {
+    const bool inner = s.row > 0 && s.row + 1 < size1 && s.column > 0 && s.column + 1 < size2;
+    return inner ? follow<false>(s) : follow<true>(s);
+  }
+
+ private:
+  template <bool Checked>
+  std::pair<int, int> follow(TraceState& s) const {
     int heading = s.heading;
     for (int side = 0; side < 3; ++side) {
       for (const auto& c : candidates[heading])
-        if (isForeground(s.row + c[0], s.column + c[1])) {
+        if (isForeground<Checked>(s.row + c[0], s.column + c[1])) {
           s = {s.row + c[0], s.column + c[1], c[2]};
           return {c[0], c[1]};
         }
@@ -152,10 +164,15 @@ class BorderStep {
     return {0, 0};
   }
 
- private:
-  bool isForeground(int r, int c) const { return m.contains(r, c) && m(r, c) == foreground; }
+  template <bool Checked>
+  bool isForeground(int r, int c) const {
+    if constexpr (Checked)
+      if (r < 0 || r >= size1 || c < 0 || c >= size2) return false;
+    return rows[r][c] == foreground;
+  }
 
-  const PixelMatrix<T>& m;
+  std::vector<const T*> rows;
+  int size1, size2;
   T foreground;
 };
 
