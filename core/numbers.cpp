@@ -30,97 +30,52 @@ V valueOf(const std::unique_ptr<V>& field, const char* signature, const char* na
 }  // namespace
 
 template <class T>
-Numbers<T>::Numbers(const Numbers& other)
-    : count(copyOf(other.count)),
-      minimum(copyOf(other.minimum)),
-      maximum(copyOf(other.maximum)),
-      median(copyOf(other.median)),
-      sum(copyOf(other.sum)),
-      mean(copyOf(other.mean)),
-      stddev(copyOf(other.stddev)) {}
+template <class F, class... Records>
+void Numbers<T>::forEachField(F f, Records&... records) {
+  f(records.count...);
+  f(records.minimum...);
+  f(records.maximum...);
+  f(records.median...);
+  f(records.sum...);
+  f(records.mean...);
+  f(records.stddev...);
+}
+
+template <class T>
+Numbers<T>::Numbers(const Numbers& other) {
+  *this = other;
+}
 
 template <class T>
 Numbers<T>& Numbers<T>::operator=(const Numbers& other) {
-  if (this != &other) {
-    count = copyOf(other.count);
-    minimum = copyOf(other.minimum);
-    maximum = copyOf(other.maximum);
-    median = copyOf(other.median);
-    sum = copyOf(other.sum);
-    mean = copyOf(other.mean);
-    stddev = copyOf(other.stddev);
-  }
+  if (this != &other)
+    forEachField([](auto& mine, const auto& theirs) { mine = copyOf(theirs); }, *this, other);
   return *this;
 }
 
 template <class T>
 void Numbers<T>::clear() {
-  count.reset();
-  minimum.reset();
-  maximum.reset();
-  median.reset();
-  sum.reset();
-  mean.reset();
-  stddev.reset();
+  forEachField([](auto& field) { field.reset(); }, *this);
 }
 
-template <class T>
-void Numbers<T>::setCount(unsigned int value) {
-  assign(count, value);
-}
-template <class T>
-void Numbers<T>::setMinimum(T value) {
-  assign(minimum, value);
-}
-template <class T>
-void Numbers<T>::setMaximum(T value) {
-  assign(maximum, value);
-}
-template <class T>
-void Numbers<T>::setMedian(T value) {
-  assign(median, value);
-}
-template <class T>
-void Numbers<T>::setSum(T value) {
-  assign(sum, value);
-}
-template <class T>
-void Numbers<T>::setMean(T value) {
-  assign(mean, value);
-}
-template <class T>
-void Numbers<T>::setStddev(T value) {
-  assign(stddev, value);
-}
-
-template <class T>
-unsigned int Numbers<T>::getCount() const {
-  return valueOf(count, "unsigned int Numbers<T>::getCount() const", "count");
-}
-template <class T>
-T Numbers<T>::getMinimum() const {
-  return valueOf(minimum, "T Numbers<T>::getMinimum() const", "minimum");
-}
-template <class T>
-T Numbers<T>::getMaximum() const {
-  return valueOf(maximum, "T Numbers<T>::getMaximum() const", "maximum");
-}
-template <class T>
-T Numbers<T>::getMedian() const {
-  return valueOf(median, "T Numbers<T>::getMedian() const", "median");
-}
-template <class T>
-T Numbers<T>::getSum() const {
-  return valueOf(sum, "T Numbers<T>::getSum() const", "sum");
-}
-template <class T>
-T Numbers<T>::getMean() const {
-  return valueOf(mean, "T Numbers<T>::getMean() const", "mean");
-}
-template <class T>
-T Numbers<T>::getStddev() const {
-  return valueOf(stddev, "T Numbers<T>::getStddev() const", "standard deviation");
-}
+// The setter and the getter of one field; the getter's signature text is its declaration.
+#define VELLORA_NUMBERS_FIELD(V, Name, field, label)                      \
+  template <class T>                                                      \
+  void Numbers<T>::set##Name(V value) {                                   \
+    assign(field, value);                                                 \
+  }                                                                       \
+  template <class T>                                                      \
+  V Numbers<T>::get##Name() const {                                       \
+    return valueOf(field, #V " Numbers<T>::get" #Name "() const", label); \
+  }
+VELLORA_NUMBERS_FIELD(unsigned int, Count, count, "count")
+VELLORA_NUMBERS_FIELD(T, Minimum, minimum, "minimum")
+VELLORA_NUMBERS_FIELD(T, Maximum, maximum, "maximum")
+VELLORA_NUMBERS_FIELD(T, Median, median, "median")
+VELLORA_NUMBERS_FIELD(T, Sum, sum, "sum")
+VELLORA_NUMBERS_FIELD(T, Mean, mean, "mean")
+VELLORA_NUMBERS_FIELD(T, Stddev, stddev, "standard deviation")
+#undef VELLORA_NUMBERS_FIELD
 
 #define VELLORA_NUMBERS(T) template class Numbers<T>;
 VELLORA_FOR_EACH_ELEMENT_TYPE(VELLORA_NUMBERS)

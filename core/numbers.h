@@ -33,6 +33,10 @@ class Numbers {
   T getStddev() const;
 
  private:
+  // f(field of each record) for the seven fields in their order.
+  template <class F, class... Records>
+  static void forEachField(F f, Records&... records);
+
   friend std::ostream& operator<<(std::ostream& stream, const Numbers<float>& numbers);
 
   std::unique_ptr<unsigned int> count;

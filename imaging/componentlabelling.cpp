@@ -166,12 +166,5 @@ void ComponentLabelling<T>::apply(VoxelMatrix<T>& v) {
   this->notifyFinished("");
 }
 
-template class ComponentLabelling<char>;
-template class ComponentLabelling<unsigned char>;
-template class ComponentLabelling<short>;
-template class ComponentLabelling<unsigned short>;
-template class ComponentLabelling<int>;
-template class ComponentLabelling<unsigned int>;
-template class ComponentLabelling<float>;
-template class ComponentLabelling<double>;
-template class ComponentLabelling<long double>;
+#define INSTANTIATE(T) template class ComponentLabelling<T>;
+VELLORA_FOR_EACH_VOXEL_TYPE(INSTANTIATE)

@@ -1,6 +1,7 @@
 #include "imaging/gradientoperator.h"
 
 #include <cmath>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -81,15 +82,17 @@ Sides<T> sidesOf(const Block<T>& k, bool east, bool south) {
 // The bilinear rule: the points one step of (a, b) / c ahead and behind, interpolated from the
 // unit cells that hold them; ahead equal or larger, or behind larger, suppresses. A pixel of
 // magnitude 0 stays.
-template <class T>
-bool fineSuppressed(const Block<T>& k, T a, T b) {
-  const T m = k.c, u = a / m, v = b / m, w = std::abs(u), h = std::abs(v);
-  const Sides<T> n = sidesOf(k, u >= T(0), v >= T(0));
-  const T ahead = (1 - w) * (1 - h) * m + w * (1 - h) * n.across + (1 - w) * h * n.down + w * h * n.diagonal;
-  const T behind =
-      (1 - w) * (1 - h) * m + w * (1 - h) * n.backAcross + (1 - w) * h * n.backDown + w * h * n.backDiagonal;
-  return (m != T(0)) & ((ahead >= m) | (behind > m));
-}
+struct FineRule {
+  template <class T>
+  bool operator()(const Block<T>& k, T a, T b) const {
+    const T m = k.c, u = a / m, v = b / m, w = std::abs(u), h = std::abs(v);
+    const Sides<T> n = sidesOf(k, u >= T(0), v >= T(0));
+    const T ahead = (1 - w) * (1 - h) * m + w * (1 - h) * n.across + (1 - w) * h * n.down + w * h * n.diagonal;
+    const T behind =
+        (1 - w) * (1 - h) * m + w * (1 - h) * n.backAcross + (1 - w) * h * n.backDown + w * h * n.backDiagonal;
+    return (m != T(0)) & ((ahead >= m) | (behind > m));
+  }
+};
 
 // A pixel of the hysteresis lists.
 struct Position {
@@ -208,9 +211,11 @@ void GradientOperator<T>::apply(VoxelMatrix<T>& v) {
 template <class T>
 template <class Test>
 void GradientOperator<T>::suppress(PixelMatrix<T>& m, const PixelMatrix<T>& gx, const PixelMatrix<T>& gy,
-                                   const char* where, Test suppressed) {
+                                   const char* name, Test suppressed) {
   if (!sameSizes(m, gx) || !sameSizes(m, gy))
-    throwError<SizeError>(where, "The derivatives and the magnitude have different sizes");
+    throwError<SizeError>(std::string("static void GradientOperator<T>::") + name +
+                              "(PixelMatrix<T>&,const PixelMatrix<T>&,const PixelMatrix<T>&)",
+                          "The derivatives and the magnitude have different sizes");
   const int rows = m.getSize1(), columns = m.getSize2();
   if (rows < 3 || columns < 3) return;
   PixelMatrix<T> xStore, yStore;
@@ -227,9 +232,7 @@ void GradientOperator<T>::suppress(PixelMatrix<T>& m, const PixelMatrix<T>& gx, 
 
 template <class T>
 void GradientOperator<T>::nonmaxSuppression(PixelMatrix<T>& m, const PixelMatrix<T>& gx, const PixelMatrix<T>& gy) {
-  suppress(m, gx, gy,
-           "static void GradientOperator<T>::nonmaxSuppression(PixelMatrix<T>&,const PixelMatrix<T>&,const "
-           "PixelMatrix<T>&)",
+  suppress(m, gx, gy, "nonmaxSuppression",
            [](const Block<T>& k, T a, T b) {
              // Ahead lie the axial neighbour along the larger component (the column one on a tie
              // only for a <= 0 < b) and the diagonal one of the signs of a and b, f of the way
@@ -252,9 +255,7 @@ void GradientOperator<T>::nonmaxSuppression(PixelMatrix<T>& m, const PixelMatrix
 template <class T>
 void GradientOperator<T>::nonmaxSuppressionN4(PixelMatrix<T>& m, const PixelMatrix<T>& gx,
                                               const PixelMatrix<T>& gy) {
-  suppress(m, gx, gy,
-           "static void GradientOperator<T>::nonmaxSuppressionN4(PixelMatrix<T>&,const PixelMatrix<T>&,const "
-           "PixelMatrix<T>&)",
+  suppress(m, gx, gy, "nonmaxSuppressionN4",
            [](const Block<T>& k, T a, T b) {
              // The gradient folded onto a >= 0 points ahead.
              const T folded = a >= 0 ? b : -b;
@@ -268,9 +269,7 @@ void GradientOperator<T>::nonmaxSuppressionN4(PixelMatrix<T>& m, const PixelMatr
 template <class T>
 void GradientOperator<T>::nonmaxSuppressionN8(PixelMatrix<T>& m, const PixelMatrix<T>& gx,
                                               const PixelMatrix<T>& gy) {
-  suppress(m, gx, gy,
-           "static void GradientOperator<T>::nonmaxSuppressionN8(PixelMatrix<T>&,const PixelMatrix<T>&,const "
-           "PixelMatrix<T>&)",
+  suppress(m, gx, gy, "nonmaxSuppressionN8",
            [](const Block<T>& k, T a, T b) {
              // Vertical or horizontal when one component is more than twice the other, else the
              // diagonal of the gradient folded onto a >= 0.
@@ -289,10 +288,7 @@ void GradientOperator<T>::nonmaxSuppressionN8(PixelMatrix<T>& m, const PixelMatr
 template <class T>
 void GradientOperator<T>::fineNonmaxSuppression(PixelMatrix<T>& m, const PixelMatrix<T>& gx,
                                                 const PixelMatrix<T>& gy) {
-  suppress(m, gx, gy,
-           "static void GradientOperator<T>::fineNonmaxSuppression(PixelMatrix<T>&,const PixelMatrix<T>&,const "
-           "PixelMatrix<T>&)",
-           [](const Block<T>& k, T a, T b) { return fineSuppressed(k, a, b); });
+  suppress(m, gx, gy, "fineNonmaxSuppression", FineRule());
 }
 
 template <class T>
@@ -316,8 +312,7 @@ void GradientOperator<T>::fineNonmaxSuppression(PixelMatrix<T>& gx, const PixelM
     T* const out = gx[i].data();
     std::copy_n(out, columns, a);
     std::copy_n(around[1], columns, out);
-    if (i > 0 && i < rows - 1) suppressRow(around[0], around[1], around[2], a, y[i].data(), out, columns,
-                                          [](const Block<T>& k, T x, T z) { return fineSuppressed(k, x, z); });
+    if (i > 0 && i < rows - 1) suppressRow(around[0], around[1], around[2], a, y[i].data(), out, columns, FineRule());
     std::rotate(around, around + 1, around + 3);
     if (i + 2 < rows) magnitudes(gx[i + 2].data(), y[i + 2].data(), around[2], columns);
   }

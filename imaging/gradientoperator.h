@@ -73,10 +73,10 @@ class GradientOperator : public virtual PixelMatrixProcessing<T>, public virtual
   // out[i][j] = f(gx[i][j], gy[i][j]) over the sizes of gx.
   template <class F>
   static void combine(PixelMatrix<T>& out, const PixelMatrix<T>& gx, const PixelMatrix<T>& gy, F f);
-  // Sets every interior pixel of m for which suppressed(rows, j, gx, gy) holds to 0, rows being
-  // the input magnitudes of the rows above, at and below it; SizeError at where unless gx and
-  // gy have m's sizes.
+  // Sets every interior pixel of m for which suppressed(block, gx, gy) holds to 0, block being
+  // the input magnitudes around it; SizeError, in the signature of the member of that name,
+  // unless gx and gy have m's sizes.
   template <class Test>
-  static void suppress(PixelMatrix<T>& m, const PixelMatrix<T>& gx, const PixelMatrix<T>& gy, const char* where,
+  static void suppress(PixelMatrix<T>& m, const PixelMatrix<T>& gx, const PixelMatrix<T>& gy, const char* name,
                        Test suppressed);
 };

@@ -21,6 +21,7 @@
 #include "imaging/imagesourcevoxelmatrixfileplane.h"
 #include "imaging/imagesourcevoxelmatrixplane.h"
 #include "imaging/tifffile.h"
+#include "imaging/tifflayout.h"
 
 namespace {
 
@@ -32,24 +33,6 @@ const char* const pageWhere = "void ImageReader::read(Image&, const ImageSourceT
 
 const int imgSide = 512;
 const int imgOffset = 12;
-
-// The fields of the current directory that decide how its pixels are read.
-struct TiffLayout {
-  explicit TiffLayout(TIFF* tif) {
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length);
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
-  }
-  int depth() const { return bits * samples; }
-
-  uint16_t samples = 1;
-  uint16_t bits = 0;
-  uint16_t photometric = PHOTOMETRIC_MINISBLACK;
-  uint32_t length = 0;
-  uint32_t width = 0;
-};
 
 [[noreturn]] void refuseTiff(TIFF* tif, const char* where, const std::string& what) {
   throwFileError<FileFormatError>(where, what, TIFFFileName(tif));

@@ -14,6 +14,7 @@
 #include "imaging/imagereader.h"
 #include "imaging/imagesourcelsmstackplane.h"
 #include "imaging/tifffile.h"
+#include "imaging/tifflayout.h"
 
 namespace {
 
@@ -65,19 +66,6 @@ double littleDouble(const unsigned char* p) {
 
 // The first word of the information block of an LSM file.
 bool isLsmMagic(uint32_t word) { return word == 0x0300494C || word == 0x0400494C; }
-
-// The fields of the selected directory that must match the header.
-struct LsmPage {
-  explicit LsmPage(TIFF* tif) {
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-  }
-  uint32_t width = 0, length = 0;
-  uint16_t bits = 0, samples = 1, planar = PLANARCONFIG_CONTIG;
-};
 
 }  // namespace
 
@@ -168,7 +156,7 @@ void ImageReader::read(Image& image, const ImageSourceLSMStackPlane& source) {
   if (!tif) throwFileError<FileReadError>(planeWhere, "Cannot open file for reading", name);
   if (!TIFFSetDirectory(tif, tdir_t(uint16_t(plane))))
     refuse(tif, planeWhere, "Cannot select LSM plane " + std::to_string(plane));
-  const LsmPage page(tif);
+  const TiffLayout page(tif);
   if (int64_t(page.width) != image.getWidth() || int64_t(page.length) != image.getHeight() ||
       page.bits != image.getDepth())
     refuse(tif, planeWhere, "LSM plane " + std::to_string(plane) + " differs from the header");

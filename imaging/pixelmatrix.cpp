@@ -9,7 +9,12 @@
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
 #include "imaging/imagewriter.h"
+#include "imaging/vectorclones.h"
 #include "linalg/randomgenerator.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -28,35 +33,47 @@ std::uint16_t word(const unsigned char* bytes) {
   return w;
 }
 
-// Element (i, j) of m becomes level(row i of the image, j), row by row.
+// out[j] = level(in, j) as T for the n elements of one row.
 template <class T, class Level>
-void fillFromImage(PixelMatrix<T>& m, const Image& image, Level level) {
-  const int columns = image.getWidth();
-  for (int i = 0; i < image.getHeight(); ++i) {
-    const unsigned char* in = imageRow(image, i);
-    T* out = m[i].data();
-    for (int j = 0; j < columns; ++j) out[j] = convertElement<T>(level(in, j));
-  }
+VELLORA_VECTOR_CLONES void fillRow(const unsigned char* __restrict in, T* __restrict out, int n,
+                                   Level level) {
+  for (int j = 0; j < n; ++j) out[j] = convertElement<T>(level(in, j));
 }
+
+// Element (i, j) of m becomes level(row i of the image from its byte offset, j), row by row.
+template <class T, class Level>
+void fillFromImage(PixelMatrix<T>& m, const Image& image, Level level, int offset = 0) {
+  for (int i = 0; i < image.getHeight(); ++i)
+    fillRow(imageRow(image, i) + offset, m[i].data(), image.getWidth(), level);
+}
+
+// Byte j of a row of pixels of Step bytes.
+template <int Step>
+struct ByteOf {
+  int operator()(const unsigned char* row, int j) const { return row[Step * j]; }
+};
+
+// The truncated mean of the three colour bytes of pixel j of a row of pixels of Step bytes.
+template <int Step>
+struct MeanOf {
+  int operator()(const unsigned char* row, int j) const {
+    const unsigned char* p = row + Step * j;
+    return int((unsigned(p[0]) + p[1] + p[2]) / 3u);
+  }
+};
 
 // The grey level of every pixel: 8- and 16-bit values, the mean of the colour bytes otherwise.
 template <class T>
 void fillGrey(PixelMatrix<T>& m, const Image& image) {
   switch (image.getDepth()) {
     case 8:
-      return fillFromImage(m, image, [](const unsigned char* row, int j) { return row[j]; });
+      return fillFromImage(m, image, ByteOf<1>());
     case 16:
       return fillFromImage(m, image, [](const unsigned char* row, int j) { return word(row + 2 * j); });
     case 24:
-      return fillFromImage(m, image, [](const unsigned char* row, int j) {
-        const unsigned char* p = row + 3 * j;
-        return (unsigned(p[0]) + p[1] + p[2]) / 3u;
-      });
+      return fillFromImage(m, image, MeanOf<3>());
     case 32:
-      return fillFromImage(m, image, [](const unsigned char* row, int j) {
-        const unsigned char* p = row + 4 * j;
-        return (unsigned(p[0]) + p[1] + p[2]) / 3u;
-      });
+      return fillFromImage(m, image, MeanOf<4>());
     default:
       return;
   }
@@ -83,25 +100,82 @@ std::vector<T> colormapLevels(const Image& image, ImageChannel channel, const ch
   return levels;
 }
 
+#ifdef __SSE2__
+// The levels of four floats as ints whose low 16 bits are levelOf's: the truncation gives
+// 0x80000000 for NaN and for values outside the int range, whose low bits are those of NaN
+// (0) and of the values below (INT_MIN); values from 2^31 on become all ones, the low bits
+// of INT_MAX.
+inline __m128i levelsOf4(const float* p) {
+  const __m128 v = _mm_loadu_ps(p);
+  const __m128 beyond = _mm_cmpge_ps(v, _mm_set1_ps(2147483648.0f));
+  return _mm_or_si128(_mm_cvttps_epi32(v), _mm_castps_si128(beyond));
+}
+
+// The low bits of each int that make a Level, in a form that a signed saturating pack keeps:
+// the low byte as it is, the low 16 bits sign-extended.
+template <class Level>
+__m128i lowBits(__m128i x) {
+  if constexpr (sizeof(Level) == 1)
+    return _mm_and_si128(x, _mm_set1_epi32(0xff));
+  else
+    return _mm_srai_epi32(_mm_slli_epi32(x, 16), 16);
+}
+
+// The levels of eight floats as 16-bit lanes.
+template <class Level>
+__m128i levelsOf8(const float* p) {
+  return _mm_packs_epi32(lowBits<Level>(levelsOf4(p)), lowBits<Level>(levelsOf4(p + 4)));
+}
+
+// The levels of the first n - n % 16 floats; the count done.
+template <class Level>
+int floatLevels(const float* in, Level* out, int n) {
+  int j = 0;
+  for (; j + 16 <= n; j += 16) {
+    const __m128i a = levelsOf8<Level>(in + j), b = levelsOf8<Level>(in + j + 8);
+    auto* to = reinterpret_cast<__m128i*>(out + j);
+    if constexpr (sizeof(Level) == 1) {
+      _mm_storeu_si128(to, _mm_packus_epi16(a, b));
+    } else {
+      _mm_storeu_si128(to, a);
+      _mm_storeu_si128(to + 1, b);
+    }
+  }
+  return j;
+}
+#endif
+
+// out[j] = levelOf<Level>(in[j]) for the n elements of one row.
+template <class Level, class T>
+VELLORA_VECTOR_CLONES void levelRow(const T* __restrict in, Level* __restrict out, int n) {
+  int j = 0;
+#ifdef __SSE2__
+  if constexpr (std::is_same_v<T, float>) j = floatLevels(in, out, n);
+#endif
+  for (; j < n; ++j) out[j] = levelOf<Level>(in[j]);
+}
+
 // Each element's level written into the pixels: as it is at depths 8 and 16, into the three
 // colour bytes at 24 and 32 (the fourth byte 0).
 template <class T>
 void writeLevels(const PixelMatrix<T>& m, Image& image) {
   const int depth = image.getDepth(), columns = m.getSize2();
   std::vector<std::uint16_t> words(depth == 16 ? columns : 0);
+  std::vector<unsigned char> bytes(depth > 16 ? columns : 0);
   for (int i = 0; i < m.getSize1(); ++i) {
     const T* in = m[i].data();
     unsigned char* out = imageRow(image, i);
     if (depth == 8) {
-      for (int j = 0; j < columns; ++j) out[j] = levelOf<unsigned char>(in[j]);
+      levelRow(in, out, columns);
     } else if (depth == 16) {
-      for (int j = 0; j < columns; ++j) words[j] = levelOf<std::uint16_t>(in[j]);
+      levelRow(in, words.data(), columns);
       std::memcpy(out, words.data(), words.size() * sizeof(std::uint16_t));
     } else {
+      levelRow(in, bytes.data(), columns);
       const int step = depth / 8;
       for (int j = 0; j < columns; ++j) {
         unsigned char* p = out + step * j;
-        p[0] = p[1] = p[2] = levelOf<unsigned char>(in[j]);
+        p[0] = p[1] = p[2] = bytes[j];
         if (step == 4) p[3] = 0;
       }
     }
@@ -175,11 +249,13 @@ void PixelMatrix<T>::convertFromImage(const Image& image, ImageChannel channel) 
     fillFromImage(*this, image, [&](const unsigned char* row, int j) { return levels[row[j]]; });
   } else if (depth == 24 || depth == 32) {
     this->setSize(image.getHeight(), image.getWidth(), false);
-    const int step = depth / 8, byte = int(channel);
-    if (byte < step)
-      fillFromImage(*this, image, [=](const unsigned char* row, int j) { return row[step * j + byte]; });
-    else
+    const int byte = int(channel);
+    if (byte >= depth / 8)
       Matrix<T>::fill(T(0));
+    else if (depth == 24)
+      fillFromImage(*this, image, ByteOf<3>(), byte);
+    else
+      fillFromImage(*this, image, ByteOf<4>(), byte);
   } else {
     this->setSize(image.getHeight(), image.getWidth(), false);
     fillGrey(*this, image);

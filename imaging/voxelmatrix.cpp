@@ -35,6 +35,7 @@
 #include "imaging/imagereader.h"
 #include "imaging/imagesourcetiffstackplane.h"
 #include "imaging/tifffile.h"
+#include "imaging/tifflayout.h"
 
 namespace {
 
@@ -542,23 +543,6 @@ void setTiffField(TIFF* tif, uint32_t tag, Values... values) {
     throwFileError<FileWriteError>(tiffSaveWhere, "Cannot write TIFF tag", TIFFFileName(tif));
 }
 
-// The fields of a page that must match the first page of a stack.
-struct StackPage {
-  explicit StackPage(TIFF* tif) {
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &length);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-  }
-  bool operator==(const StackPage& o) const {
-    return width == o.width && length == o.length && bits == o.bits && samples == o.samples &&
-           planar == o.planar;
-  }
-  uint32_t width = 0, length = 0;
-  uint16_t bits = 0, samples = 0, planar = PLANARCONFIG_CONTIG;
-};
-
 }  // namespace
 
 struct VoxelFileLayout {
@@ -814,7 +798,7 @@ void VoxelMatrix<T>::loadTiffStackFile(const std::string& name) {
   const TiffFile file(name, TiffFile::Read);
   TIFF* tif = file.handle();
   if (!tif) throwFileError<FileReadError>(tiffLoadWhere, "Cannot open file for reading", name);
-  const StackPage first(tif);
+  const TiffLayout first(tif);
   // The header may come from elsewhere than the directory (the information block of an LSM file).
   if (int64_t(first.width) != source.getSize2() || int64_t(first.length) != source.getSize1() ||
       first.bits * first.samples != source.getDepth())
@@ -822,7 +806,7 @@ void VoxelMatrix<T>::loadTiffStackFile(const std::string& name) {
   if (first.samples > 1 && first.planar != PLANARCONFIG_CONTIG)
     throwFileError<FileFormatError>(tiffLoadWhere, "Cannot read TIFF with separate planes", name);
   for (int k = 1; k < pages; ++k)
-    if (!TIFFReadDirectory(tif) || !(StackPage(tif) == first))
+    if (!TIFFReadDirectory(tif) || !(TiffLayout(tif) == first))
       throwFileError<FileFormatError>(tiffLoadWhere, "TIFF page " + std::to_string(k) + " differs from the first page",
                                       name);
   if (pages > 1 && !TIFFSetDirectory(tif, 0))
@@ -848,15 +832,7 @@ void VoxelMatrix<T>::loadTiffStackFile(const std::string& name) {
 }
 
 #define VELLORA_VOXEL_MATRIX(T) template class VoxelMatrix<T>;
-VELLORA_VOXEL_MATRIX(char)
-VELLORA_VOXEL_MATRIX(unsigned char)
-VELLORA_VOXEL_MATRIX(short)
-VELLORA_VOXEL_MATRIX(unsigned short)
-VELLORA_VOXEL_MATRIX(int)
-VELLORA_VOXEL_MATRIX(unsigned int)
-VELLORA_VOXEL_MATRIX(float)
-VELLORA_VOXEL_MATRIX(double)
-VELLORA_VOXEL_MATRIX(long double)
+VELLORA_FOR_EACH_VOXEL_TYPE(VELLORA_VOXEL_MATRIX)
 #undef VELLORA_VOXEL_MATRIX
 
 #define VELLORA_VOXEL_CONVERSION(T, U) template VoxelMatrix<U> VoxelMatrix<T>::toType<U>() const;

@@ -12,6 +12,10 @@
 #include "imaging/pixelmatrix.h"
 #include "imaging/voxelcalibration.h"
 
+// X(type) for each element type of the voxel matrices, for explicit instantiation.
+#define VELLORA_FOR_EACH_VOXEL_TYPE(X) \
+  X(char) X(unsigned char) X(short) X(unsigned short) X(int) X(unsigned int) X(float) X(double) X(long double)
+
 // The header of a voxel matrix file, as its readers check it.
 struct VoxelFileLayout;
 

@@ -3,12 +3,5 @@
 template <class T>
 VoxelMatrixProcessing<T>::~VoxelMatrixProcessing() = default;
 
-template class VoxelMatrixProcessing<char>;
-template class VoxelMatrixProcessing<unsigned char>;
-template class VoxelMatrixProcessing<short>;
-template class VoxelMatrixProcessing<unsigned short>;
-template class VoxelMatrixProcessing<int>;
-template class VoxelMatrixProcessing<unsigned int>;
-template class VoxelMatrixProcessing<float>;
-template class VoxelMatrixProcessing<double>;
-template class VoxelMatrixProcessing<long double>;
+#define INSTANTIATE(T) template class VoxelMatrixProcessing<T>;
+VELLORA_FOR_EACH_VOXEL_TYPE(INSTANTIATE)

@@ -60,45 +60,40 @@ void AnalysisLeaf::run() {
   box.exec();
 }
 
-void AnalysisLeaf::writeTexts(DataSet& table, int row, const std::string& sliceName) const {
+void AnalysisLeaf::writeLeafValues(DataSet& table, int row, const LeafRow& leaf,
+                                   WidthBetweenSinuses column) const {
   table.setValue("Species", row, species.toStdString());
   table.setValue("Genotype", row, genotype.toStdString());
   table.setValue("Age", row, age.toStdString());
   table.setValue("Leaf_Group", row, leafGroup.toStdString());
   table.setValue("Growth_Conditions", row, growthConditions.toStdString());
-  table.setValue("Slice_Name", row, sliceName);
+  table.setValue("Slice_Name", row, leaf.slice);
+  table.setValue("Calibration", row, leaf.calibration);
+  table.setValue("Blade_Length", row, leaf.length);
+  table.setValue("Blade_Width(BB)", row, leaf.widthBB);
+  const auto widthIS = [&](WidthBetweenSinuses here) {
+    if (column == here) table.setValue("Blade_Width(IS)", row, leaf.widthIS);
+  };
+  widthIS(WidthBetweenSinuses::AfterWidthBetweenBases);
+  table.setValue("Blade_Area", row, leaf.area);
+  table.setValue("Blade_Perimeter", row, leaf.perimeter);
+  table.setValue("Petiole_Width", row, leaf.petioleWidth);
+  widthIS(WidthBetweenSinuses::AfterPetiole);
+  table.setValue("Upper_Teeth_Number", row, leaf.upper);
+  table.setValue("Lower_Teeth_Number", row, leaf.lower);
+  table.setValue("Terminal_Teeth_Number", row, leaf.terminal);
+  table.setValue("Total_Teeth_Number", row, leaf.total);
+  widthIS(WidthBetweenSinuses::Last);
 }
 
 void AnalysisLeaf::writeLeafRow(int row, const LeafRow& leaf) {
-  writeTexts(leafTable, row, leaf.slice);
-  leafTable.setValue("Calibration", row, leaf.calibration);
-  leafTable.setValue("Blade_Length", row, leaf.length);
-  leafTable.setValue("Blade_Width(BB)", row, leaf.widthBB);
-  leafTable.setValue("Blade_Area", row, leaf.area);
-  leafTable.setValue("Blade_Perimeter", row, leaf.perimeter);
-  leafTable.setValue("Petiole_Width", row, leaf.petioleWidth);
-  if (leaf.hasSinuses) leafTable.setValue("Blade_Width(IS)", row, leaf.widthIS);
-  leafTable.setValue("Upper_Teeth_Number", row, leaf.upper);
-  leafTable.setValue("Lower_Teeth_Number", row, leaf.lower);
-  leafTable.setValue("Terminal_Teeth_Number", row, leaf.terminal);
-  leafTable.setValue("Total_Teeth_Number", row, leaf.total);
-  if (!leaf.hasSinuses) leafTable.setValue("Blade_Width(IS)", row, leaf.widthIS);
+  writeLeafValues(leafTable, row, leaf,
+                  leaf.hasSinuses ? WidthBetweenSinuses::AfterPetiole : WidthBetweenSinuses::Last);
 }
 
 void AnalysisLeaf::writeToothRow(int row, const LeafRow& leaf, const Tooth& tooth,
                                  const Vector<int>& petiole, int apex) {
-  writeTexts(teethTable, row, leaf.slice);
-  teethTable.setValue("Calibration", row, leaf.calibration);
-  teethTable.setValue("Blade_Length", row, leaf.length);
-  teethTable.setValue("Blade_Width(BB)", row, leaf.widthBB);
-  teethTable.setValue("Blade_Width(IS)", row, leaf.widthIS);
-  teethTable.setValue("Blade_Area", row, leaf.area);
-  teethTable.setValue("Blade_Perimeter", row, leaf.perimeter);
-  teethTable.setValue("Petiole_Width", row, leaf.petioleWidth);
-  teethTable.setValue("Upper_Teeth_Number", row, leaf.upper);
-  teethTable.setValue("Lower_Teeth_Number", row, leaf.lower);
-  teethTable.setValue("Terminal_Teeth_Number", row, leaf.terminal);
-  teethTable.setValue("Total_Teeth_Number", row, leaf.total);
+  writeLeafValues(teethTable, row, leaf, WidthBetweenSinuses::AfterWidthBetweenBases);
 
   const float pw = leaf.calibration;
   const float width = computeWidthTooth(tooth.s, tooth.e) * pw;

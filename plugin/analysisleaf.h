@@ -76,7 +76,12 @@ class AnalysisLeaf : public ModelsManager {
     int s, e, position, measuredAt;
   };
 
-  void writeTexts(DataSet& table, int row, const std::string& sliceName) const;
+  // Where the blade width between the sinuses joins the columns of a table's first row.
+  enum class WidthBetweenSinuses { AfterWidthBetweenBases, AfterPetiole, Last };
+
+  // The texts and the leaf's values in row `row` of the table.
+  void writeLeafValues(DataSet& table, int row, const LeafRow& leaf,
+                       WidthBetweenSinuses column) const;
   void writeLeafRow(int row, const LeafRow& leaf);
   void writeToothRow(int row, const LeafRow& leaf, const Tooth& tooth, const Vector<int>& petiole,
                      int apex);

@@ -16,7 +16,6 @@ ExtractSinusLocalCurvature::ExtractSinusLocalCurvature() = default;
 ExtractSinusLocalCurvature::~ExtractSinusLocalCurvature() = default;
 
 void ExtractSinusLocalCurvature::run() {
-  const QString warning = "Warning, only one sinus detected on slice :\n";
   QString reported;
   if (progressBar) progressBar->reset();
   const int n = document().getNumSlices();
@@ -32,11 +31,7 @@ void ExtractSinusLocalCurvature::run() {
     done.setText("Detection of the sinuses is complete");
     done.exec();
   } else {
-    QMessageBox question(QMessageBox::Warning, QString(), warning + reported,
-                         QMessageBox::Yes | QMessageBox::No);
-    question.setInformativeText("Do you want to keep all single sinuses?");
-    question.setDefaultButton(QMessageBox::Yes);
-    const int answer = question.exec();
+    const int answer = askToKeepSingleSinuses(reported);
     if (answer == QMessageBox::Yes) {
       QMessageBox reminder;
       reminder.setModal(false);

@@ -601,12 +601,7 @@ bool ModelsManager::checktemporarySinus() {
                          QObject::tr("These slices have no apex and are skipped:\n") + withoutApex);
   if (singles.isEmpty() && temporaries.isEmpty()) return true;
 
-  QMessageBox question(QMessageBox::Warning, QString(),
-                       "Warning, only one sinus detected on slice :\n" + singles + temporaries,
-                       QMessageBox::Yes | QMessageBox::No);
-  question.setInformativeText("Do you want to keep all single sinuses?");
-  question.setDefaultButton(QMessageBox::Yes);
-  const int answer = question.exec();
+  const int answer = askToKeepSingleSinuses(singles + temporaries);
   if (answer == QMessageBox::Yes) {
     QMessageBox reminder;
     reminder.setText("Please add manually all missing sinuses\n" + singles + temporaries);
@@ -619,6 +614,15 @@ bool ModelsManager::checktemporarySinus() {
   done.setText("All singles sinus are destroyed");
   done.exec();
   return true;
+}
+
+int ModelsManager::askToKeepSingleSinuses(const QString& slices) {
+  QMessageBox question(QMessageBox::Warning, QString(),
+                       "Warning, only one sinus detected on slice :\n" + slices,
+                       QMessageBox::Yes | QMessageBox::No);
+  question.setInformativeText("Do you want to keep all single sinuses?");
+  question.setDefaultButton(QMessageBox::Yes);
+  return question.exec();
 }
 
 void ModelsManager::integretyBlade(int i, std::string& message) {

@@ -143,6 +143,9 @@ class ModelsManager : public ZRNEventClient {
   Stack& document() const;
   // Forgets every cached point set and item.
   void clearCache();
+  // Asks, in a warning that lists the slices, whether to keep all single sinuses; the button
+  // clicked (QMessageBox::Yes by default).
+  static int askToKeepSingleSinuses(const QString& slices);
 
   int venationType = 0;
   ZRNStack* stack = nullptr;

@@ -1,11 +1,13 @@
 // Pixel and voxel matrices: a 4000 x 3000 RGB photograph to PixelMatrix<float> and back to an
-// 8-bit image, VoxelMatrix::toType over 20 planes of 12 megapixels, and RLEItemSet point
-// insertion and pixel lookup over a region of 10^6 pixels; each beside a plain loop over
-// contiguous arrays on the same values.
+// 8-bit image (also with NaN, infinities and values beyond the int range among the floats),
+// VoxelMatrix::toType over 20 planes of 12 megapixels, and RLEItemSet point insertion and pixel
+// lookup over a region of 10^6 pixels; each beside a plain loop over contiguous arrays on the
+// same values.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <set>
 #include <utility>
@@ -44,14 +46,29 @@ void BM_ImageToFloat_loop(benchmark::State& state) {
   const bool green = state.range(0);
   for (auto _ : state) {
     const unsigned char* p = image.getData();
-    for (std::size_t k = 0; k < m.size(); ++k, p += 3)
-      m[k] = green ? float(p[1]) : float((unsigned(p[0]) + p[1] + p[2]) / 3u);
+    if (green)
+      for (std::size_t k = 0; k < m.size(); ++k) m[k] = float(p[3 * k + 1]);
+    else
+      for (std::size_t k = 0; k < m.size(); ++k)
+        m[k] = float(int(p[3 * k] + p[3 * k + 1] + p[3 * k + 2]) / 3);
     benchmark::DoNotOptimize(m.data());
   }
 }
 
+// The photograph's levels as floats; with range(0), every seventh value replaced in turn by
+// NaN, an infinity or a value beyond the int range.
+PixelMatrix<float> floatPhotograph(bool awkward) {
+  PixelMatrix<float> m(photograph());
+  const float inf = std::numeric_limits<float>::infinity();
+  const float odd[] = {std::numeric_limits<float>::quiet_NaN(), inf, -inf, 3e9f, -3e9f, -1.5f, 70000.5f};
+  if (awkward)
+    for (int i = 0; i < height; ++i)
+      for (int j = i % 7; j < width; j += 7) m(i, j) = odd[(i + j) % 7];
+  return m;
+}
+
 void BM_FloatToImage_ours(benchmark::State& state) {
-  const PixelMatrix<float> m(photograph());
+  const PixelMatrix<float> m = floatPhotograph(state.range(0));
   Image image;
   for (auto _ : state) {
     m.convertToImage(image, 8);
@@ -184,7 +201,7 @@ void BM_RLENearest_ours(benchmark::State& state) {
 
 BENCHMARK(BM_ImageToFloat_ours)->Name("BM_ImageToFloat/ours")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImageToFloat_loop)->Name("BM_ImageToFloat/loop")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloatToImage_ours)->Name("BM_FloatToImage/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloatToImage_ours)->Name("BM_FloatToImage/ours")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloatToImage_loop)->Name("BM_FloatToImage/loop")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VoxelToType_ours)->Name("BM_VoxelToType/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VoxelToType_planeInnermost)->Name("BM_VoxelToType/planeInnermost")->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -2,7 +2,7 @@
 // fwrite / fread of the same bytes; a 200-page 8-bit TIFF stack loaded into a float volume
 // beside a libtiff loop that opens the file once and steps through its directories; one plane of
 // a 2 GB voxel file read through a file-plane source beside reading the plane's bytes at its
-// offset (and the reading alone, without the conversion). Files live in a scratch directory
+// offset (and the reading and the conversion each alone). Files live in a scratch directory
 // under /tmp, removed at the end.
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
@@ -170,6 +170,16 @@ void BM_VoxelFilePlane_loadPlane(benchmark::State& state) {
   }
 }
 
+// The conversion alone, of the plane read once.
+void BM_VoxelFilePlane_convert(benchmark::State& state) {
+  const PixelMatrix<float> plane = VoxelMatrix<float>::loadPlane(bigFile(), bigPlanes / 2);
+  Image image;
+  for (auto _ : state) {
+    plane.convertToImage(image, 8);
+    benchmark::DoNotOptimize(image.getData());
+  }
+}
+
 void BM_VoxelFilePlane_pread(benchmark::State& state) {
   std::vector<float> plane(std::size_t(rows) * columns);
   const long offset = header + long(bigPlanes / 2) * rows * columns * 4;
@@ -192,4 +202,5 @@ BENCHMARK(BM_TiffStackLoad_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiffStackLoad_libtiff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VoxelFilePlane_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VoxelFilePlane_loadPlane)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VoxelFilePlane_convert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VoxelFilePlane_pread)->Unit(benchmark::kMillisecond);

@@ -16,13 +16,10 @@
 #include "plugin/analysisleaf.h"
 #include "plugin/normalizationprocess.h"
 #include "stack/framework/zrnstack.h"
-#include "stack/model.h"
-#include "stack/modelitem.h"
 #include "stack/stackslice.h"
+#include "tests/plugin/landmark_testing.h"
 
 namespace {
-
-using Point = std::pair<int, int>;
 
 // The application, offscreen, closing every message box the processes show.
 QApplication& application() {
@@ -42,34 +39,6 @@ QApplication& application() {
   return *app;
 }
 
-Model& modelOf(Stack& stack, const std::string& name, MPrimitive primitive) {
-  const int index = stack.findModel(name);
-  if (index >= 0) return *stack.getModel(index);
-  auto* model = new Model;
-  model->setName(name);
-  ModelProperties properties;
-  properties.setDefaults();
-  properties.setGeometry(primitive);
-  model->setProperties(properties);
-  stack.addModel(model);
-  return *model;
-}
-
-void addItem(Stack& stack, int slice, const std::string& name, const std::vector<Point>& points) {
-  auto* item = new ModelItem;
-  item->setModel(&modelOf(stack, name, name == "Contour" ? PrimitivePolygon : PrimitivePolypoint));
-  item->setSlice(stack.getSlice(slice));
-  Vertices<int> vertices(2, 0, int(points.size()), 0);
-  for (const auto& [x, y] : points) {
-    Vector<int> v(2);
-    v[0] = x;
-    v[1] = y;
-    vertices.append(v);
-  }
-  item->setVertices(vertices);
-  item->attach();
-}
-
 // A serrated leaf of blade length 2400 pixels scaled by `scale`, its outline in whole-pixel steps
 // from the petiole's end, with its junctions, apex, sinuses and tips.
 void placeLeaf(Stack& stack, int slice, double scale) {
@@ -84,7 +53,7 @@ void placeLeaf(Stack& stack, int slice, double scale) {
     return 0.03 * length * (f - std::floor(f));
   };
   std::vector<std::pair<double, double>> corners{{2000, 2900}};
-  std::vector<Point> sinuses, tips;
+  Points sinuses, tips;
   auto side = [&](double sign, bool up) {
     for (int k = 0; k <= 4000; ++k) {
       const double t = (up ? k : 4000 - k) / 4000.0;
@@ -97,25 +66,26 @@ void placeLeaf(Stack& stack, int slice, double scale) {
   };
   side(-1, true);
   side(1, false);
-  std::vector<Point> outline;
+  Points outline;
   for (std::size_t k = 0; k < corners.size(); ++k) {
     const auto [x0, y0] = corners[k];
     const auto [x1, y1] = corners[(k + 1) % corners.size()];
     const int steps = int(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0))));
     for (int s = 0; s < std::max(steps, 1); ++s) {
-      const Point p{int(std::lround(x0 + (x1 - x0) * s / std::max(steps, 1))),
+      const std::pair<int, int> p{int(std::lround(x0 + (x1 - x0) * s / std::max(steps, 1))),
                     int(std::lround(y0 + (y1 - y0) * s / std::max(steps, 1)))};
       if (outline.empty() || outline.back() != p) outline.push_back(p);
     }
   }
-  addItem(stack, slice, "Contour", outline);
-  addItem(stack, slice, "Petiole", {{int(2000 - petiole), 2700}, {int(2000 + petiole), 2700}});
-  addItem(stack, slice, "Apex", {{2000, int(2700 - length)}});
-  addItem(stack, slice, "Primary Sinus", sinuses);
+  addLandmarkItem(stack, slice, "Contour", outline);
+  addLandmarkItem(stack, slice, "Petiole",
+                  {{int(2000 - petiole), 2700}, {int(2000 + petiole), 2700}});
+  addLandmarkItem(stack, slice, "Apex", {{2000, int(2700 - length)}});
+  addLandmarkItem(stack, slice, "Primary Sinus", sinuses);
   for (std::size_t k = 0; k + 1 < sinuses.size(); ++k)
     tips.emplace_back((sinuses[k].first + sinuses[k + 1].first) / 2,
                       (sinuses[k].second + sinuses[k + 1].second) / 2);
-  addItem(stack, slice, "Primary Peak", tips);
+  addLandmarkItem(stack, slice, "Primary Peak", tips);
 }
 
 std::unique_ptr<ZRNStack> leaves(int count) {

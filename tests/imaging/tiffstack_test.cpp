@@ -73,14 +73,13 @@ TYPED_TEST_SUITE(TiffStacks, VoxelTypes);
 TYPED_TEST(TiffStacks, RoundTripWithTheirCalibrationUnderADecimalComma) {
   using T = TypeParam;
   TemporaryFolder dir;
-  VoxelMatrix<T> volume = patternVolume<T>(4, 5, 3);
-  volume.setVoxelCalibration(millimetres(0.5f, 0.25f, 2.0f));
+  VoxelMatrix<T> volume = calibratedPatternVolume<T>(4, 5, 3);
   const GlobalDecimalComma comma;
   volume.saveAsTiff(dir.file("s.tif"), false, false);
   VoxelMatrix<T> loaded = patternVolume<T>(1, 1, 1);
   loaded.loadTiffStackFile(dir.file("s.tif"));
   EXPECT_EQ(loaded, volume);
-  expectCalibration(loaded.getVoxelCalibration(), millimetres(0.5f, 0.25f, 2.0f));
+  expectCalibration(loaded.getVoxelCalibration(), fixtureCalibration());
   VoxelMatrix<T> throughLoad;
   throughLoad.load(dir.file("s.tif"));
   EXPECT_EQ(throughLoad, volume);
@@ -223,7 +222,7 @@ TEST(TiffStackOracle, ForeignStacksLoadAndOursPassTiffinfoAndTifffile) {
   VoxelMatrix<unsigned char> foreign;
   foreign.load(fixture("stack/imagej.tif"));
   EXPECT_EQ(foreign, patternVolume<unsigned char>(6, 7, 4));
-  expectCalibration(foreign.getVoxelCalibration(), millimetres(0.5f, 0.25f, 2.0f));
+  expectCalibration(foreign.getVoxelCalibration(), fixtureCalibration());
   VoxelMatrix<unsigned short> deep;
   deep.load(fixture("stack/deep.tif"));
   ASSERT_EQ(sizesOf(deep.getSize()), (std::vector<int>{3, 4, 2}));

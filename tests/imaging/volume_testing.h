@@ -12,6 +12,7 @@
 
 #include "imaging/voxelmatrix.h"
 #include "tests/common/decimalcomma.h"
+#include "tests/imaging/voxelmatrix_testing.h"
 
 namespace volumetest {
 
@@ -35,6 +36,18 @@ VoxelMatrix<T> patternVolume(int rows, int columns, int planes) {
   for (int k = 0; k < planes; ++k)
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < columns; ++j) m(i, j, k) = T(patternValue(i, j, k));
+  return m;
+}
+
+// The calibration of make_fixtures.py's stack and of the volumes the file tests write: voxels
+// 0.5 high, 0.25 wide and 2 deep, in millimetres.
+inline VoxelCalibration fixtureCalibration() { return voxeltest::millimetres(0.5f, 0.25f, 2.0f); }
+
+// A pattern volume with the fixture calibration.
+template <class T>
+VoxelMatrix<T> calibratedPatternVolume(int rows, int columns, int planes) {
+  VoxelMatrix<T> m = patternVolume<T>(rows, columns, planes);
+  m.setVoxelCalibration(fixtureCalibration());
   return m;
 }
 

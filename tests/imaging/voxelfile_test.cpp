@@ -54,8 +54,7 @@ TYPED_TEST_SUITE(VoxelFiles, VoxelTypes);
 TYPED_TEST(VoxelFiles, RoundTripInTheTypedFormatAtTheDocumentedOffsets) {
   using T = TypeParam;
   TemporaryFolder dir;
-  VoxelMatrix<T> volume = patternVolume<T>(3, 4, 2);
-  volume.setVoxelCalibration(millimetres(0.5f, 0.25f, 2.0f));
+  VoxelMatrix<T> volume = calibratedPatternVolume<T>(3, 4, 2);
   const GlobalDecimalComma comma;
   volume.save(dir.file("vol"), false);
   const std::vector<uint8_t> bytes = fileBytes(dir.file("vol.vm"));
@@ -294,9 +293,8 @@ TEST(VoxelFilePlane, ReadsOnePlaneByItsOffsetAndRefusesPlanesOutside) {
 TEST(VoxelFileOracle, PythonReadsTheHeaderAndTheVoxelsWritten) {
   if (std::system("/usr/bin/python3 -c 'import numpy' 2>/dev/null") != 0) GTEST_SKIP() << "no numpy";
   TemporaryFolder dir;
-  VoxelMatrix<float> volume = patternVolume<float>(5, 7, 3);
+  VoxelMatrix<float> volume = calibratedPatternVolume<float>(5, 7, 3);
   volume(4, 6, 2) = -1.5f;
-  volume.setVoxelCalibration(millimetres(0.5f, 0.25f, 2.0f));
   volume.save(dir.file("o"), false);
   VoxelMatrix<int>(patternVolume<int>(2, 3, 4)).save(dir.file("i"), false);
   const std::string script = "/usr/bin/python3 " + fixture("check_written.py");
@@ -306,8 +304,7 @@ TEST(VoxelFileOracle, PythonReadsTheHeaderAndTheVoxelsWritten) {
 
 TEST(VoxelFileStreams, TheStreamMembersWriteAndReadTheSameBytesAsTheNamedOnes) {
   TemporaryFolder dir;
-  VoxelMatrix<unsigned short> volume = patternVolume<unsigned short>(3, 2, 2);
-  volume.setVoxelCalibration(millimetres(0.5f, 0.25f, 2.0f));
+  VoxelMatrix<unsigned short> volume = calibratedPatternVolume<unsigned short>(3, 2, 2);
   volume.save(dir.file("named"), false);
   {
     std::ofstream typed(dir.file("typed.vm"), std::ios::binary);

@@ -12,6 +12,7 @@
 #include "imaging/imagesourcevoxelmatrixplane.h"
 #include "tests/common/testing.h"
 #include "tests/imaging/image_testing.h"
+#include "tests/imaging/pixelmatrix_testing.h"
 #include "tests/imaging/volume_testing.h"
 #include "tests/imaging/voxelmatrix_testing.h"
 
@@ -50,7 +51,39 @@ void expectLevels(const Image& image, const PixelMatrix<float>& plane) {
     }
 }
 
+// Each pixel of the image against the level of the plane's element with the mask.
+template <class Level>
+void expectMaskedLevels(const Image& image, const PixelMatrix<float>& plane, unsigned mask) {
+  ASSERT_EQ(image.getHeight(), plane.getSize1());
+  ASSERT_EQ(image.getWidth(), plane.getSize2());
+  for (int i = 0; i < plane.getSize1(); ++i)
+    for (int j = 0; j < plane.getSize2(); ++j) {
+      Level level;
+      std::memcpy(&level, image.getPixels()[i] + j * sizeof(Level), sizeof level);
+      ASSERT_EQ(level, pixeltest::expectedLevel(plane[i][j], mask))
+          << plane[i][j] << " at " << i << " " << j;
+    }
+}
+
 }  // namespace
+
+TEST(VoxelPlaneSources, NaNAndValuesBeyondTheIntRangeGiveTheLowBitsOfTheirIntAtBothDepths) {
+  const std::vector<float> values = pixeltest::awkwardValues<float>();
+  VoxelMatrix<float> volume(3, 37, 2);
+  for (int k = 0; k < 2; ++k)
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 37; ++j) volume(i, j, k) = values[(k * 111 + i * 37 + j) % values.size()];
+  ImageSourceVoxelMatrixPlane memory;
+  memory.setVoxelMatrix(volume);
+  memory.setPlane(1);
+  expectMaskedLevels<uint16_t>(readSource(memory), volume[1], 0xffff);
+  TemporaryFolder dir;
+  volume.save(dir.file("v"), false);
+  ImageSourceVoxelMatrixFilePlane file;
+  file.setVoxelMatrixFilename(dir.file("v.vm"));
+  file.setPlane(1);
+  expectMaskedLevels<uint8_t>(readSource(file), volume[1], 0xff);
+}
 
 TEST(VoxelPlaneSource, ShowsAPlaneOfTheMatrixAsSixteenBitsWithItsCalibration) {
   ImageSourceVoxelMatrixPlane source;

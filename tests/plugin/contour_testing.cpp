@@ -87,6 +87,11 @@ std::vector<const ModelItem*> itemsOf(Stack& stack, int i, const std::string& mo
   return items;
 }
 
+Points pointsOfModel(Stack& stack, int i, const std::string& model) {
+  const auto items = itemsOf(stack, i, model);
+  return items.empty() ? Points() : pointsOf(*items.back());
+}
+
 Points notchedLeaf(const std::vector<double>& notches, Points& junctions, Points& sinuses) {
   const double depth = 0.16, halfWidth = 11;  // of the radius; degrees
   // The blade from its junction at 90 + 2 degrees round to 450 - 2 degrees.

@@ -54,3 +54,5 @@ Points notchedLeaf(const std::vector<double>& notches, Points& junctions, Points
 
 // The items of the model on slice i, in the slice's order.
 std::vector<const ModelItem*> itemsOf(Stack& stack, int i, const std::string& model);
+// The points of the last of them; none without an item.
+Points pointsOfModel(Stack& stack, int i, const std::string& model);

@@ -64,14 +64,7 @@ Points DrawnLeaf::misplaceFirstTip(Stack& stack, int i) const {
     return int(std::find(contour.begin(), contour.end(), p) - contour.begin());
   };
   tips[0] = contour[(at(sinuses[1]) + at(tips[1])) / 2];
-  Vertices<int> vertices(2, 0, 0, 0);
-  for (const auto& [x, y] : tips) {
-    Vector<int> v(2);
-    v[0] = x;
-    v[1] = y;
-    vertices.append(v);
-  }
-  lastItem(stack, i, "Primary Peak")->setVertices(vertices);
+  lastItem(stack, i, "Primary Peak")->setVertices(verticesOf(tips));
   return tips;
 }
 

@@ -1,7 +1,5 @@
 #include "tests/plugin/landmark_testing.h"
 
-#include "stack/model.h"
-#include "stack/modelitem.h"
 #include "stack/stackslice.h"
 
 LandmarkStack::LandmarkStack(int slices) : stack(std::make_unique<ZRNStack>()) {
@@ -15,35 +13,6 @@ LandmarkStack::LandmarkStack(int slices) : stack(std::make_unique<ZRNStack>()) {
 
 ModelItem& LandmarkStack::addItem(int i, const std::string& name, const Points& points) {
   return addLandmarkItem(*stack, i, name, points);
-}
-
-Model& landmarkModel(Stack& stack, const std::string& name) {
-  const int index = stack.findModel(name);
-  if (index >= 0) return *stack.getModel(index);
-  auto* model = new Model;
-  model->setName(name);
-  ModelProperties properties;
-  properties.setDefaults();
-  properties.setGeometry(name == "Contour" ? PrimitivePolygon : PrimitivePolypoint);
-  model->setProperties(properties);
-  stack.addModel(model);
-  return *model;
-}
-
-ModelItem& addLandmarkItem(Stack& stack, int i, const std::string& name, const Points& points) {
-  auto* item = new ModelItem;
-  item->setModel(&landmarkModel(stack, name));
-  item->setSlice(stack.getSlice(i));
-  Vertices<int> vertices(2, 0, 0, 0);
-  for (const auto& [x, y] : points) {
-    Vector<int> v(2);
-    v[0] = x;
-    v[1] = y;
-    vertices.append(v);
-  }
-  item->setVertices(vertices);
-  item->attach();
-  return *item;
 }
 
 Points pointsOf(const ModelItem& item) {
@@ -86,4 +55,12 @@ void EventLog::modelItemCreateEvent(ZRNModelItemCreateEvent& event) {
 
 void EventLog::modelItemVertexEvent(ZRNModelItemVertexEvent& event) {
   entries.push_back({"vertex", event.getItem()});
+}
+
+void ModelEventLines::modelCreateEvent(ZRNModelCreateEvent& event) {
+  lines.push_back("create " + event.getModel().getName());
+}
+
+void ModelEventLines::modelDeleteEvent(ZRNModelDeleteEvent& event) {
+  lines.push_back("delete " + event.getModel().getName());
 }

@@ -1,6 +1,6 @@
 // Fixtures of the landmark tests: an observable stack of named slices whose items are given as
-// integer points, the rectangle outline that the integrity tests re-base, and a client that
-// records the model and item events it receives.
+// integer points, the rectangle outline that the integrity tests re-base, and clients that
+// record the model and item events they receive.
 #pragma once
 
 #include <memory>
@@ -11,9 +11,8 @@
 #include "plugin/modelsmanager.h"
 #include "stack/framework/zrneventclient.h"
 #include "stack/framework/zrnstack.h"
-
-class Model;
-class ModelItem;
+#include "stack/model.h"
+#include "stack/modelitem.h"
 
 using Points = std::vector<std::pair<int, int>>;
 
@@ -29,10 +28,43 @@ class LandmarkStack {
   std::unique_ptr<ZRNStack> stack;
 };
 
-// The model of that name, made (a point set, or a polygon for "Contour") on first use.
-Model& landmarkModel(Stack& stack, const std::string& name);
+// The points as a plane vertex set on a pool of its own.
+inline Vertices<int> verticesOf(const Points& points) {
+  Vertices<int> vertices(2, 0, 0, 0);
+  for (const auto& [x, y] : points) {
+    Vector<int> v(2);
+    v[0] = x;
+    v[1] = y;
+    vertices.append(v);
+  }
+  return vertices;
+}
+
+// The model of that name, made (a point set, or a polygon for "Contour") on first use. Defined
+// here, as the next one, for the benchmarks too.
+inline Model& landmarkModel(Stack& stack, const std::string& name) {
+  const int index = stack.findModel(name);
+  if (index >= 0) return *stack.getModel(index);
+  auto* model = new Model;
+  model->setName(name);
+  ModelProperties properties;
+  properties.setDefaults();
+  properties.setGeometry(name == "Contour" ? PrimitivePolygon : PrimitivePolypoint);
+  model->setProperties(properties);
+  stack.addModel(model);
+  return *model;
+}
+
 // A new item of that model on slice i, attached without an event.
-ModelItem& addLandmarkItem(Stack& stack, int i, const std::string& name, const Points& points);
+inline ModelItem& addLandmarkItem(Stack& stack, int i, const std::string& name,
+                                  const Points& points) {
+  auto* item = new ModelItem;
+  item->setModel(&landmarkModel(stack, name));
+  item->setSlice(stack.getSlice(i));
+  item->setVertices(verticesOf(points));
+  item->attach();
+  return *item;
+}
 
 // The points of an item.
 Points pointsOf(const ModelItem& item);
@@ -55,6 +87,16 @@ class EventLog : public ZRNEventClient {
   void modelCreateEvent(ZRNModelCreateEvent& event) override;
   void modelItemCreateEvent(ZRNModelItemCreateEvent& event) override;
   void modelItemVertexEvent(ZRNModelItemVertexEvent& event) override;
+};
+
+// Records "create <model>" and "delete <model>" as the model events arrive, into lines that
+// the logs derived from it extend.
+class ModelEventLines : public ZRNEventClient {
+ public:
+  void modelCreateEvent(ZRNModelCreateEvent& event) override;
+  void modelDeleteEvent(ZRNModelDeleteEvent& event) override;
+
+  std::vector<std::string> lines;
 };
 
 // The manager with its cache and handles in reach, on the fixture's stack.

@@ -299,13 +299,7 @@ TEST(LeafMeasuresConfigPage, LocksThePrefixKeepsTheFolderOnCancelAndEmitsProcess
 }
 
 TEST(AnalysisLeafHost, TheAnalysisModuleWritesBothTablesIntoTheProjectFolder) {
-  const QString folder = testFolder();
-  const QString photographs = folder + "/leaves", project = folder + "/project";
-  QDir().mkpath(project);
-  SampleLeafSet set;
-  set.count = 2;
-  set.imageSize = QSize(480, 360);
-  set.write(photographs);
+  const HostLeaves leaves(2);
   const QString script = QString(
                              "module 0\n"
                              "file %1\n"
@@ -322,18 +316,9 @@ TEST(AnalysisLeafHost, TheAnalysisModuleWritesBothTablesIntoTheProjectFolder) {
                              "grab plugin %2/analysis.png\n"
                              "answer OK\n"
                              "click processButton\n")
-                             .arg(project, folder);
-  HostOptions options;
-  options.folder = photographs;
-  options.plugin = pluginFile();
-  options.timeout = 120;
-  options.script = folder + "/script.txt";
-  QFile file(options.script);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(script.toUtf8());
-  file.close();
-  Host host(options);
-  for (int i = 0; i < set.count; ++i) placeLeaf(host.getStack(), i, set.draw(i));
+                             .arg(leaves.project, leaves.folder);
+  Host host(leaves.options(script));
+  for (int i = 0; i < leaves.set.count; ++i) placeLeaf(host.getStack(), i, leaves.set.draw(i));
   testing::internal::CaptureStdout();
   const int status = host.exec();
   const std::string printed = testing::internal::GetCapturedStdout();
@@ -341,8 +326,8 @@ TEST(AnalysisLeafHost, TheAnalysisModuleWritesBothTablesIntoTheProjectFolder) {
   EXPECT_NE(printed.find("Analysis: 100%"), std::string::npos) << printed;
   EXPECT_NE(printed.find("\"Analysis is complete\""), std::string::npos) << printed;
   AnalysisLeaf tables;
-  tables.setOutputPath(project);
+  tables.setOutputPath(leaves.project);
   tables.setPrefix("oaks");
-  checkTables(tables, host.getStack(), 0, texts, folder);
+  checkTables(tables, host.getStack(), 0, texts, leaves.folder);
   host.close();
 }

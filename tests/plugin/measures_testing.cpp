@@ -1,5 +1,6 @@
 #include "tests/plugin/measures_testing.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -108,6 +109,26 @@ void placeBoxLeaf(Stack& stack, int i, const std::vector<int>& sinuses,
   };
   if (!sinuses.empty()) addLandmarkItem(stack, i, "Primary Sinus", points(sinuses));
   if (!peaks.empty()) addLandmarkItem(stack, i, "Primary Peak", points(peaks));
+}
+
+HostLeaves::HostLeaves(int count)
+    : folder(testFolder()), photographs(folder + "/leaves"), project(folder + "/project") {
+  QDir().mkpath(project);
+  set.count = count;
+  set.imageSize = QSize(480, 360);
+  set.write(photographs);
+}
+
+HostOptions HostLeaves::options(const QString& script) const {
+  HostOptions options;
+  options.folder = photographs;
+  options.plugin = pluginFile();
+  options.timeout = 120;
+  options.script = folder + "/script.txt";
+  QFile file(options.script);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << options.script.toStdString();
+  file.write(script.toUtf8());
+  return options;
 }
 
 void createProject(VelloraWindow& window, ModalAnswers& answers, const QString& folder) {

@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <string>
 
+#include "host/hostoptions.h"
 #include "samples/leafdrawing.h"
+#include "samples/sampleleafset.h"
 #include "tests/plugin/landmark_testing.h"
 
 class ModalAnswers;
@@ -57,6 +59,18 @@ void clickTitle(QGroupBox& box);
 // their cached landmarks (written as leaves.json into the folder).
 void checkTables(const QString& leafTable, const QString& teethTable, ZRNStack& stack, int venation,
                  const QStringList& texts, const QString& folder);
+
+// A folder of the current test holding count sample leaves of 480 x 360 pixels in "leaves"
+// and an empty "project" folder, for runs of the plug-in in the host.
+struct HostLeaves {
+  explicit HostLeaves(int count);
+  // Runs the plug-in on the leaves with the script, written into <folder>/script.txt, for 120
+  // seconds at the most.
+  HostOptions options(const QString& script) const;
+
+  QString folder, photographs, project;
+  SampleLeafSet set;
+};
 
 // Runs tests/plugin/data/measures/<script> with the arguments; the exit status, the output
 // (standard output and error) in output.

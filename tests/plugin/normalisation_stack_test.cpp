@@ -413,13 +413,7 @@ TEST(NormalizationOutput, RefusesNamesThatLeaveTheFolderAndFailsOnFilesItCannotW
 }
 
 TEST(NormalizationHost, TheModuleRunFromItsPageDeliversTheStackAndAnnouncesItsItems) {
-  const QString folder = testFolder();
-  const QString photographs = folder + "/leaves", project = folder + "/project";
-  QDir().mkpath(project);
-  SampleLeafSet set;
-  set.count = 3;
-  set.imageSize = QSize(480, 360);
-  set.write(photographs);
+  const HostLeaves leaves(3);
   const QString script = QString(
                              "module 0\n"
                              "file %1\n"
@@ -434,26 +428,17 @@ TEST(NormalizationHost, TheModuleRunFromItsPageDeliversTheStackAndAnnouncesItsIt
                              "grab plugin %2/normalization.png\n"
                              "answer OK\n"
                              "click processNormalizationButton\n")
-                             .arg(project, folder);
-  HostOptions options;
-  options.folder = photographs;
-  options.plugin = pluginFile();
-  options.timeout = 120;
-  options.script = folder + "/script.txt";
-  QFile file(options.script);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(script.toUtf8());
-  file.close();
-  Host host(options);
+                             .arg(leaves.project, leaves.folder);
+  Host host(leaves.options(script));
   host.getStack().setName("leaves");
-  for (int i = 0; i < set.count; ++i) placeLeaf(host.getStack(), i, set.draw(i));
+  for (int i = 0; i < leaves.set.count; ++i) placeLeaf(host.getStack(), i, leaves.set.draw(i));
   const int models = host.getStack().getNumModels();
   testing::internal::CaptureStdout();
   const int status = host.exec();
   const std::string printed = testing::internal::GetCapturedStdout();
   ASSERT_EQ(status, 0) << printed;
   EXPECT_NE(printed.find("\"Normalization is complete\""), std::string::npos) << printed;
-  const QString parsed = parsedStack(project + "/leaves_norm_cl_sinus_ho_1.sdf");
+  const QString parsed = parsedStack(leaves.project + "/leaves_norm_cl_sinus_ho_1.sdf");
   EXPECT_TRUE(parsed.contains("slices 1\n")) << parsed.toStdString();
   EXPECT_TRUE(parsed.contains("model Primary Sinus: 1 items\n")) << parsed.toStdString();
   EXPECT_EQ(host.getRecorder().count("modelItemCreateEvent"), 4)

@@ -52,25 +52,13 @@ struct NotchedStack {
   std::vector<Points> sinuses;
 };
 
-class Events : public ZRNEventClient {
+class Events : public ModelEventLines {
  public:
-  void modelCreateEvent(ZRNModelCreateEvent& event) override {
-    lines.push_back("create " + event.getModel().getName());
-  }
-  void modelDeleteEvent(ZRNModelDeleteEvent& event) override {
-    lines.push_back("delete " + event.getModel().getName());
-  }
   void modelItemCreateEvent(ZRNModelItemCreateEvent& event) override {
     lines.push_back("item " + event.getItem()->getModel()->getName() + " " +
                     std::to_string(event.getItem()->getSize()));
   }
-  std::vector<std::string> lines;
 };
-
-Points pointsOfModel(Stack& stack, int i, const std::string& model) {
-  const auto items = itemsOf(stack, i, model);
-  return items.empty() ? Points() : pointsOf(*items.back());
-}
 
 }  // namespace
 

@@ -36,19 +36,12 @@ struct Run {
   QStringList messages;
 };
 
-class Events : public ZRNEventClient {
+class Events : public ModelEventLines {
  public:
-  void modelCreateEvent(ZRNModelCreateEvent& event) override {
-    lines.push_back("create " + event.getModel().getName());
-  }
-  void modelDeleteEvent(ZRNModelDeleteEvent& event) override {
-    lines.push_back("delete " + event.getModel().getName());
-  }
   void modelItemCreateEvent(ZRNModelItemCreateEvent& event) override {
     lines.push_back("item " + event.getItem()->getModel()->getName() + " " +
                     event.getItem()->getSlice()->getName());
   }
-  std::vector<std::string> lines;
 };
 
 void extractTips(ZRNStack& stack, MethodExtractPeaks method, VenationTypeValue venation,
@@ -65,10 +58,7 @@ void extractTips(ZRNStack& stack, MethodExtractPeaks method, VenationTypeValue v
   EXPECT_EQ(answers.messages(), QStringList{" | Peaks extraction is complete"});
 }
 
-Points tipsOf(Stack& stack, int i) {
-  const auto items = itemsOf(stack, i, "Primary Peak");
-  return items.empty() ? Points() : pointsOf(*items.back());
-}
+Points tipsOf(Stack& stack, int i) { return pointsOfModel(stack, i, "Primary Peak"); }
 
 double nearestDistance(const std::pair<int, int>& p, const std::vector<LeafLandmark>& drawn) {
   double nearest = 1e9;
