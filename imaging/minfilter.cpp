@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "core/sizeerror.h"
@@ -86,10 +87,11 @@ constexpr int tileColumns = 64;
 template <class T>
 using BandMinimum = RunningMinimum<T, bandRows>;
 
-// The rows from[l] (n samples each, l < count <= bandRows) become their running minima in to[l].
+// The rows from[l] (n samples each, l < count <= bandRows) become their running minima in to[l],
+// the rows side by side in the lanes of a band.
 template <class T>
-VELLORA_VECTOR_CLONES void rowMinima(T* const* from, T* const* to, int count, int n, int r,
-                                     BandMinimum<T>& minimum) {
+VELLORA_VECTOR_CLONES void bandMinima(T* const* from, T* const* to, int count, int n, int r,
+                                      BandMinimum<T>& minimum) {
   minimum.prepare(n, r);
   for (int j0 = 0; j0 < n; j0 += tileColumns) {
     const int j1 = std::min(n, j0 + tileColumns);
@@ -106,11 +108,50 @@ VELLORA_VECTOR_CLONES void rowMinima(T* const* from, T* const* to, int count, in
   }
 }
 
-// The n elements of out become the smaller of a and b, element by element; out may be a or b.
+// The n elements of out become the smaller of a and b, element by element; out may be a or b,
+// or a when b lies further along the same buffer.
 template <class T>
 void lesserOf(const T* a, const T* b, T* out, int n) {
 #pragma GCC ivdep
   for (int j = 0; j < n; ++j) out[j] = lesser(a[j], b[j]);
+}
+
+// The running minimum of one line of n samples by doubling, into out: the line padded with r
+// neutral samples on each side, each pass takes a[j] from the minimum of the span samples from
+// j to that of twice as many, up to the largest span within the window of w = 2r + 1 samples;
+// the window from j is then the minimum of the spans from j and from j + w - span. Every pass
+// runs along the line, so its comparisons vectorise without any transposition. The order of
+// the comparisons is not that of RunningMinimum, hence only for the integer types, whose
+// minimum does not depend on it.
+template <class T>
+VELLORA_VECTOR_CLONES void doublingMinimum(const T* x, T* out, int n, int r, std::vector<T>& padded) {
+  const int w = 2 * r + 1, length = n + 2 * r;
+  padded.resize(std::size_t(length));
+  T* const a = padded.data();
+  std::fill_n(a, r, largest<T>());
+  std::copy_n(x, n, a + r);
+  std::fill_n(a + r + n, r, largest<T>());
+  int span = 1;
+  for (; 2 * span <= w; span *= 2) lesserOf(a, a + span, a, length - 2 * span + 1);
+  lesserOf(a, a + (w - span), out, n);
+}
+
+// The work buffers of the row minima, kept for the next rows.
+template <class T>
+struct RowMinimumWork {
+  BandMinimum<T> minimum;
+  std::vector<T> padded;
+};
+
+// The rows from[l] (n samples each, l < count <= bandRows) become their running minima in to[l]:
+// by doubling along each row for the integer types, in the lanes of a band for the others.
+template <class T>
+void rowMinima(T* const* from, T* const* to, int count, int n, int r, RowMinimumWork<T>& work) {
+  if constexpr (std::is_integral_v<T>) {
+    for (int l = 0; l < count; ++l) doublingMinimum(from[l], to[l], n, r, work.padded);
+  } else {
+    bandMinima(from, to, count, n, r, work.minimum);
+  }
 }
 
 // The minimum over the clipped square in one sweep down the matrix, each row read and written
@@ -123,7 +164,7 @@ void lesserOf(const T* a, const T* b, T* out, int n) {
 // held, the one coming in and the one whose last block is still needed.
 template <class T>
 struct SquareMinimumWork {
-  BandMinimum<T> minimum;
+  RowMinimumWork<T> rows;
   std::vector<T> groups[2], prefix;
 };
 
@@ -159,7 +200,7 @@ VELLORA_VECTOR_CLONES void squareMinimum(T* const* lines, int rows, int n, int d
       from[count] = lines[i];
       to[count++] = line(k);
       if (count == bandRows || k == span - 1 || i == rows - 1) {
-        if (along > 0) rowMinima(from, to, count, n, along, work.minimum);
+        if (along > 0) rowMinima(from, to, count, n, along, work.rows);
         else
           for (int l = 0; l < count; ++l) std::copy_n(from[l], n, to[l]);
         count = 0;

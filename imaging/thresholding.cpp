@@ -76,11 +76,11 @@ using FlagOf = std::conditional_t<sizeof(T) == 1, std::uint8_t,
                                   std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>>;
 
 // flags[j] = whether columns j - 1, j and j + 1 of the row are all foreground, for the interior
-// columns (the first and last stay clear); equal is a scratch row.
+// columns (the first and last stay clear).
 template <class T>
-VELLORA_VECTOR_CLONES void tripleFlags(const T* x, int n, T foreground, FlagOf<T>* equal, FlagOf<T>* flags) {
-  for (int j = 0; j < n; ++j) equal[j] = x[j] == foreground ? FlagOf<T>(1) : FlagOf<T>(0);
-  for (int j = 1; j + 1 < n; ++j) flags[j] = equal[j - 1] & equal[j] & equal[j + 1];
+VELLORA_VECTOR_CLONES void tripleFlags(const T* x, int n, T foreground, FlagOf<T>* flags) {
+  const auto is = [foreground](T v) { return v == foreground ? FlagOf<T>(1) : FlagOf<T>(0); };
+  for (int j = 1; j + 1 < n; ++j) flags[j] = is(x[j - 1]) & is(x[j]) & is(x[j + 1]);
 }
 
 // Interior pixels of the row whose three flags are set become the background.
@@ -99,11 +99,11 @@ template <class T>
 void Thresholding<T>::contours(PixelMatrix<T>& m) const {
   const int rows = m.getSize1(), n = m.getSize2();
   if (rows < 3 || n < 3) return;
-  std::vector<FlagOf<T>> equal(n), above(n, 0), current(n, 0), below(n, 0);
-  tripleFlags(m[0].data(), n, foreground, equal.data(), above.data());
-  tripleFlags(m[1].data(), n, foreground, equal.data(), current.data());
+  std::vector<FlagOf<T>> above(n, 0), current(n, 0), below(n, 0);
+  tripleFlags(m[0].data(), n, foreground, above.data());
+  tripleFlags(m[1].data(), n, foreground, current.data());
   for (int i = 1; i + 1 < rows; ++i) {
-    tripleFlags(m[i + 1].data(), n, foreground, equal.data(), below.data());
+    tripleFlags(m[i + 1].data(), n, foreground, below.data());
     clearInterior(m[i].data(), n, above.data(), current.data(), below.data(), background);
     std::swap(above, current);
     std::swap(current, below);
@@ -134,15 +134,27 @@ constexpr int afterFailedSide[4] = {3, 2, 0, 1};
 template <class T>
 class BorderStep {
  public:
-  BorderStep(const PixelMatrix<T>& m, T foreground) : m(m), foreground(foreground) {}
+  BorderStep(const PixelMatrix<T>& m, T foreground)
+      : rows(std::size_t(std::max(m.getSize1(), 0))), size1(m.getSize1()), size2(m.getSize2()),
+        foreground(foreground) {
+    for (int i = 0; i < size1; ++i) rows[i] = m[i].data();
+  }
 
   // One step of the trace: the first foreground candidate of up to three sides, or a null step
-  // that only turns. Returns the displacement.
+  // that only turns. Returns the displacement. Off the matrix border every candidate lies
+  // inside, so only the pixels of the border check theirs.
   std::pair<int, int> operator()(TraceState& s) const {
+    const bool inner = s.row > 0 && s.row + 1 < size1 && s.column > 0 && s.column + 1 < size2;
+    return inner ? follow<false>(s) : follow<true>(s);
+  }
+
+ private:
+  template <bool Checked>
+  std::pair<int, int> follow(TraceState& s) const {
     int heading = s.heading;
     for (int side = 0; side < 3; ++side) {
       for (const auto& c : candidates[heading])
-        if (isForeground(s.row + c[0], s.column + c[1])) {
+        if (isForeground<Checked>(s.row + c[0], s.column + c[1])) {
           s = {s.row + c[0], s.column + c[1], c[2]};
           return {c[0], c[1]};
         }
@@ -152,10 +164,15 @@ class BorderStep {
     return {0, 0};
   }
 
- private:
-  bool isForeground(int r, int c) const { return m.contains(r, c) && m(r, c) == foreground; }
+  template <bool Checked>
+  bool isForeground(int r, int c) const {
+    if constexpr (Checked)
+      if (r < 0 || r >= size1 || c < 0 || c >= size2) return false;
+    return rows[r][c] == foreground;
+  }
 
-  const PixelMatrix<T>& m;
+  std::vector<const T*> rows;
+  int size1, size2;
   T foreground;
 };
 

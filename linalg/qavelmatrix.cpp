@@ -12,6 +12,7 @@
 #include "core/matherror.h"
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
+#include "linalg/histogrambins.h"
 #include "linalg/qavelsquarematrix.h"
 
 namespace {
@@ -651,21 +652,24 @@ Vector<T> Matrix<T>::range() const {
 }
 
 // The bins of Vector<T>::histogram, counted over the whole block at once in contiguous storage
-// and added up row by row otherwise.
+// and row after row otherwise, into one set of counts.
 template <class T>
 Vectorui Matrix<T>::histogram(T origin, T width, unsigned int bins) const {
   if (bins < 1 || bins > unsigned(INT_MAX))
     throwError<SizeError>("Vectorui Matrix<T>::histogram(...) const",
                           "The number of bins must lie between 1 and 2147483647");
   const int n = int(bins);
-  if (owner && hasElements(size1, size2) && (long long)size1 * size2 <= INT_MAX) {
-    // A read-only view of the block.
-    const Vector<T> all(size1 * size2, const_cast<T*>(rows[0].data()));
-    return all.histogram(origin, width, n);
-  }
   Vectorui counts(n);
   counts.setZeros();
-  for (int i = 0; i < size1; ++i) counts += rows[i].histogram(origin, width, n);
+  if (!hasElements(size1, size2)) return counts;
+  if (owner && (long long)size1 * size2 <= INT_MAX) {
+    const T* block = rows[0].data();
+    addHistogramBins(&block, 1, size1 * size2, origin, width, n, counts.data());
+    return counts;
+  }
+  std::vector<const T*> starts(static_cast<std::size_t>(size1));
+  for (int i = 0; i < size1; ++i) starts[i] = rows[i].data();
+  addHistogramBins(starts.data(), size1, size2, origin, width, n, counts.data());
   return counts;
 }
 

@@ -10,6 +10,8 @@
 #include "core/maths.h"
 #include "core/rangeerror.h"
 #include "core/typename.h"
+#include "imaging/vectorclones.h"
+#include "linalg/histogrambins.h"
 #include "linalg/randomgenerator.h"
 
 namespace {
@@ -732,8 +734,37 @@ class BinSearch {
   bool guessing = false;
 };
 
+// Adds the bins of the selected elements of the rows to counts. Bins are found a block at a
+// time, in vectors where they can be, then counted; neighbouring elements are counted in two tables when the bins are few,
+// so that runs of equal values do not wait on each other's increments.
+template <class T, class Selected>
+VELLORA_VECTOR_CLONES void countRows(const T* const* rows, int count, int n, const BinSearch<T>& search,
+                                     int nbins, unsigned* counts, Selected selected) {
+  constexpr int block = 128;
+  int bin[block];
+  constexpr int fewBins = 1024;
+  unsigned spare[fewBins];
+  unsigned* other = nbins <= fewBins ? spare : counts;
+  if (other == spare) std::fill_n(spare, nbins, 0u);
+  for (int row = 0; row < count; ++row) {
+    const T* x = rows[row];
+    for (int start = 0; start < n; start += block) {
+      const int m = std::min(block, n - start);
+      search.find(x + start, m, bin);
+      int k = 0;
+      for (; k + 1 < m; k += 2) {
+        if (selected(start + k)) ++counts[bin[k]];
+        if (selected(start + k + 1)) ++other[bin[k + 1]];
+      }
+      if (k < m && selected(start + k)) ++counts[bin[k]];
+    }
+  }
+  if (other == spare)
+    for (int b = 0; b < nbins; ++b) counts[b] += spare[b];
+}
+
 // Without bins there is nowhere to count: refused as soon as one element is selected, an
-// empty result otherwise. Bins are found a block at a time, then counted.
+// empty result otherwise.
 template <class T, class Selected>
 Vectorui countBins(const Vector<T>& v, T origin, T step, int nbins, Selected selected) {
   const T* x = v.data();
@@ -746,28 +777,7 @@ Vectorui countBins(const Vector<T>& v, T origin, T step, int nbins, Selected sel
   }
   Vectorui result(nbins);
   result.fill(0u);
-  unsigned* counts = result.data();
-  const BinSearch<T> search(origin, step, nbins);
-  constexpr int block = 128;
-  int bin[block];
-  // Neighbouring elements are counted in two tables when the bins are few, so that runs of
-  // equal values do not wait on each other's increments.
-  constexpr int fewBins = 1024;
-  unsigned spare[fewBins];
-  unsigned* other = nbins <= fewBins ? spare : counts;
-  if (other == spare) std::fill_n(spare, nbins, 0u);
-  for (int start = 0; start < n; start += block) {
-    const int m = std::min(block, n - start);
-    search.find(x + start, m, bin);
-    int k = 0;
-    for (; k + 1 < m; k += 2) {
-      if (selected(start + k)) ++counts[bin[k]];
-      if (selected(start + k + 1)) ++other[bin[k + 1]];
-    }
-    if (k < m && selected(start + k)) ++counts[bin[k]];
-  }
-  if (other == spare)
-    for (int b = 0; b < nbins; ++b) counts[b] += spare[b];
+  countRows(&x, 1, n, BinSearch<T>(origin, step, nbins), nbins, result.data(), selected);
   return result;
 }
 
@@ -996,6 +1006,11 @@ T Vector<T>::mad() const {
 // --- Histograms ---
 
 template <class T>
+void addHistogramBins(const T* const* rows, int count, int n, T origin, T step, int nbins, unsigned* counts) {
+  countRows(rows, count, n, BinSearch<T>(origin, step, nbins), nbins, counts, [](int) { return true; });
+}
+
+template <class T>
 Vector<unsigned int> Vector<T>::histogram(T origin, T step, int nbins) const {
   return countBins(*this, origin, step, nbins, [](int) { return true; });
 }
@@ -1146,7 +1161,9 @@ void Vector<T>::unshuffle(const Vector<int>& p) {
   for (int i = 0; i < size; ++i) elements[p[i]] = copy.elements[i];
 }
 
-#define VELLORA_VECTOR(T) template class Vector<T>;
+#define VELLORA_VECTOR(T)   \
+  template class Vector<T>; \
+  template void addHistogramBins(const T* const*, int, int, T, T, int, unsigned*);
 VELLORA_FOR_EACH_ELEMENT_TYPE(VELLORA_VECTOR)
 #undef VELLORA_VECTOR
 

@@ -1,6 +1,7 @@
 // Border following: the outlines of small regions vertex by vertex, with and without tolerance,
 // the traced pixels against the boundary pixels found by skimage, traces that would circle for
 // ever, and the refused curves and start pixels.
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -117,6 +118,33 @@ TEST(BorderFollowing, VisitsTheBoundaryPixelsOfTheRegion) {
           if (boundaries[k](r, c)) expected.insert({r, c});
       EXPECT_EQ(visited, expected) << "blob " << k;
     }
+  }
+}
+
+// The same outline wherever the region lies: cropped to its bounding box, so that it touches
+// every side of the matrix, and inside a wide margin, where no candidate pixel is outside.
+TEST(BorderFollowing, AnOutlineDoesNotDependOnTheMatrixBorder) {
+  for (const PixelMatrix<int>& blob : readMatrices<int>("outline_blobs.txt")) {
+    PixelMatrix<int> outline(blob);
+    Thresholding<int>().contours(outline);
+    int top = outline.getSize1(), bottom = -1, left = outline.getSize2(), right = -1;
+    for (int r = 0; r < outline.getSize1(); ++r)
+      for (int c = 0; c < outline.getSize2(); ++c)
+        if (outline(r, c) == 255) {
+          top = std::min(top, r), bottom = std::max(bottom, r);
+          left = std::min(left, c), right = std::max(right, c);
+        }
+    ASSERT_GE(bottom, top);
+    const int margin = 3, rows = bottom - top + 1, columns = right - left + 1;
+    PixelMatrix<int> cropped(rows, columns), framed(rows + 2 * margin, columns + 2 * margin);
+    framed.fill(0);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c)
+        framed(r + margin, c + margin) = cropped(r, c) = outline(r + top, c + left);
+    Points shifted = traced(framed, 0);
+    for (auto& [r, c] : shifted) r -= margin, c -= margin;
+    EXPECT_EQ(traced(cropped, 0), shifted);
+    EXPECT_GT(shifted.size(), 4u);
   }
 }
 

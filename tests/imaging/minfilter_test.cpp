@@ -3,6 +3,7 @@
 #include "imaging/minfilter.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "core/sizeerror.h"
@@ -88,6 +89,26 @@ TYPED_TEST(MinFilterTyped, MatricesTakeTheMinimumOfTheClippedSquareForEveryRadiu
       filter.apply(filtered);
       EXPECT_EQ(elementsOf(filtered), elementsOf(bruteMinimum(m, r)))
           << rows << " x " << columns << ", radius " << r;
+    }
+  }
+}
+
+// The type's extreme values, the largest among them as wide as the neutral padding, on rows
+// whose lengths are not multiples of a vector.
+TYPED_TEST(MinFilterTyped, ExtremeValuesKeepTheirMinimum) {
+  using T = TypeParam;
+  const T values[] = {std::numeric_limits<T>::lowest(), T(std::numeric_limits<T>::lowest() + T(1)), T(0),
+                      T(std::numeric_limits<T>::max() - T(1)), std::numeric_limits<T>::max()};
+  MinFilter<T> filter;
+  for (auto [rows, columns] : {std::pair{11, 29}, {5, 70}}) {
+    PixelMatrix<T> m(rows, columns);
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < columns; ++j) m(i, j) = (i * 7 + j * j) % 11 < 8 ? values[4] : values[(i + 3 * j) % 5];
+    for (int r : {1, 3, 10}) {
+      PixelMatrix<T> filtered(m);
+      filter.setRadius(r);
+      filter.apply(filtered);
+      EXPECT_EQ(elementsOf(filtered), elementsOf(bruteMinimum(m, r))) << rows << " x " << columns << ", radius " << r;
     }
   }
 }

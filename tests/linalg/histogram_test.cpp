@@ -100,6 +100,8 @@ TYPED_TEST(HistogramBins, FollowTheRoundedEdges) {
     expectDefinedBins<T>(T(5), T(11), 11);
     expectDefinedBins<T>(T(0), T(std::numeric_limits<T>::max() / 4), 4);
   }
+  // More bins than the spare table of the counting holds.
+  if constexpr (sizeof(T) > 1) expectDefinedBins<T>(T(std::is_signed_v<T> ? -3 : 3), T(1), 1500);
 }
 
 }  // namespace
