@@ -8,7 +8,7 @@
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
 
-#include "imaging/vectorclones.h"
+#include "core/vectorclones.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>

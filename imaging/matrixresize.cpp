@@ -10,7 +10,7 @@
 #include "core/valueerror.h"
 #include "imaging/sumfilter.h"
 #include "imaging/rowaddresses.h"
-#include "imaging/vectorclones.h"
+#include "core/vectorclones.h"
 
 namespace {
 

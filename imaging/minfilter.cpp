@@ -11,7 +11,7 @@
 #include "core/throwerror.h"
 #include "imaging/neighbourhood.h"
 #include "imaging/rowaddresses.h"
-#include "imaging/vectorclones.h"
+#include "core/vectorclones.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
 #include "imaging/imagewriter.h"
-#include "imaging/vectorclones.h"
+#include "core/vectorclones.h"
 #include "linalg/randomgenerator.h"
 
 #ifdef __SSE2__

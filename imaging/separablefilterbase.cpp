@@ -5,7 +5,7 @@
 
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
-#include "imaging/vectorclones.h"
+#include "core/vectorclones.h"
 
 namespace {
 

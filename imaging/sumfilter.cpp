@@ -6,7 +6,7 @@
 
 #include "imaging/maskpixelmatrixprocessing.h"
 #include "imaging/rowaddresses.h"
-#include "imaging/vectorclones.h"
+#include "core/vectorclones.h"
 
 namespace {
 

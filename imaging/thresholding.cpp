@@ -10,7 +10,7 @@
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
 #include "geometry/curve.h"
-#include "imaging/vectorclones.h"
+#include "core/vectorclones.h"
 
 template <class T>
 Thresholding<T>::Thresholding() : threshold(T(0)), foreground(T(255)), background(T(0)) {}

@@ -10,7 +10,7 @@
 #include "core/maths.h"
 #include "core/rangeerror.h"
 #include "core/typename.h"
-#include "imaging/vectorclones.h"
+#include "core/vectorclones.h"
 #include "linalg/histogrambins.h"
 #include "linalg/randomgenerator.h"
 
