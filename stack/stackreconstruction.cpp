@@ -60,22 +60,17 @@ void StackReconstruction<T>::map(Vertices<T>& shape, const ModelItem& item) cons
   shape.setSize(n, true);
   const Vector<T>& m = sliceMaps[i];
   const T z = zMap[i];
-  const auto place = [&](int k, int px, int py) {
-    const T x = T(px), y = T(py);
+  // A region's pixels are listed once, in the set's order.
+  Vertices<int> pixels;
+  if (item.getGeometry() == PrimitiveRegion) pixels = item.getRLEItemSet().vertices();
+  const Vertices<int>& vertices =
+      item.getGeometry() == PrimitiveRegion ? pixels : item.getVertices();
+  for (int k = 0; k < n; ++k) {
+    const T x = T(vertices[k][0]), y = T(vertices[k][1]);
     Vector<T>& v = shape[k];
     v[0] = m[0] * x + m[1] * y + m[2];
     v[1] = m[3] * x + m[4] * y + m[5];
     v[2] = z;
-  };
-  if (item.getGeometry() == PrimitiveRegion) {
-    const RLEItemSet& runs = item.getRLEItemSet();
-    for (int k = 0; k < n; ++k) {
-      const Vector<int> p = runs.vertex(k);
-      place(k, p[0], p[1]);
-    }
-  } else {
-    const Vertices<int>& vertices = item.getVertices();
-    for (int k = 0; k < n; ++k) place(k, vertices[k][0], vertices[k][1]);
   }
 }
 
