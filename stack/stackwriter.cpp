@@ -310,7 +310,7 @@ void writeItemData(const ModelItem& item, bool region, Statements& s) {
     std::size_t count = 0;
     for (int i = 0; i < runs.numItems(); ++i) {
       const RLEItem run = runs.getItem(i);
-      const Vector<int> origin = run.getOrigin();
+      const Vector<int>& origin = run.getOrigin();
       std::string t = " ";
       appendNumber(t, origin[0]);
       t += ',';
