@@ -42,7 +42,7 @@ void addTableRow(DataSet& table, int row, float x, float bandwidth) {
 
 }  // namespace
 
-float LeafRegistration::computeLengthLeaf(Curve<float> curve, int apex) {
+float LeafRegistration::computeLengthLeaf(const Curve<float>& curve, int apex) {
   const Vector<float>& f = curve[0];
   const Vector<float>& l = curve[curve.getNumVertices() - 1];
   const Vector<float>& v = curve[apex];

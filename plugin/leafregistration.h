@@ -26,7 +26,7 @@ class LeafRegistration {
 
   // The blade length of a curve: from the middle of its first and last vertex to the vertex at
   // the apex index, both truncated to whole units.
-  static float computeLengthLeaf(Curve<float> curve, int apex);
+  static float computeLengthLeaf(const Curve<float>& curve, int apex);
   // The target lengths file's values: one whole number read from the start of each line of at
   // most 79 characters (0 for a line without one); none when the file cannot be read.
   static std::vector<int> readTargetLengths(const std::string& file);
