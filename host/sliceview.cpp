@@ -80,11 +80,10 @@ const QPixmap* SliceView::picture() {
   return cache.find(*slice);
 }
 
-QTransform SliceView::imageToWidget() {
-  const QPixmap* shown = picture();
-  const double scale = std::min(double(width()) / shown->width(), double(height()) / shown->height());
+QTransform SliceView::imageToWidget(const QPixmap& shown) const {
+  const double scale = std::min(double(width()) / shown.width(), double(height()) / shown.height());
   QTransform transform;
-  transform.translate((width() - scale * shown->width()) / 2, (height() - scale * shown->height()) / 2);
+  transform.translate((width() - scale * shown.width()) / 2, (height() - scale * shown.height()) / 2);
   transform.scale(scale, scale);
   return transform;
 }
@@ -93,8 +92,9 @@ void SliceView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::darkGray);
   if (!stack || !slice) return;
+  const QPixmap* shown = nullptr;
   try {
-    picture();
+    shown = picture();
   } catch (const Exception& error) {  // a picture the imaging layer cannot read
     painter.setPen(Qt::white);
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap,
@@ -102,9 +102,9 @@ void SliceView::paintEvent(QPaintEvent*) {
     return;
   }
   painter.setRenderHint(QPainter::Antialiasing);
-  const QTransform transform = imageToWidget();
+  const QTransform transform = imageToWidget(*shown);
   painter.setTransform(transform);
-  painter.drawPixmap(0, 0, *picture());
+  painter.drawPixmap(0, 0, *shown);
   const double scale = transform.m11();
   for (int i = 0; i < slice->getNumItems(); ++i) {
     const ModelItem& item = *slice->getItem(i);
@@ -131,14 +131,14 @@ void SliceView::paintEvent(QPaintEvent*) {
 }
 
 QPoint SliceView::toImage(const QPointF& position) {
-  const QPointF p = imageToWidget().inverted().map(position);
+  const QPointF p = imageToWidget(*picture()).inverted().map(position);
   return QPoint(int(std::floor(p.x())), int(std::floor(p.y())));
 }
 
 int SliceView::pointNear(const QPointF& position, ModelItem*& item) {
   item = editedModel ? ItemEditor::lastItem(*editedModel, *slice) : nullptr;
   if (!item || item->getGeometry() == PrimitiveRegion) return -1;
-  const QTransform transform = imageToWidget();
+  const QTransform transform = imageToWidget(*picture());
   const Vertices<int>& vertices = item->getVertices();
   for (int k = 0; k < vertices.getNumVertices(); ++k) {
     const QPointF p = transform.map(QPointF(vertices.vertex(k)[0] + 0.5, vertices.vertex(k)[1] + 0.5));

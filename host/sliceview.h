@@ -39,8 +39,8 @@ class SliceView : public QWidget, private ZRNEventClient {
  private:
   // The slice's picture, through the stack's pixmap cache.
   const QPixmap* picture();
-  // From image pixels to the widget, the picture fitted and centred.
-  QTransform imageToWidget();
+  // From image pixels to the widget, the picture shown fitted and centred.
+  QTransform imageToWidget(const QPixmap& shown) const;
   // The edited model's item on the slice and the position of its point near the widget
   // position, or -1.
   int pointNear(const QPointF& position, ModelItem*& item);
