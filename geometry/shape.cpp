@@ -187,6 +187,25 @@ std::vector<const Vector<T>*> walkOf(const Shape<T>& shape) {
   return vertices;
 }
 
+// The position and square distance of the first nearest of the candidates to v, the
+// candidate at `skip` left out; at least one other candidate is required.
+template <class T>
+std::pair<std::size_t, T> nearestCandidate(const Vector<T>& v,
+                                           const std::vector<const Vector<T>*>& candidates,
+                                           std::size_t skip = std::size_t(-1)) {
+  std::size_t nearest = skip == 0 ? 1 : 0;
+  T best = v.sdistance(*candidates[nearest]);
+  for (std::size_t j = nearest + 1; j < candidates.size(); ++j) {
+    if (j == skip) continue;
+    const T d = v.sdistance(*candidates[j]);
+    if (d < best) {
+      best = d;
+      nearest = j;
+    }
+  }
+  return {nearest, best};
+}
+
 // The locators of a shape's vertices in walk order.
 template <class T>
 std::vector<Vector<unsigned int>> locatorsOf(const Shape<T>& shape) {
@@ -578,15 +597,8 @@ Vector<T> Shape<T>::squareNearestNeighborDistances() const {
   const int n = int(vertices.size());
   Vector<T> result(n);
   if (n == 1) result[0] = T(0);
-  for (int i = 0; n > 1 && i < n; ++i) {
-    T best = vertices[i]->sdistance(*vertices[i == 0 ? 1 : 0]);
-    for (int j = i == 0 ? 2 : 1; j < n; ++j) {
-      if (j == i) continue;
-      const T d = vertices[i]->sdistance(*vertices[j]);
-      if (d < best) best = d;
-    }
-    result[i] = best;
-  }
+  for (int i = 0; n > 1 && i < n; ++i)
+    result[i] = nearestCandidate(*vertices[i], vertices, std::size_t(i)).second;
   return result;
 }
 
@@ -602,14 +614,8 @@ Vector<T> Shape<T>::squareNearestNeighborDistances(const Shape& other) const {
   const std::vector<const Vector<T>*> candidates = walkOf(other);
   if (candidates.empty())
     throwError<SizeError>("T Vector<T>::min() const", "This vector is empty.");
-  for (std::size_t i = 0; i < vertices.size(); ++i) {
-    T best = vertices[i]->sdistance(*candidates[0]);
-    for (std::size_t j = 1; j < candidates.size(); ++j) {
-      const T d = vertices[i]->sdistance(*candidates[j]);
-      if (d < best) best = d;
-    }
-    result[int(i)] = best;
-  }
+  for (std::size_t i = 0; i < vertices.size(); ++i)
+    result[int(i)] = nearestCandidate(*vertices[i], candidates).second;
   return result;
 }
 
@@ -649,18 +655,8 @@ std::vector<Vector<unsigned int>> Shape<T>::nearestNeighbors(const Shape& other)
   std::vector<Vector<unsigned int>> result(vertices.size());
   if (candidates.empty()) return result;
   const std::vector<Vector<unsigned int>> locators = locatorsOf(other);
-  for (std::size_t i = 0; i < vertices.size(); ++i) {
-    std::size_t nearest = 0;
-    T best = vertices[i]->sdistance(*candidates[0]);
-    for (std::size_t j = 1; j < candidates.size(); ++j) {
-      const T d = vertices[i]->sdistance(*candidates[j]);
-      if (d < best) {
-        best = d;
-        nearest = j;
-      }
-    }
-    result[i] = locators[nearest];
-  }
+  for (std::size_t i = 0; i < vertices.size(); ++i)
+    result[i] = locators[nearestCandidate(*vertices[i], candidates).first];
   return result;
 }
 

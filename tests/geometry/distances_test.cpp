@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -74,6 +75,22 @@ TEST(NeighbourDistances, WithinOneShapeExcludeOnlyTheVertexItself) {
   EXPECT_EQ(
       valuesOf(vertexSet<int>({{0, 0}, {3, 0}, {3, 1}, {10, 10}}).squareNearestNeighborDistances()),
       (std::vector<int>{9, 1, 1, 130}));
+}
+
+TEST(NeighbourDistances, WithinOneShapeAgainstBruteForce) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> uniform(-1, 1);
+  Vertices<double> a(2, 0, 0, 0);
+  for (int i = 0; i < 30; ++i) a.append(point<double>({uniform(random), uniform(random)}));
+  const Vector<double> squared = a.squareNearestNeighborDistances();
+  for (int i = 0; i < 30; ++i) {
+    double best = std::numeric_limits<double>::infinity();
+    for (int j = 0; j < 30; ++j) {
+      const double dx = a[i][0] - a[j][0], dy = a[i][1] - a[j][1];
+      if (j != i) best = std::min(best, dx * dx + dy * dy);
+    }
+    EXPECT_DOUBLE_EQ(squared[i], best) << i;
+  }
 }
 
 TEST(NeighbourDistances, TowardsAnotherShapeAgainstBruteForce) {
