@@ -221,11 +221,12 @@ void Image::checkIndexes(const char* where) const {
     throwError<RangeError>(where, "Pixel value beyond the colormap size");
 }
 
-void Image::adoptPixels(Image& converted) {
-  converted.header.setImageFormat(header.getImageFormat());
-  converted.header.setPlanes(header.getPlanes());
-  converted.header.setPixelCalibration(header.getPixelCalibration());
-  swap(converted);
+Image Image::derived(int depth) const {
+  Image result(getWidth(), getHeight(), depth);
+  result.header.setImageFormat(header.getImageFormat());
+  result.header.setPlanes(header.getPlanes());
+  result.header.setPixelCalibration(header.getPixelCalibration());
+  return result;
 }
 
 void Image::make8bitsGrayscale() {
@@ -235,7 +236,7 @@ void Image::make8bitsGrayscale() {
     return;
   }
   if (depth != 16 && depth != 24 && depth != 32) return;
-  Image grey(getWidth(), getHeight(), 8);
+  Image grey = derived(8);
   const std::size_t n = std::size_t(getWidth()) * getHeight();
   unsigned char* out = grey.getData();
   if (depth == 16) {
@@ -254,7 +255,7 @@ void Image::make8bitsGrayscale() {
     for (std::size_t i = 0; i < n; ++i, in += step)
       out[i] = static_cast<unsigned char>((in[0] + in[1] + in[2]) / 3);
   }
-  adoptPixels(grey);
+  swap(grey);
 }
 
 void Image::make24bits() {
@@ -263,7 +264,7 @@ void Image::make24bits() {
     throwError<DepthError>("void Image::make24bits()", "Cannot convert non-8 bits images");
   if (depth != 8) return;
   checkIndexes("void Image::make24bits()");
-  Image colour(getWidth(), getHeight(), 24);
+  Image colour = derived(24);
   const std::size_t n = std::size_t(getWidth()) * getHeight();
   const unsigned char* in = data.get();
   unsigned char* out = colour.getData();
@@ -277,12 +278,12 @@ void Image::make24bits() {
   } else {
     for (std::size_t i = 0; i < n; ++i, out += 3) out[0] = out[1] = out[2] = in[i];
   }
-  adoptPixels(colour);
+  swap(colour);
 }
 
 void Image::make32bits() {
   if (getDepth() != 24) return;
-  Image colour(getWidth(), getHeight(), 32);
+  Image colour = derived(32);
   const std::size_t n = std::size_t(getWidth()) * getHeight();
   const unsigned char* in = data.get();
   unsigned char* out = colour.getData();
@@ -290,7 +291,7 @@ void Image::make32bits() {
     std::memcpy(out, in, 3);
     out[3] = 0;
   }
-  adoptPixels(colour);
+  swap(colour);
 }
 
 Image Image::channel(ImageChannel ch) const {
@@ -299,10 +300,7 @@ Image Image::channel(ImageChannel ch) const {
   if (depth == 16) throwError<DepthError>(where, "Cannot extract a channel of a 16 bits image");
   if (depth == 8 && !isIndexed() && ch != FourthChannel) return *this;
   checkIndexes(where);
-  Image result(getWidth(), getHeight(), 8);
-  result.header.setImageFormat(header.getImageFormat());
-  result.header.setPlanes(header.getPlanes());
-  result.header.setPixelCalibration(header.getPixelCalibration());
+  Image result = derived(8);
   const std::size_t n = std::size_t(getWidth()) * getHeight();
   unsigned char* out = result.getData();
   const int step = bytesPerPixel();

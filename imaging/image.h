@@ -131,8 +131,8 @@ class Image {
   bool everyColorPixel(Content content) const;
   // RangeError when an indexed pixel lies beyond the palette.
   void checkIndexes(const char* where) const;
-  // Takes the pixels of converted, keeping this image's format, pages and calibration.
-  void adoptPixels(Image& converted);
+  // An image of this one's sizes at the depth, with its format, pages and calibration.
+  Image derived(int depth) const;
 
   ImageHeader header;
   std::unique_ptr<unsigned char[]> data;

@@ -167,22 +167,26 @@ void ImageReader::readTiffPixels(Image& image, TIFF* tif) {
     if (planar != PLANARCONFIG_CONTIG)
       refuseTiff(tif, "void Image::readTiffPixels(Image&, TIFF*)", "Cannot read TIFF with separate planes");
   }
+  readScanlines(image, tif, 0, tiffPixelsWhere, "TIFF");
+  notifyEnd();
+}
+
+// Rows are read in place unless libtiff's scanline is longer than the image's row.
+void ImageReader::readScanlines(Image& image, TIFF* tif, int sample, const char* where, const std::string& kind) {
   const int line = image.bytesPerLine();
   const tmsize_t scanline = TIFFScanlineSize(tif);
-  if (scanline < line) refuseTiff(tif, tiffPixelsWhere, "Cannot read TIFF scanlines of this layout");
-  // Rows are read in place unless libtiff's scanline is longer than the image's row.
+  if (scanline < line) refuseTiff(tif, where, "Cannot read " + kind + " scanlines of this layout");
   std::vector<unsigned char> buffer(scanline > line ? size_t(scanline) : 0);
   const int height = image.getHeight();
   unsigned char** rows = image.getPixels();
   for (int r = 0; r < height && !isCanceled(); ++r) {
     unsigned char* target = buffer.empty() ? rows[r] : buffer.data();
-    if (TIFFReadScanline(tif, target, uint32_t(r), 0) < 0)
-      throwFileError<FileReadError>(tiffPixelsWhere, "Cannot read TIFF scanline " + std::to_string(r),
+    if (TIFFReadScanline(tif, target, uint32_t(r), uint16_t(sample)) < 0)
+      throwFileError<FileReadError>(where, "Cannot read " + kind + " scanline " + std::to_string(r),
                                     TIFFFileName(tif));
     if (!buffer.empty()) std::memcpy(rows[r], target, size_t(line));
     notifyProgressed(r + 1, height);
   }
-  notifyEnd();
 }
 
 void ImageReader::readImgPixels(Image& image, const std::string& name) {

@@ -86,6 +86,10 @@ class ImageReader : public virtual ProgressSubject {
   // Whether the current directory holds the LSM information block (tag 34412); magic tells
   // whether the block begins with the word of an LSM file.
   static bool hasLSMTag(TIFF* tif, bool& magic);
+  // The rows of the sized image from the given sample of the current directory, one
+  // notification per row, until done or canceled; FileFormatError when libtiff's scanline is
+  // shorter than a row, FileReadError when one cannot be read. kind names the format in messages.
+  void readScanlines(Image& image, TIFF* tif, int sample, const char* where, const std::string& kind);
   // Ends a row loop with the matching notification.
   void notifyEnd();
 };

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
-#include <vector>
 
 #include "core/fileformaterror.h"
 #include "core/filereaderror.h"
@@ -124,21 +123,7 @@ void ImageReader::readLSMPixels(Image& image, TIFF* tif, int sample) {
   const int depth = image.getDepth();
   if (depth == 24 || depth == 32) return readTiffPixels(image, tif);
   notifyStarted("");
-  if (depth == 8 || depth == 16) {
-    const int line = image.bytesPerLine();
-    const tmsize_t scanline = TIFFScanlineSize(tif);
-    if (scanline < line) refuse(tif, pixelsWhere, "Cannot read LSM scanlines of this layout");
-    std::vector<unsigned char> buffer(static_cast<size_t>(scanline));
-    const int height = image.getHeight();
-    unsigned char** rows = image.getPixels();
-    for (int r = 0; r < height && !isCanceled(); ++r) {
-      if (TIFFReadScanline(tif, buffer.data(), uint32_t(r), uint16_t(sample)) < 0)
-        throwFileError<FileReadError>(pixelsWhere, "Cannot read LSM scanline " + std::to_string(r),
-                                      TIFFFileName(tif));
-      std::memcpy(rows[r], buffer.data(), size_t(line));
-      notifyProgressed(r + 1, height);
-    }
-  }
+  if (depth == 8 || depth == 16) readScanlines(image, tif, sample, pixelsWhere, "LSM");
   notifyEnd();
 }
 

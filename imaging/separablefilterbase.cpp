@@ -6,6 +6,7 @@
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
 #include "core/vectorclones.h"
+#include "imaging/rowaddresses.h"
 
 namespace {
 
@@ -61,13 +62,6 @@ VELLORA_VECTOR_CLONES void convolveAcross(T* const* lines, int n, int count, con
   }
 }
 
-template <class T>
-std::vector<T*> rowsOf(PixelMatrix<T>& m) {
-  std::vector<T*> rows(std::size_t(std::max(m.getSize1(), 0)));
-  for (int i = 0; i < m.getSize1(); ++i) rows[i] = m[i].data();
-  return rows;
-}
-
 }  // namespace
 
 template <class T>
@@ -107,7 +101,7 @@ void SeparableFilterBase<T>::filterPlane(PixelMatrix<T>& m) const {
     Vector<T> row = m[i].conv(kernel2);
     m[i].swap(row);
   }
-  convolveAcross(rowsOf(m).data(), m.getSize1(), m.getSize2(), kernel1);
+  convolveAcross(rowAddresses(m).data(), m.getSize1(), m.getSize2(), kernel1);
 }
 
 template <class T>
