@@ -8,9 +8,9 @@
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
 #include "core/valueerror.h"
-#include "imaging/sumfilter.h"
-#include "imaging/rowaddresses.h"
 #include "core/vectorclones.h"
+#include "imaging/rowaddresses.h"
+#include "imaging/sumfilter.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
+#include "core/vectorclones.h"
 #include "imaging/neighbourhood.h"
 #include "imaging/rowaddresses.h"
-#include "core/vectorclones.h"
 
 namespace {
 

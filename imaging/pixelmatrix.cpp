@@ -8,8 +8,8 @@
 #include "core/rangeerror.h"
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
-#include "imaging/imagewriter.h"
 #include "core/vectorclones.h"
+#include "imaging/imagewriter.h"
 #include "linalg/randomgenerator.h"
 
 #ifdef __SSE2__

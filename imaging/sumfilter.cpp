@@ -4,9 +4,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/vectorclones.h"
 #include "imaging/maskpixelmatrixprocessing.h"
 #include "imaging/rowaddresses.h"
-#include "core/vectorclones.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "core/rangeerror.h"
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
-#include "geometry/curve.h"
 #include "core/vectorclones.h"
+#include "geometry/curve.h"
 
 template <class T>
 Thresholding<T>::Thresholding() : threshold(T(0)), foreground(T(255)), background(T(0)) {}
