@@ -75,5 +75,5 @@ TEST(PhotoStackBuilder, AFolderWithoutPhotographsIsRefused) {
   ZRNStack stack;
   expectError<FileFormatError>([&] { PhotoStackBuilder(photos.file("cache")).build(stack); },
                                "No TIFF, JPEG or PNG photograph in the folder",
-                               "void PhotoStackBuilder::build(ZRNStack&) const");
+                               "void PhotoStackBuilder::build(ZRNStack&, std::vector<LeftOutPhotograph>*) const");
 }
