@@ -227,10 +227,10 @@ void ScriptRunner::runLine(const Line& line) {
   current = line.number;
   running.push_back(QApplication::activeModalWidget());
   const QString command = line.words.join(' ');
-  std::cout << "> " << command.toStdString() << std::endl;
   try {
     bool again = false;
     do {
+      std::cout << "> " << command.toStdString() << std::endl;
       execute(line.words, again);
       again = true;
     } while (!finished && leaveOut(command));
