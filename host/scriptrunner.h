@@ -17,7 +17,8 @@
 //   click NAME|TEXT            click the enabled button of that object name or text, or the
 //                              title check box of a checkable group box of that name
 //   answer BUTTON|*            queue the answer to a message box (* its default button)
-//   file PATH | file-cancel    queue the answer to a file dialog: it returns exactly PATH
+//   file PATH | file-cancel    queue the answer to a file dialog, which then returns exactly
+//                              PATH (a new file's name may not hold a double quote)
 //   on-message PATTERN BUTTON  from now on, a message box whose text or informative text
 //                              matches PATTERN (a regular expression, unanchored; "(?m)" makes
 //                              ^ and $ match at line ends) is answered with BUTTON (or *), before

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 
 #include "host/eventrecorder.h"
 #include "host/host.h"
+#include "host/platformchatter.h"
 #include "host/pluginhost.h"
 #include "host/scriptrunner.h"
 #include "stack/framework/zrnstack.h"
@@ -368,4 +370,23 @@ TEST(ScriptRunner, ARunLeavesTheUsersSettingsAlone) {
        files.hasNext();)
     written << files.next();
   EXPECT_TRUE(written.isEmpty()) << written.join(", ").toStdString();
+}
+
+TEST(PlatformChatter, TheOffscreenPlatformsLinesAreDroppedAndOthersPassOn) {
+  PhotoFolder photos;  // the application, offscreen
+  ASSERT_EQ(QGuiApplication::platformName(), "offscreen");
+  silencePlatformChatter();
+  silencePlatformChatter();  // twice, as the tool and the host may
+  testing::internal::CaptureStderr();
+  qWarning("This plugin does not support propagateSizeHints()");
+  qWarning("This plugin does not support raise()");
+  qWarning("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'");
+  qWarning("Cannot open the table %s", "leaf.tsv");
+  qInfo("the photographs are read");
+  const std::string err = testing::internal::GetCapturedStderr();
+  qInstallMessageHandler(nullptr);
+  EXPECT_EQ(err.find("This plugin"), std::string::npos) << err;
+  EXPECT_EQ(err.find("XDG_RUNTIME_DIR"), std::string::npos) << err;
+  EXPECT_NE(err.find("Cannot open the table leaf.tsv\n"), std::string::npos) << err;
+  EXPECT_NE(err.find("the photographs are read\n"), std::string::npos) << err;
 }
