@@ -95,8 +95,8 @@ class ScriptRunner : public QObject {
   // The text as one word that split() reads back unchanged, for any text without a line break.
   static QString quoted(const QString& word);
   // From now on, in this process, QSettings of the user scope (native and INI formats), Qt's
-  // file dialog history among them, live in a temporary folder, not in the user's
-  // configuration folder. Has effect once; call it before the settings are first made.
+  // file dialog history among them, live in one temporary folder, removed at the process's
+  // end, not in the user's configuration folder. Call it before the settings are first made.
   static void isolateSettings();
 
  private:
