@@ -20,13 +20,20 @@ Host::Host(const HostOptions& options)
       plugins(std::make_unique<PluginHost>()) {
   PhotoStackBuilder builder(options.folder, options.cacheFolder);
   if (options.calibration) builder.setPixelCalibration(*options.calibration);
-  builder.build(*stack);
+  builder.setPhotographs(options.photographs);
+  std::vector<PhotoStackBuilder::LeftOutPhotograph> leftOut;
+  builder.build(*stack, &leftOut);
+  for (const PhotoStackBuilder::LeftOutPhotograph& photograph : leftOut)
+    std::cout << "host: left out photograph " << photograph.reason.toStdString() << std::endl;
   window = std::make_unique<HostWindow>(*stack, *editor);
 }
 
 Host::~Host() { close(); }
 
 QString Host::start() {
+  const QString platform = QGuiApplication::platformName();
+  if (!options.script.isEmpty() || platform == "offscreen" || platform == "minimal")
+    ScriptRunner::isolateSettings();
   window->show();
   ZRNStackOpenEvent opened(*stack);
   ZRNEventServer::notifyEvent(opened);
@@ -39,16 +46,20 @@ int Host::exec() {
     std::cerr << "host: error: " << error.toStdString() << std::endl;
     return 2;
   }
-  if (options.script.isEmpty()) return QApplication::exec();
+  return options.script.isEmpty() ? QApplication::exec() : runScript(options.script);
+}
+
+int Host::runScript(const QString& file) {
+  ScriptRunner::isolateSettings();
   ScriptRunner runner(*this);
-  const QString loaded = runner.load(options.script);
+  const QString loaded = runner.load(file);
   if (!loaded.isEmpty()) {
     std::cerr << "host: error: " << loaded.toStdString() << std::endl;
     return 2;
   }
-  runner.start(options.timeout);
-  QApplication::exec();
-  return runner.getStatus();
+  const int status = runner.run(options.timeout);
+  leftOutSlices.insert(leftOutSlices.end(), runner.leftOut().begin(), runner.leftOut().end());
+  return status;
 }
 
 void Host::close() {

@@ -6,8 +6,10 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "host/hostoptions.h"
+#include "host/scriptrunner.h"
 
 class EventRecorder;
 class HostWindow;
@@ -24,10 +26,17 @@ class Host {
   ~Host();
 
   // Shows the window, announces the open stack and loads the plug-in when one is named;
-  // returns the error text, empty on success.
+  // returns the error text, empty on success. Without a display, or with a script to run,
+  // the settings are isolated first (ScriptRunner::isolateSettings).
   QString start();
   // start(), then the event loop or the script; the program's status.
   int exec();
+  // Runs the script on the started host in an event loop of its own and returns its status
+  // (2 when it cannot be read); may be called again with another script on the same stack.
+  // Standing answers belong to one script.
+  int runScript(const QString& file);
+  // The slices that leave-out rules took out, over every script run.
+  const std::vector<ScriptRunner::LeftOutSlice>& leftOut() const { return leftOutSlices; }
   // The close sequence; the stack is gone afterwards. Called by the destructor.
   void close();
 
@@ -45,4 +54,5 @@ class Host {
   std::unique_ptr<ItemEditor> editor;
   std::unique_ptr<HostWindow> window;
   std::unique_ptr<PluginHost> plugins;
+  std::vector<ScriptRunner::LeftOutSlice> leftOutSlices;
 };

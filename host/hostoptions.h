@@ -17,6 +17,9 @@ class HostOptions {
   bool parse(const QStringList& arguments, QString& error);
 
   QString folder;
+  // When not empty, the stack is made of exactly these photographs of the folder, in this
+  // order, as PhotoStackBuilder::photographs() returned them, instead of the folder's.
+  QStringList photographs;
   QString plugin;
   QString script;
   QString eventLog;

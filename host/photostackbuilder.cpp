@@ -4,12 +4,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
+#include <map>
 
+#include "core/exception.h"
 #include "core/fileformaterror.h"
 #include "core/filereaderror.h"
 #include "core/filewriteerror.h"
 #include "core/throwerror.h"
 #include "imaging/image.h"
+#include "imaging/imagereader.h"
 #include "imaging/imagesourcefile.h"
 #include "imaging/imagewriter.h"
 #include "stack/framework/zrnstack.h"
@@ -44,20 +48,79 @@ Image toImage(const QImage& picture) {
   return image;
 }
 
+// The messages of the one decode that runs, kept from the user.
+QStringList* decoderMessages = nullptr;
+
+void keepDecoderMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
+  decoderMessages->append(message.trimmed());
+}
+
+// The photograph decoded whole; a null picture and the problem when it cannot be decoded or is
+// truncated (the JPEG decoder then complains of a premature end and fills the rest in).
+QImage decode(const QString& photograph, QString& problem) {
+  QStringList messages;
+  decoderMessages = &messages;
+  const QtMessageHandler previous = qInstallMessageHandler(keepDecoderMessage);
+  QImageReader reader(photograph);
+  QImage picture = reader.read();
+  qInstallMessageHandler(previous);
+  decoderMessages = nullptr;
+  const QString complaints = messages.isEmpty() ? QString() : " (" + messages.join("; ") + ")";
+  if (picture.isNull()) {
+    problem = reader.errorString() + complaints;
+  } else if (complaints.contains("premature end", Qt::CaseInsensitive)) {
+    problem = "truncated" + complaints;
+    picture = QImage();
+  }
+  return picture;
+}
+
 }  // namespace
 
 PhotoStackBuilder::PhotoStackBuilder(const QString& folder, const QString& cacheFolder)
     : folder(folder),
       cacheFolder(cacheFolder.isEmpty() ? QDir(folder).filePath(".vellora-cache") : cacheFolder) {}
 
-QStringList PhotoStackBuilder::photographs() const {
+QStringList PhotoStackBuilder::photographs(std::vector<LeftOutPhotograph>* leftOut) const {
+  if (!chosen.isEmpty()) return chosen;
   const QStringList patterns = {"*.tif", "*.tiff", "*.jpg", "*.jpeg", "*.png"};
-  QDir dir(folder);
   QStringList paths;
+  std::map<QString, QString> taken;  // slice name, file name
   for (const QFileInfo& file :
-       dir.entryInfoList(patterns, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase))
-    paths << file.absoluteFilePath();
+       QDir(folder).entryInfoList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+    const QString slice = file.completeBaseName();
+    const auto earlier = taken.find(slice);
+    const QString reason =
+        earlier != taken.end()
+            ? file.fileName() + ": slice name " + slice + " already taken by " + earlier->second
+            : problemOf(file);
+    if (reason.isEmpty()) {
+      taken.emplace(slice, file.fileName());
+      paths << file.absoluteFilePath();
+    } else if (leftOut) {
+      leftOut->push_back({file.absoluteFilePath(), reason});
+    }
+  }
   return paths;
+}
+
+QString PhotoStackBuilder::problemOf(const QFileInfo& file) const {
+  const QString path = file.absoluteFilePath();
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly)) return file.fileName() + ": cannot be opened (" + in.errorString() + ")";
+  if (in.size() == 0) return file.fileName() + ": empty file";
+  in.close();
+  try {
+    if (isTiff(file)) {
+      Image image;
+      ImageReader().read(image, path.toStdString());
+    } else {
+      tiffFor(path);
+    }
+  } catch (const Exception& error) {
+    return file.fileName() + ": " + QString::fromStdString(error.getWhat());
+  }
+  return QString();
 }
 
 std::string PhotoStackBuilder::tiffFor(const QString& photograph) const {
@@ -68,19 +131,21 @@ std::string PhotoStackBuilder::tiffFor(const QString& photograph) const {
   const QFileInfo cached(copy);
   if (cached.exists() && cached.lastModified() >= source.lastModified()) return copy.toStdString();
   const char* where = "std::string PhotoStackBuilder::tiffFor(const QString&) const";
-  const QImage picture(photograph);
+  QString problem;
+  const QImage picture = decode(photograph, problem);
   if (picture.isNull())
-    throwFileError<FileReadError>(where, "Cannot read the photograph", photograph.toStdString());
+    throwFileError<FileReadError>(where, "Cannot read the photograph: " + problem.toStdString(),
+                                  photograph.toStdString());
   if (!QDir().mkpath(cacheFolder))
     throwFileError<FileWriteError>(where, "Cannot make the cache folder", cacheFolder.toStdString());
   ImageWriter().write(toImage(picture), copy.toStdString(), true);
   return copy.toStdString();
 }
 
-void PhotoStackBuilder::build(ZRNStack& stack) const {
-  const QStringList paths = photographs();
+void PhotoStackBuilder::build(ZRNStack& stack, std::vector<LeftOutPhotograph>* leftOut) const {
+  const QStringList paths = photographs(leftOut);
   if (paths.isEmpty())
-    throwFileError<FileFormatError>("void PhotoStackBuilder::build(ZRNStack&) const",
+    throwFileError<FileFormatError>("void PhotoStackBuilder::build(ZRNStack&, std::vector<LeftOutPhotograph>*) const",
                                     "No TIFF, JPEG or PNG photograph in the folder",
                                     folder.toStdString());
   stack.setName(QFileInfo(folder).absoluteFilePath().section('/', -1).toStdString());

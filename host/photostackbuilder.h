@@ -2,38 +2,60 @@
 // PNG file, sorted by file name, named by the file's base name. TIFF files are read where they
 // are; JPEG and PNG files are converted once into TIFF files of a cache folder (again only
 // when the photograph is newer than its copy), since slices read TIFF. Each slice takes the
-// pixel calibration of its file unless one is given.
+// pixel calibration of its file unless one is given. The photographs are checked before the
+// stack is built of them (see photographs()), unless the caller chose them after its own check.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "imaging/pixelcalibration.h"
 
+class QFileInfo;
 class ZRNStack;
 
 class PhotoStackBuilder {
  public:
+  // A photograph that no slice is made of; the reason names the file.
+  struct LeftOutPhotograph {
+    QString file;  // its path
+    QString reason;
+  };
+
   // The cache folder defaults to ".vellora-cache" inside the photographs' folder.
   explicit PhotoStackBuilder(const QString& folder, const QString& cacheFolder = QString());
 
   // Every slice gets this calibration instead of its file's.
   void setPixelCalibration(const PixelCalibration& calibration) { fixedCalibration = calibration; }
 
-  // The photographs' paths, sorted by file name.
-  QStringList photographs() const;
+  // The stack is made of exactly these files, in this order, instead of the folder's checked
+  // photographs: files that photographs() returned.
+  void setPhotographs(const QStringList& files) { chosen = files; }
+
+  // The paths of the photographs a stack is made of: the folder's TIFF, JPEG and PNG files in
+  // file-name order, each read whole (TIFF through the imaging reader, JPEG and PNG through
+  // their conversion). A file that cannot be read, is empty, is no image of its kind or is
+  // truncated, or has the slice name (base name) of an earlier file is left out, and listed
+  // with its reason in leftOut when one is given. The files of setPhotographs as they are.
+  QStringList photographs(std::vector<LeftOutPhotograph>* leftOut = nullptr) const;
   // The TIFF file a slice reads for the photograph, converted when needed; FileReadError when
-  // a JPEG or PNG file cannot be read, FileWriteError when its copy cannot be written.
+  // a JPEG or PNG file cannot be decoded or is truncated (the decoder's complaint follows the
+  // message), FileWriteError when its copy cannot be written.
   std::string tiffFor(const QString& photograph) const;
   // Names the stack after the folder and appends a slice per photograph, the first slice's
-  // calibration as the stack's default and a spacing of 1. FileFormatError when the folder
-  // holds no photograph.
-  void build(ZRNStack& stack) const;
+  // calibration as the stack's default and a spacing of 1; the photographs left out go into
+  // leftOut when given. FileFormatError when no photograph is left.
+  void build(ZRNStack& stack, std::vector<LeftOutPhotograph>* leftOut = nullptr) const;
 
  private:
+  // Why the photograph cannot be a slice, naming it; empty when it can.
+  QString problemOf(const QFileInfo& file) const;
+
   QString folder;
   QString cacheFolder;
   std::optional<PixelCalibration> fixedCalibration;
+  QStringList chosen;
 };

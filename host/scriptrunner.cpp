@@ -3,21 +3,28 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
 #include <iostream>
 #include <stdexcept>
+#include <utility>
 
 #include "core/exception.h"
 #include "host/host.h"
@@ -28,6 +35,7 @@
 #include "stack/framework/zrnactionhistory.h"
 #include "stack/framework/zrnstack.h"
 #include "stack/modelitem.h"
+#include "stack/stack.h"
 #include "stack/stackslice.h"
 
 namespace {
@@ -91,12 +99,47 @@ void setWidget(QWidget* widget, const QString& value) {
                      ", which set does not handle");
 }
 
+// The standing answer of an on-message or leave-out command.
+DialogQueue::Rule toRule(const QStringList& words) {
+  const bool leaving = words.front() == "leave-out";
+  needWords(words, leaving ? 2 : 3, leaving ? "leave-out PATTERN [BUTTON]" : "on-message PATTERN BUTTON");
+  const QRegularExpression pattern(words[1]);
+  if (!pattern.isValid())
+    throw CommandError("not a regular expression: " + words[1] + " (" + pattern.errorString() + ")");
+  if (leaving && pattern.captureCount() < 1)
+    throw CommandError("the pattern has no capture group to name a slice: " + words[1]);
+  return {pattern, words.size() > 2 ? words[2] : "*", leaving};
+}
+
+// The items as StackDump writes them; an error naming the file and the system's reason when
+// the file cannot be made or written whole.
+void writeDump(const Stack& stack, const QString& name, const QStringList& models) {
+  QFile file(name);
+  const auto refuse = [&] { throw CommandError("cannot write " + name + ": " + file.errorString()); };
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) refuse();
+  QTextStream out(&file);
+  out.setCodec("UTF-8");
+  StackDump::write(stack, models, out);
+  out.flush();
+  if (out.status() != QTextStream::Ok || file.error() != QFileDevice::NoError) refuse();
+  file.close();
+  if (file.error() != QFileDevice::NoError) refuse();
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(Host& host)
     : host(host),
       dialogs([this](const QString& line) { report(line); },
-              [this](const QString& message) { fail(message); }) {}
+              [this](const QString& message) { fail(message); },
+              [this](const QString& slice, const QString& reason) { named.push_back({slice, reason}); },
+              [this] {
+                if (finished) QTimer::singleShot(0, this, &ScriptRunner::closeDialogs);
+                else if (!stepTimer.isActive()) stepTimer.start(0);
+              }) {
+  stepTimer.setSingleShot(true);
+  connect(&stepTimer, &QTimer::timeout, this, &ScriptRunner::step);
+}
 
 QString ScriptRunner::load(const QString& file) {
   QFile script(file);
@@ -118,15 +161,15 @@ QString ScriptRunner::setText(const QString& text) {
 bool ScriptRunner::split(const QString& line, QStringList& words) {
   words.clear();
   QString word;
-  bool inWord = false, quoted = false;
+  bool inWord = false, inQuotes = false;
   for (int i = 0; i < line.size(); ++i) {
     const QChar c = line[i];
-    if (quoted) {
+    if (inQuotes) {
       if (c == '\\' && i + 1 < line.size()) word += line[++i];
-      else if (c == '"') quoted = false;
+      else if (c == '"') inQuotes = false;
       else word += c;
     } else if (c == '"') {
-      quoted = inWord = true;
+      inQuotes = inWord = true;
     } else if (c.isSpace()) {
       if (inWord) words << word;
       word.clear();
@@ -137,36 +180,101 @@ bool ScriptRunner::split(const QString& line, QStringList& words) {
     }
   }
   if (inWord) words << word;
-  return !quoted;
+  return !inQuotes;
 }
 
-void ScriptRunner::start(int timeoutSeconds) {
-  if (timeoutSeconds > 0)
-    QTimer::singleShot(timeoutSeconds * 1000, this, [this, timeoutSeconds] {
-      fail(QString("the script ran for more than %1 s").arg(timeoutSeconds));
-    });
-  QTimer::singleShot(0, this, &ScriptRunner::step);
+QString ScriptRunner::quoted(const QString& word) {
+  QString escaped = word;
+  escaped.replace('\\', "\\\\").replace('"', "\\\"");
+  return '"' + escaped + '"';
+}
+
+void ScriptRunner::isolateSettings() {
+  // Removed when the process ends.
+  static const QTemporaryDir folder(QDir::temp().filePath("vellora-settings-XXXXXX"));
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, folder.path());
+}
+
+int ScriptRunner::run(int timeoutSeconds) {
+  QTimer timeout;
+  timeout.setSingleShot(true);
+  connect(&timeout, &QTimer::timeout, this, [this, timeoutSeconds] {
+    fail(QString("the script ran for more than %1 s").arg(timeoutSeconds));
+  });
+  if (timeoutSeconds > 0) timeout.start(timeoutSeconds * 1000);
+  QEventLoop events;
+  loop = &events;
+  stepTimer.start(0);
+  if (!finished) events.exec();
+  loop = nullptr;
+  return status;
 }
 
 void ScriptRunner::step() {
   if (finished) return;
   if (dialogs.isPending()) {
     dialogs.answerPending();
-    QTimer::singleShot(0, this, &ScriptRunner::step);
-    return;
+    return stepTimer.start(0);
+  }
+  // Resumed when the running command returns or opens a dialog.
+  if (!running.empty() && !insideItsDialog()) return;
+  try {
+    // Slices named by a box that no command raised.
+    if (running.empty()) leaveOut(QString());
+  } catch (const CommandError& error) {
+    return fail(QString::fromStdString(error.what()));
   }
   if (next == lines.size()) return finish(0);
-  const Line& line = lines[next++];
+  runLine(lines[next++]);
+  if (!finished) stepTimer.start(std::exchange(delay, 0));
+}
+
+void ScriptRunner::runLine(const Line& line) {
+  const int outerLine = current;
+  std::vector<Named> outerNamed = std::move(named);
+  named.clear();
   current = line.number;
-  QTimer::singleShot(0, this, &ScriptRunner::step);
-  std::cout << "> " << line.words.join(' ').toStdString() << std::endl;
+  running.push_back(QApplication::activeModalWidget());
+  const QString command = line.words.join(' ');
   try {
-    execute(line.words);
+    bool again = false;
+    do {
+      std::cout << "> " << command.toStdString() << std::endl;
+      execute(line.words, again);
+      again = true;
+    } while (!finished && leaveOut(command));
   } catch (const CommandError& error) {
     fail(QString::fromStdString(error.what()));
   } catch (const Exception& error) {
     fail(QString::fromStdString(error.getWhat() + " (" + error.getWhere() + ")"));
   }
+  running.pop_back();
+  named = std::move(outerNamed);
+  current = outerLine;
+}
+
+bool ScriptRunner::leaveOut(const QString& command) {
+  if (named.empty()) return false;
+  const std::vector<Named> slices = std::move(named);
+  named.clear();
+  QStringList done;
+  for (const Named& slice : slices) {
+    if (done.contains(slice.slice)) continue;
+    const int index = host.getStack().findSlice(slice.slice.toStdString());
+    if (index < 0) throw CommandError("the message box names no slice of the stack: " + slice.slice);
+    host.getEditor().deleteSlice(*host.getStack().getSlice(index));
+    done << slice.slice;
+    leftOutSlices.push_back({slice.slice, slice.reason, command});
+    report("left out " + slice.slice + ": " + slice.reason);
+  }
+  return true;
+}
+
+bool ScriptRunner::insideItsDialog() const {
+  QWidget* modal = QApplication::activeModalWidget();
+  return modal && modal != running.back() && !qobject_cast<QMessageBox*>(modal) &&
+         !qobject_cast<QFileDialog*>(modal);
 }
 
 void ScriptRunner::fail(const QString& message) {
@@ -179,7 +287,22 @@ void ScriptRunner::finish(int code) {
   if (finished) return;
   finished = true;
   status = code;
-  QCoreApplication::exit(code);
+  stepTimer.stop();
+  dialogs.stop();
+  QTimer::singleShot(0, this, &ScriptRunner::closeDialogs);
+  if (loop) loop->exit(code);
+}
+
+void ScriptRunner::closeDialogs() {
+  // Innermost first; each rejection ends the dialog's own event loop.
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+    else
+      modal->close();
+    if (QApplication::activeModalWidget() == modal) modal->hide();
+    if (QApplication::activeModalWidget() == modal) return;
+  }
 }
 
 void ScriptRunner::report(const QString& text) {
@@ -212,7 +335,18 @@ QWidget* ScriptRunner::pluginWindow() const {
   return windows.front();
 }
 
-void ScriptRunner::execute(const QStringList& words) {
+void ScriptRunner::checkPoint(const StackSlice& slice, int x, int y) const {
+  const ImageSource& source = slice.getImageSource();
+  if (x < 0 || x >= source.getSize2() || y < 0 || y >= source.getSize1())
+    throw CommandError(QString("the point %1 %2 lies outside the %3 by %4 image of %5")
+                           .arg(x)
+                           .arg(y)
+                           .arg(source.getSize2())
+                           .arg(source.getSize1())
+                           .arg(QString::fromStdString(slice.getName())));
+}
+
+void ScriptRunner::execute(const QStringList& words, bool again) {
   const QString& command = words.front();
   ZRNStack& stack = host.getStack();
   ItemEditor& editor = host.getEditor();
@@ -250,6 +384,8 @@ void ScriptRunner::execute(const QStringList& words) {
     QListWidgetItem* entry = list->item(toInt(words[1]));
     if (!entry) throw CommandError("no module row " + words[1]);
     if (!(entry->flags() & Qt::ItemIsEnabled)) return report("module " + words[1] + " is disabled");
+    // Run again: its checks run again only when the row becomes current anew.
+    if (again && list->currentItem() == entry) list->setCurrentItem(nullptr);
     list->setCurrentItem(entry);
   } else if (command == "set") {
     needWords(words, 3, "set NAME VALUE");
@@ -276,6 +412,8 @@ void ScriptRunner::execute(const QStringList& words) {
     dialogs.push({DialogQueue::Answer::File, words[1]});
   } else if (command == "file-cancel") {
     dialogs.push({DialogQueue::Answer::CancelFile, QString()});
+  } else if (command == "on-message" || command == "leave-out") {
+    dialogs.addRule(toRule(words));
   } else if (command == "model") {
     needWords(words, 2, "model MODEL");
     if (!host.getWindow().selectModel(words[1])) throw CommandError("no model " + words[1]);
@@ -288,20 +426,25 @@ void ScriptRunner::execute(const QStringList& words) {
   } else if (command == "add-item") {
     needWords(words, 5, "add-item MODEL SLICE X Y [X Y ...]");
     if (words.size() % 2 == 0) throw CommandError("coordinates come in pairs");
+    StackSlice& on = *slice(words[2]);
     Vertices<int> vertices(2, 0, 0, 0);
     for (int i = 3; i + 1 < words.size(); i += 2) {
       Vector<int> p(2);
       p[0] = toInt(words[i]);
       p[1] = toInt(words[i + 1]);
+      checkPoint(on, p[0], p[1]);
       vertices.append(p);
     }
-    editor.addItem(*model(words[1]), *slice(words[2]), vertices);
+    editor.addItem(*model(words[1]), on, vertices);
   } else if (command == "add-point") {
     needWords(words, 5, "add-point MODEL SLICE X Y");
-    editor.addPoint(*model(words[1]), *slice(words[2]), toInt(words[3]), toInt(words[4]));
+    StackSlice& on = *slice(words[2]);
+    checkPoint(on, toInt(words[3]), toInt(words[4]));
+    editor.addPoint(*model(words[1]), on, toInt(words[3]), toInt(words[4]));
   } else if (command == "move-point") {
     needWords(words, 6, "move-point MODEL SLICE INDEX X Y");
     ModelItem* item = lastItem(words[1], words[2]);
+    checkPoint(*item->getSlice(), toInt(words[4]), toInt(words[5]));
     editor.movePoint(*item, position(item, words[3]), toInt(words[4]), toInt(words[5]));
   } else if (command == "delete-point") {
     needWords(words, 4, "delete-point MODEL SLICE INDEX");
@@ -319,12 +462,7 @@ void ScriptRunner::execute(const QStringList& words) {
     history(words)->redo();
   } else if (command == "dump") {
     needWords(words, 2, "dump FILE [MODEL ...]");
-    QFile file(words[1]);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-      throw CommandError("cannot write " + words[1]);
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    StackDump::write(stack, words.mid(2), out);
+    writeDump(stack, words[1], words.mid(2));
   } else if (command == "save") {
     needWords(words, 2, "save FILE");
     if (!stack.write(words[1].toStdString())) throw CommandError("the stack was not written to " + words[1]);
@@ -338,11 +476,13 @@ void ScriptRunner::execute(const QStringList& words) {
     report(words.mid(1).join(' '));
   } else if (command == "wait") {
     needWords(words, 2, "wait MS");
-    QEventLoop loop;
-    QTimer::singleShot(toInt(words[1]), &loop, &QEventLoop::quit);
-    loop.exec();
+    const int milliseconds = toInt(words[1]);
+    if (milliseconds < 0) throw CommandError("wait takes milliseconds: " + words[1]);
+    delay = milliseconds;
   } else if (command == "quit") {
-    finish(words.size() > 1 ? toInt(words[1]) : 0);
+    const int code = words.size() > 1 ? toInt(words[1]) : 0;
+    if (code < 0 || code > 255) throw CommandError("quit takes a status from 0 to 255: " + words[1]);
+    finish(code);
   } else {
     throw CommandError("no command " + command);
   }

@@ -2,11 +2,11 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <cmath>
 
 #include "core/exception.h"
 #include "host/itemeditor.h"
+#include "host/slicepainter.h"
 #include "imaging/imagereader.h"
 #include "stack/framework/zrnsliceinsertiondeletionaction.h"
 #include "stack/framework/zrnslicepixmapcache.h"
@@ -18,42 +18,6 @@
 namespace {
 
 constexpr double pickRadius = 6.0;
-
-// 8-bit levels (grey or palette indexes shown as grey), 16-bit levels scaled to 8 bits, or
-// 24- and 32-bit colours.
-QImage toQImage(const Image& image) {
-  const int w = image.getWidth();
-  const int h = image.getHeight();
-  QImage picture(w, h, QImage::Format_RGB32);
-  for (int y = 0; y < h; ++y) {
-    const unsigned char* row = image.getPixels()[y];
-    QRgb* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      switch (image.getDepth()) {
-        case 8: out[x] = qRgb(row[x], row[x], row[x]); break;
-        case 16: {
-          const int level = reinterpret_cast<const unsigned short*>(row)[x] >> 8;
-          out[x] = qRgb(level, level, level);
-          break;
-        }
-        default: {
-          const unsigned char* p = row + x * image.bytesPerPixel();
-          out[x] = qRgb(p[0], p[1], p[2]);
-        }
-      }
-    }
-  }
-  return picture;
-}
-
-QColor colourOf(const ModelItem& item) {
-  const ModelItemProperties* properties = &item.getProperties();
-  if (!properties->definesColor() && item.getModel())
-    properties = &item.getModel()->getItemProperties();
-  if (!properties->definesColor()) return Qt::red;
-  const Vector<int>& rgb = properties->getColor();
-  return QColor(rgb[0], rgb[1], rgb[2]);
-}
 
 }  // namespace
 
@@ -76,7 +40,7 @@ const QPixmap* SliceView::picture() {
   if (const QPixmap* cached = cache.find(*slice)) return cached;
   Image image;
   ImageReader().read(image, slice->getImageSource());
-  cache.insert(*slice, *new QPixmap(QPixmap::fromImage(toQImage(image))));
+  cache.insert(*slice, *new QPixmap(QPixmap::fromImage(SlicePainter::picture(image))));
   return cache.find(*slice);
 }
 
@@ -105,29 +69,8 @@ void SliceView::paintEvent(QPaintEvent*) {
   const QTransform transform = imageToWidget(*shown);
   painter.setTransform(transform);
   painter.drawPixmap(0, 0, *shown);
-  const double scale = transform.m11();
-  for (int i = 0; i < slice->getNumItems(); ++i) {
-    const ModelItem& item = *slice->getItem(i);
-    if (!item.getModel()) continue;
-    const QColor colour = colourOf(item);
-    painter.setPen(QPen(colour, 2.0 / scale));
-    painter.setBrush(Qt::NoBrush);
-    const MPrimitive geometry = item.getGeometry();
-    if (geometry == PrimitiveRegion) {
-      const Vertices<int> pixels = item.getRLEItemSet().vertices();
-      for (int k = 0; k < pixels.getNumVertices(); ++k)
-        painter.fillRect(QRectF(pixels.vertex(k)[1], pixels.vertex(k)[0], 1, 1), colour);
-      continue;
-    }
-    const Vertices<int>& vertices = item.getVertices();
-    QPolygonF polygon;
-    for (int k = 0; k < vertices.getNumVertices(); ++k)
-      polygon << QPointF(vertices.vertex(k)[0] + 0.5, vertices.vertex(k)[1] + 0.5);
-    if (geometry == PrimitivePolygon) painter.drawPolygon(polygon);
-    if (geometry == PrimitivePolyline) painter.drawPolyline(polygon);
-    painter.setBrush(colour);
-    for (const QPointF& p : polygon) painter.drawEllipse(p, 3.0 / scale, 3.0 / scale);
-  }
+  // Lines of 2 and dots of 3 widget pixels.
+  SlicePainter::drawItems(painter, *slice, 2.0 / transform.m11());
 }
 
 QPoint SliceView::toImage(const QPointF& position) {
