@@ -49,15 +49,23 @@ TEST_F(ShapeFileText, RealsTakeSixSignificantDigitsWhateverTheLocale) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{0.1, "0.1"},          {1e6, "1e+06"},         {1e-6, "1e-06"},
-               {2.5, "2.5"},          {100, "100"},           {1234567.0, "1.23457e+06"},
-               {-0.000123456789, "-0.000123457"}, {3.14159265, "3.14159"}, {1e-5, "1e-05"},
-               {999999.5, "1e+06"},   {1.5e300, "1.5e+300"}};
+  } cases[] = {{0.1, "0.1"},
+               {1e6, "1e+06"},
+               {1e-6, "1e-06"},
+               {2.5, "2.5"},
+               {100, "100"},
+               {1234567.0, "1.23457e+06"},
+               {-0.000123456789, "-0.000123457"},
+               {3.14159265, "3.14159"},
+               {1e-5, "1e-05"},
+               {999999.5, "1e+06"},
+               {1.5e300, "1.5e+300"}};
   const GlobalDecimalComma comma;
   for (const auto& c : cases) {
     const std::string expected = std::string("# 6\n# 1\n# 1\n") + c.text + "\n";
     EXPECT_EQ(written(vertexSet<double>({{c.value}}, 1)), expected) << c.value;
-    if (c.value < 1e38) EXPECT_EQ(written(vertexSet<float>({{float(c.value)}}, 1)), expected) << c.value;
+    if (c.value < 1e38)
+      EXPECT_EQ(written(vertexSet<float>({{float(c.value)}}, 1)), expected) << c.value;
     EXPECT_EQ(written(vertexSet<long double>({{(long double)c.value}}, 1)), expected) << c.value;
   }
   std::ofstream(path("comma.vx")) << "# 6\n# 1\n# 1\n2.5\n";
