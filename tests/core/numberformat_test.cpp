@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/numberformat.h"
+#include "tests/common/decimalcomma.h"
 #include "tests/common/testing.h"
 
 namespace {
@@ -94,6 +95,36 @@ TEST(NumberFormat, ParsesAsTheCLibraryDoes) {
   parseNumber("-5000000000", wide, inRange);
   EXPECT_TRUE(inRange);
   EXPECT_EQ(wide, -5000000000L);
+}
+
+TEST(NumberFormat, IgnoresADecimalCommaLocale) {
+  const GlobalDecimalComma comma;
+  EXPECT_EQ(formatNumber(1234567.25, 9), "1234567.25");
+  EXPECT_EQ(formatNumber(0.5f, 3, true), "0.500");
+  EXPECT_EQ(formatNumber(-2.5L, 2, false, RealNotation::Fixed), "-2.50");
+  EXPECT_EQ(formatNumber(12500.0, 2, false, RealNotation::Scientific), "1.25e+04");
+  EXPECT_EQ(formatNumber(-1234567LL), "-1234567");
+  const struct {
+    const char* text;
+    std::size_t used;
+    double value;
+  } cases[] = {{"2.5", 3, 2.5}, {"2,5", 1, 2}, {"1.25e3", 6, 1250}, {"1.250,5", 5, 1.25}};
+  for (const auto& c : cases) {
+    double real = 0;
+    long double wide = 0;
+    float single = 0;
+    bool inRange = false;
+    EXPECT_EQ(parseNumber(c.text, real, inRange), c.used) << c.text;
+    EXPECT_EQ(real, c.value) << c.text;
+    EXPECT_EQ(parseNumber(c.text, wide, inRange), c.used) << c.text;
+    EXPECT_EQ(wide, (long double)c.value) << c.text;
+    EXPECT_EQ(parseNumber(c.text, single, inRange), c.used) << c.text;
+    EXPECT_EQ(single, float(c.value)) << c.text;
+  }
+  int whole = 0;
+  bool inRange = false;
+  EXPECT_EQ(parseNumber("1.234", whole, inRange), 1u);
+  EXPECT_EQ(whole, 1);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "core/filewriteerror.h"
 #include "core/sizeerror.h"
 #include "geometry/curvestack.h"
@@ -28,16 +26,19 @@ TEST_F(DeformationTables, OneLineOfPositionsAndDisplacementsPerVertex) {
 }
 
 TEST_F(DeformationTables, RealsTakeSixDigitsWhateverTheLocale) {
+  // printf's "%.6g" in the C locale.
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {{1e-5f, "1e-05"}, {1e-4f, "0.0001"}, {1e7f, "1e+07"},
+               {2.5f, "2.5"},    {-1.25f, "-1.25"}, {123456789.0f, "1.23457e+08"}};
   const GlobalDecimalComma comma;
-  const float values[] = {1e-5f, 1e-4f, 1e7f, 2.5f, -1.25f, 123456789.0f};
   Vertices<float> zero(1, 0, 0, 0), moved(1, 0, 0, 0);
   std::string expected;
-  for (float value : values) {
+  for (const auto& c : cases) {
     zero.append(point<float>({0}));
-    moved.append(point<float>({value}));
-    char text[64];
-    std::snprintf(text, sizeof text, "0\t%.6g\t\n", double(value));
-    expected += text;
+    moved.append(point<float>({c.value}));
+    expected += std::string("0\t") + c.text + "\t\n";
   }
   zero.saveDeformations(moved, path("floats.txt"), false);
   EXPECT_EQ(contents(path("floats.txt")), expected);

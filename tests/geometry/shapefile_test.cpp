@@ -33,13 +33,6 @@ VertexStack<double> twoLevelStack() {
   return stack;
 }
 
-// printf's "%.6g" in the C locale, the oracle of the number format.
-std::string printfG6(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
-
 using ShapeFileText = TemporaryFolder;
 
 TEST_F(ShapeFileText, WritesTheVertexSetAndStackLayouts) {
@@ -52,20 +45,28 @@ TEST_F(ShapeFileText, WritesTheVertexSetAndStackLayouts) {
 }
 
 TEST_F(ShapeFileText, RealsTakeSixSignificantDigitsWhateverTheLocale) {
+  // printf's "%.6g" in the C locale; float and long double give the same texts.
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{0.1, "0.1"},
+               {1e6, "1e+06"},
+               {1e-6, "1e-06"},
+               {2.5, "2.5"},
+               {100, "100"},
+               {1234567.0, "1.23457e+06"},
+               {-0.000123456789, "-0.000123457"},
+               {3.14159265, "3.14159"},
+               {1e-5, "1e-05"},
+               {999999.5, "1e+06"},
+               {1.5e300, "1.5e+300"}};
   const GlobalDecimalComma comma;
-  const double values[] = {0.1,        1e6,  1e-6,     2.5,    100, 1234567.0, -0.000123456789,
-                           3.14159265, 1e-5, 999999.5, 1.5e300};
-  for (double value : values) {
-    const Vertices<double> set = vertexSet<double>({{value}}, 1);
-    EXPECT_EQ(written(set), "# 6\n# 1\n# 1\n" + printfG6(value) + "\n") << value;
-    const Vertices<float> single = vertexSet<float>({{float(value)}}, 1);
-    if (value < 1e38) {
-      EXPECT_EQ(written(single), "# 6\n# 1\n# 1\n" + printfG6(double(float(value))) + "\n");
-    }
-    const Vertices<long double> wide = vertexSet<long double>({{(long double)value}}, 1);
-    char text[64];
-    std::snprintf(text, sizeof text, "%.6Lg", (long double)value);
-    EXPECT_EQ(written(wide), std::string("# 6\n# 1\n# 1\n") + text + "\n");
+  for (const auto& c : cases) {
+    const std::string expected = std::string("# 6\n# 1\n# 1\n") + c.text + "\n";
+    EXPECT_EQ(written(vertexSet<double>({{c.value}}, 1)), expected) << c.value;
+    if (c.value < 1e38)
+      EXPECT_EQ(written(vertexSet<float>({{float(c.value)}}, 1)), expected) << c.value;
+    EXPECT_EQ(written(vertexSet<long double>({{(long double)c.value}}, 1)), expected) << c.value;
   }
   std::ofstream(path("comma.vx")) << "# 6\n# 1\n# 1\n2.5\n";
   Vertices<double> back(path("comma.vx"));

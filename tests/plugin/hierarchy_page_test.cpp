@@ -70,7 +70,10 @@ TEST_F(HierarchyPage, TheFirstSelectionShowsEveryMethodOffWithTheDefaults) {
   window.select(VelloraWindow::HierarchyRow);
   EXPECT_TRUE(window.hierarchy().isEnabled());
   EXPECT_EQ(window.shown(), (std::vector<bool>{false, false, false}));
-  EXPECT_EQ(window.findChild<QDoubleSpinBox*>("toleranceSpinBox")->text(), "0.30");
+  // The spin box writes its number in the user's locale.
+  const auto* tolerance = window.findChild<QDoubleSpinBox*>("toleranceSpinBox");
+  EXPECT_DOUBLE_EQ(tolerance->value(), 0.3);
+  EXPECT_EQ(tolerance->decimals(), 2);
   EXPECT_EQ(window.findChild<QSpinBox*>("angleLimitSpinBox")->value(), 45);
   EXPECT_FALSE(window.findChild<QCheckBox*>("distalTeethCheckBox")->isChecked());
   EXPECT_EQ(window.method("hierarchyArabidoGroupBox").title(),
