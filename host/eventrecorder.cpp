@@ -7,7 +7,6 @@
 
 #include "core/filewriteerror.h"
 #include "core/throwerror.h"
-
 #include "stack/framework/zrnitemaction.h"
 #include "stack/framework/zrnsliceaction.h"
 #include "stack/framework/zrnstack.h"

@@ -14,7 +14,9 @@ namespace {
 
 const char* const writeWhere = "void ImageWriter::write(...)";
 
-[[noreturn]] void failWrite(TIFF* tif, const char* what) { TiffFile::of(tif).failWrite(writeWhere, what); }
+[[noreturn]] void failWrite(TIFF* tif, const char* what) {
+  TiffFile::of(tif).failWrite(writeWhere, what);
+}
 
 template <class... Values>
 void setField(TIFF* tif, uint32_t tag, Values... values) {
@@ -31,7 +33,8 @@ void ImageWriter::write(const Image& image, const std::string& filename, bool ov
   TiffFile output(filename, TiffFile::Write);
   if (!output.handle()) output.failWrite(writeWhere, "Cannot open file for writing");
   writeTIFF(output.handle(), image);
-  if (!TIFFWriteDirectory(output.handle())) output.failWrite(writeWhere, "Cannot write TIFF directory");
+  if (!TIFFWriteDirectory(output.handle()))
+    output.failWrite(writeWhere, "Cannot write TIFF directory");
   if (!output.close()) output.failWrite(writeWhere, "Cannot close file");
 }
 

@@ -539,7 +539,8 @@ std::string stackDescription(int planes, const LengthUnit& unit, float depth) {
 
 template <class... Values>
 void setTiffField(TIFF* tif, uint32_t tag, Values... values) {
-  if (!TIFFSetField(tif, tag, values...)) TiffFile::of(tif).failWrite(tiffSaveWhere, "Cannot write TIFF tag");
+  if (!TIFFSetField(tif, tag, values...))
+    TiffFile::of(tif).failWrite(tiffSaveWhere, "Cannot write TIFF tag");
 }
 
 }  // namespace

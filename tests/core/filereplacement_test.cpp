@@ -64,8 +64,8 @@ TEST(FileReplacement, FollowsLinksToTheFileTheyName) {
     const char* link;
     const char* file;
   };
-  for (const Case& c : {Case{"relative", "target.txt"}, Case{"chain", "target.txt"},
-                        Case{"dangling", "new.txt"}}) {
+  for (const Case& c :
+       {Case{"relative", "target.txt"}, Case{"chain", "target.txt"}, Case{"dangling", "new.txt"}}) {
     EXPECT_EQ(replace(links + c.link, c.link), "") << c.link;
     EXPECT_EQ(contentOf(data + c.file), c.link);
     EXPECT_TRUE(std::filesystem::is_symlink(links + c.link)) << c.link;

@@ -44,8 +44,8 @@ HostRun runHost(const QStringList& arguments, const QString& folder, qint64 file
 }
 
 std::string describe(const HostRun& run) {
-  return "status " + std::to_string(run.status) + "\nout:\n" + run.out.toStdString() +
-         "\nerr:\n" + run.err.toStdString();
+  return "status " + std::to_string(run.status) + "\nout:\n" + run.out.toStdString() + "\nerr:\n" +
+         run.err.toStdString();
 }
 
 // The file's type and permission bits, without following a link.
@@ -68,8 +68,8 @@ TEST(HostCommandLine, ThePluginOptionLoadsThePluginSpelledEitherWayRelativeOrAbs
   PhotoFolder photos;
   const QString plugin = testPluginFile(), pluginFolder = QFileInfo(plugin).path();
   const QString testFolder = QFileInfo(pluginFolder).path();
-  const QString script = photos.write("grab.txt", "grab plugin " + photos.file("plugin.png") +
-                                                      "\nprint reached\n");
+  const QString script =
+      photos.write("grab.txt", "grab plugin " + photos.file("plugin.png") + "\nprint reached\n");
   struct Case {
     const char* form;
     QStringList arguments;
@@ -78,9 +78,12 @@ TEST(HostCommandLine, ThePluginOptionLoadsThePluginSpelledEitherWayRelativeOrAbs
   const Case cases[] = {
       {"--plugin FILE", {photos.path(), "--plugin", plugin}, photos.path()},
       {"--plugin=FILE", {"--plugin=" + plugin, photos.path()}, photos.path()},
-      {"--plugin RELATIVE", {"--plugin", "plugins/vellora_test_plugin.so", photos.path()}, testFolder},
+      {"--plugin RELATIVE",
+       {"--plugin", "plugins/vellora_test_plugin.so", photos.path()},
+       testFolder},
       {"--plugin=RELATIVE", {photos.path(), "--plugin=vellora_test_plugin.so"}, pluginFolder},
-      {"beside Qt's -platform", {"-platform", "offscreen", "--plugin", plugin, photos.path()},
+      {"beside Qt's -platform",
+       {"-platform", "offscreen", "--plugin", plugin, photos.path()},
        photos.path()},
   };
   for (const Case& c : cases) {
@@ -99,10 +102,11 @@ TEST(HostCommandLine, APluginThatDoesNotLoadStopsTheHostBeforeTheScriptWithTheLo
     QString named;
   };
   const Case cases[] = {
-      {"no plug-in", {"--plugin", photos.file("c_leaf.tif"), photos.path()}, photos.file("c_leaf.tif")},
+      {"no plug-in",
+       {"--plugin", photos.file("c_leaf.tif"), photos.path()},
+       photos.file("c_leaf.tif")},
       {"no plug-in, relative", {photos.path(), "--plugin=c_leaf.tif"}, photos.file("c_leaf.tif")},
-      {"no file", {"--script", script, "--plugin", photos.file("none.so"), photos.path()},
-       photos.file("none.so")},
+      {"no file", {"--plugin", photos.file("none.so"), photos.path()}, photos.file("none.so")},
   };
   for (const Case& c : cases) {
     const HostRun run = runHost(c.arguments + QStringList{"--script", script}, photos.path());
@@ -116,9 +120,9 @@ TEST(HostCommandLine, APluginThatDoesNotLoadStopsTheHostBeforeTheScriptWithTheLo
 TEST(HostCommandLine, AnEventLogThatCannotBeCreatedStopsTheHostAtTheStart) {
   PhotoFolder photos;
   const QString log = photos.file("missing/events.log");
-  const HostRun run = runHost({photos.path(), "--event-log", log, "--script",
-                           photos.write("print.txt", "print reached\n")},
-                          photos.path());
+  const HostRun run = runHost(
+      {photos.path(), "--event-log", log, "--script", photos.write("print.txt", "print reached\n")},
+      photos.path());
   EXPECT_EQ(run.status, 2) << describe(run);
   EXPECT_TRUE(run.err.contains("Cannot open file for writing: No such file or directory"))
       << describe(run);
@@ -134,7 +138,8 @@ TEST(HostCommandLine, AnEventLogWriteThatFailsLaterIsReportedOnceAndTheRunFails)
   const QString log = photos.file("events.log");
   // The photographs are converted into the cache first, so that only the log meets the limit.
   ASSERT_EQ(runHost({photos.path(), "--script", script}, photos.path()).status, 0);
-  const HostRun run = runHost({photos.path(), "--event-log", log, "--script", script}, photos.path(), 200);
+  const HostRun run =
+      runHost({photos.path(), "--event-log", log, "--script", script}, photos.path(), 200);
   EXPECT_EQ(run.status, 1) << describe(run);
   EXPECT_EQ(run.err.count("host: error: cannot write the event log " + log + ": File too large"), 1)
       << describe(run);
@@ -152,18 +157,20 @@ TEST(HostCommandLine, SaveReplacesTheFileThatALinkNamesAndRefusesWhatIsNoRegular
   ASSERT_TRUE(QFile::link("sub/new.sdf", dangling));
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
-  const HostRun saved = runHost({photos.path(), "--script",
-                             photos.write("save.txt", "save " + link + "\nsave " + dangling + "\n")},
-                            photos.path());
+  const HostRun saved =
+      runHost({photos.path(), "--script",
+               photos.write("save.txt", "save " + link + "\nsave " + dangling + "\n")},
+              photos.path());
   EXPECT_EQ(saved.status, 0) << describe(saved);
-  for (const QString& name : {link, dangling}) EXPECT_TRUE(QFileInfo(name).isSymLink()) << name.toStdString();
+  for (const QString& name : {link, dangling})
+    EXPECT_TRUE(QFileInfo(name).isSymLink()) << name.toStdString();
   EXPECT_TRUE(contentOf(kept).startsWith("FileFormatVersion 1.05;\n"));
   EXPECT_EQ(modeOf(kept), S_IFREG | 0640);
   EXPECT_EQ(contentOf(photos.file("sub/new.sdf")), contentOf(kept));
 
-  const HostRun refused =
-      runHost({photos.path(), "--script", photos.write("fifo.txt", "save " + fifo + "\nprint reached\n")},
-              photos.path());
+  const HostRun refused = runHost(
+      {photos.path(), "--script", photos.write("fifo.txt", "save " + fifo + "\nprint reached\n")},
+      photos.path());
   EXPECT_EQ(refused.status, 1) << describe(refused);
   EXPECT_TRUE(refused.err.contains("the stack was not written to " + fifo + ": Not a regular file"))
       << describe(refused);
