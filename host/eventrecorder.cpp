@@ -1,7 +1,12 @@
 #include "host/eventrecorder.h"
 
-#include <QTextStream>
+#include <fcntl.h>
 
+#include <QFile>
+#include <iostream>
+
+#include "core/filewriteerror.h"
+#include "core/throwerror.h"
 #include "stack/framework/zrnitemaction.h"
 #include "stack/framework/zrnsliceaction.h"
 #include "stack/framework/zrnstack.h"
@@ -35,8 +40,12 @@ QString concerns(ZRNEvent& event) {
 
 }  // namespace
 
-EventRecorder::EventRecorder(const QString& logFile) : log(logFile) {
-  if (!logFile.isEmpty()) log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+EventRecorder::EventRecorder(const QString& logFile) : logName(logFile) {
+  if (logFile.isEmpty()) return;
+  const std::string name = QFile::encodeName(logFile).toStdString();
+  if (!log.open(name, O_WRONLY | O_CREAT | O_TRUNC))
+    throwFileError<FileWriteError>("EventRecorder::EventRecorder(const QString&)",
+                                   "Cannot open file for writing: " + log.getError(), name);
 }
 
 int EventRecorder::count(const QString& handler) const {
@@ -61,6 +70,10 @@ void EventRecorder::eventReceived(const char* handler, ZRNEvent& event) {
 void EventRecorder::write(const QString& line) {
   recorded << line;
   if (!log.isOpen()) return;
-  QTextStream(&log) << line << '\n';
-  log.flush();
+  const QByteArray text = (line + '\n').toUtf8();
+  if (log.write(text.constData(), std::size_t(text.size()))) return;
+  logFailed = true;
+  std::cerr << "host: error: cannot write the event log " << logName.toStdString() << ": "
+            << log.getError() << std::endl;
+  log.close();
 }

@@ -1,22 +1,26 @@
 // A client that records every event and action it receives as one line of text, as the real
 // host's views hear them; registered before any plug-in loads. Lines may also be written to a
-// file as they come.
+// log file as they come; the first write that fails is reported once on standard error and
+// ends the logging.
 #pragma once
 
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
+#include "core/outputfile.h"
 #include "stack/framework/forwardingeventclient.h"
 
 class EventRecorder : public ForwardingEventClient {
  public:
-  // Lines also go to the file when its name is not empty (replaced).
+  // Lines also go to the file when its name is not empty (replaced); FileWriteError naming it,
+  // with the reason, when it cannot be created.
   explicit EventRecorder(const QString& logFile = QString());
 
   const QStringList& lines() const { return recorded; }
   // The number of lines that begin with the handler's name.
   int count(const QString& handler) const;
+  // Whether a line could not be written to the log.
+  bool hasLogFailed() const { return logFailed; }
 
   void processSliceAction(ZRNSliceAction& action) override;
   void processModelItemAction(ZRNItemAction& action) override;
@@ -30,5 +34,7 @@ class EventRecorder : public ForwardingEventClient {
   void write(const QString& line);
 
   QStringList recorded;
-  QFile log;
+  QString logName;
+  OutputFile log;
+  bool logFailed = false;
 };

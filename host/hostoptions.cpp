@@ -1,10 +1,45 @@
 #include "host/hostoptions.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
+#include <cstring>
 
 #include "core/lengthunit.h"
 
 namespace {
+
+// The host's options; every one takes a value.
+struct OptionText {
+  const char* name;
+  const char* description;
+  const char* valueName;
+  const char* defaultValue;
+};
+
+const OptionText hostOptions[] = {
+    {"plugin", "The stack plug-in library to load.", "file", ""},
+    {"script", "Runs the script, then quits with its status (see the host's README section).",
+     "file", ""},
+    {"event-log", "Writes every event the host hears.", "file", ""},
+    {"cache",
+     "Where JPEG and PNG photographs are converted to TIFF (default FOLDER/.vellora-cache).", "dir",
+     ""},
+    {"pixel-size", "Pixel width and height (one number: square pixels) for every slice.", "w[,h]",
+     ""},
+    {"unit", "The unit of --pixel-size (default um).", "symbol", "um"},
+    {"timeout", "Seconds a script may run before it fails (0: no limit).", "seconds", "600"},
+};
+
+// Whether the argument is "--name" or "--name=VALUE" of a host option.
+bool isHostOption(const char* argument) {
+  if (std::strncmp(argument, "--", 2) != 0) return false;
+  const char* name = argument + 2;
+  const std::size_t length = std::strcspn(name, "=");
+  for (const OptionText& option : hostOptions)
+    if (std::strlen(option.name) == length && std::strncmp(option.name, name, length) == 0)
+      return true;
+  return false;
+}
 
 // The unit with that symbol ("um" for the micrometre too), or none.
 std::optional<LengthUnit> unitOf(QString symbol) {
@@ -19,29 +54,37 @@ std::optional<LengthUnit> unitOf(QString symbol) {
 
 }  // namespace
 
+QStringList HostOptions::takeOwnArguments(int& argc, char** argv) {
+  QStringList own;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (std::strcmp(argument, "--") == 0) {
+      while (i < argc) own << QString::fromLocal8Bit(argv[i++]);
+    } else if (isHostOption(argument)) {
+      own << QString::fromLocal8Bit(argument);
+      if (!std::strchr(argument, '=') && i + 1 < argc) own << QString::fromLocal8Bit(argv[++i]);
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return own;
+}
+
 bool HostOptions::parse(const QStringList& arguments, QString& error) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       "Stand-in stack host: builds a stack from a folder of leaf photographs (TIFF, JPEG, PNG), "
       "shows it, and loads a stack plug-in.");
   parser.addHelpOption();
-  parser.addPositionalArgument("folder", "The folder of photographs, one slice per file.");
-  const QCommandLineOption pluginOption("plugin", "The stack plug-in library to load.", "file");
-  const QCommandLineOption scriptOption(
-      "script", "Runs the script, then quits with its status (see the host's README section).",
-      "file");
-  const QCommandLineOption logOption("event-log", "Writes every event the host hears.", "file");
-  const QCommandLineOption cacheOption(
-      "cache", "Where JPEG and PNG photographs are converted to TIFF (default FOLDER/.vellora-cache).",
-      "dir");
-  const QCommandLineOption sizeOption(
-      "pixel-size", "Pixel width and height (one number: square pixels) for every slice.", "w[,h]");
-  const QCommandLineOption unitOption("unit", "The unit of --pixel-size (default um).", "symbol",
-                                      "um");
-  const QCommandLineOption timeoutOption(
-      "timeout", "Seconds a script may run before it fails (0: no limit).", "seconds", "600");
-  parser.addOptions({pluginOption, scriptOption, logOption, cacheOption, sizeOption, unitOption,
-                     timeoutOption});
+  parser.addPositionalArgument(
+      "FOLDER or STACK.sdf",
+      "The folder of photographs, one slice per file, or a stack description file.");
+  for (const OptionText& option : hostOptions)
+    parser.addOption(QCommandLineOption(option.name, option.description, option.valueName,
+                                        option.defaultValue));
   if (!parser.parse(arguments)) {
     error = parser.errorText();
     return false;
@@ -52,26 +95,28 @@ bool HostOptions::parse(const QStringList& arguments, QString& error) {
     return true;
   }
   if (parser.positionalArguments().size() != 1) {
-    error = "Give one folder of photographs.";
+    error = "Give one folder of photographs or one STACK.sdf file.";
     return false;
   }
   folder = parser.positionalArguments().front();
-  plugin = parser.value(pluginOption);
-  script = parser.value(scriptOption);
-  eventLog = parser.value(logOption);
-  cacheFolder = parser.value(cacheOption);
+  plugin = parser.value("plugin");
+  const QFileInfo pluginFile(plugin);
+  if (pluginFile.isRelative() && pluginFile.isFile()) plugin = pluginFile.absoluteFilePath();
+  script = parser.value("script");
+  eventLog = parser.value("event-log");
+  cacheFolder = parser.value("cache");
   bool ok = false;
-  timeout = parser.value(timeoutOption).toInt(&ok);
+  timeout = parser.value("timeout").toInt(&ok);
   if (!ok || timeout < 0) {
     error = "--timeout takes a whole number of seconds.";
     return false;
   }
-  if (parser.isSet(sizeOption)) {
-    const QStringList sizes = parser.value(sizeOption).split(',');
+  if (parser.isSet("pixel-size")) {
+    const QStringList sizes = parser.value("pixel-size").split(',');
     bool okWidth = false, okHeight = true;
     const float width = sizes[0].toFloat(&okWidth);
     const float height = sizes.size() > 1 ? sizes[1].toFloat(&okHeight) : width;
-    const std::optional<LengthUnit> unit = unitOf(parser.value(unitOption));
+    const std::optional<LengthUnit> unit = unitOf(parser.value("unit"));
     if (sizes.size() > 2 || !okWidth || !okHeight || !(width > 0) || !(height > 0) || !unit) {
       error = "--pixel-size takes one or two positive numbers and --unit a length symbol.";
       return false;

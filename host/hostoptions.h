@@ -1,6 +1,9 @@
 // The command line of the stand-in host:
 //   vellora-host [--plugin FILE] [--script FILE] [--event-log FILE] [--cache DIR]
-//                [--pixel-size W[,H]] [--unit SYMBOL] [--timeout SECONDS] FOLDER
+//                [--pixel-size W[,H]] [--unit SYMBOL] [--timeout SECONDS] FOLDER or STACK.sdf
+// Every option takes its value as "--name VALUE" or "--name=VALUE". The host's options are
+// taken out of argv before QApplication sees it, since Qt acts on some of their names
+// ("--plugin"); Qt's own options (-platform, -style ...) keep working.
 #pragma once
 
 #include <QString>
@@ -11,9 +14,15 @@
 
 class HostOptions {
  public:
+  // Removes the host's options with their values from argv, and "--" with all that follows
+  // it, and returns them; what stays (the program name, Qt's options, the positional
+  // argument) is for QApplication.
+  static QStringList takeOwnArguments(int& argc, char** argv);
+
   // Reads the arguments (the program name first); false with the error text when they are
   // wrong, true with an empty error for --help (the help text then in error's place is put in
-  // helpText).
+  // helpText). A relative plug-in file is taken from the current directory when it names a
+  // file there.
   bool parse(const QStringList& arguments, QString& error);
 
   QString folder;

@@ -3,15 +3,17 @@
 #include <iostream>
 
 #include "core/exception.h"
+#include "host/eventrecorder.h"
 #include "host/host.h"
 #include "host/hostoptions.h"
 #include "host/offscreenleaks.h"
 
 int main(int argc, char** argv) {
+  const QStringList own = HostOptions::takeOwnArguments(argc, argv);
   QApplication application(argc, argv);
   HostOptions options;
   QString error;
-  if (!options.parse(QApplication::arguments(), error)) {
+  if (!options.parse(QApplication::arguments() + own, error)) {
     std::cerr << "vellora-host: " << error.toStdString() << "\n";
     return 2;
   }
@@ -21,7 +23,11 @@ int main(int argc, char** argv) {
   }
   try {
     Host host(options);
-    return host.exec();
+    int status = host.exec();
+    // The close is logged too.
+    host.close();
+    if (host.getRecorder().hasLogFailed() && status == 0) status = 1;
+    return status;
   } catch (const Exception& failure) {
     std::cerr << "vellora-host: " << failure;
     return 2;

@@ -465,7 +465,9 @@ void ScriptRunner::execute(const QStringList& words, bool again) {
     writeDump(stack, words[1], words.mid(2));
   } else if (command == "save") {
     needWords(words, 2, "save FILE");
-    if (!stack.write(words[1].toStdString())) throw CommandError("the stack was not written to " + words[1]);
+    if (!stack.write(words[1].toStdString()))
+      throw CommandError("the stack was not written to " + words[1] + ": " +
+                         QString::fromStdString(stack.getWriteError()));
   } else if (command == "grab") {
     needWords(words, 3, "grab host|plugin|NAME FILE");
     QWidget* widget = words[1] == "host"     ? &host.getWindow()

@@ -15,7 +15,7 @@ namespace {
 const char* const writeWhere = "void ImageWriter::write(...)";
 
 [[noreturn]] void failWrite(TIFF* tif, const char* what) {
-  throwFileError<FileWriteError>(writeWhere, what, TIFFFileName(tif));
+  TiffFile::of(tif).failWrite(writeWhere, what);
 }
 
 template <class... Values>
@@ -31,10 +31,11 @@ void ImageWriter::write(const Image& image, const std::string& filename, bool ov
   if (!image.getData() || image.getWidth() == 0 || image.getHeight() == 0)
     throwError<SizeError>(writeWhere, "Cannot write an image without pixels");
   TiffFile output(filename, TiffFile::Write);
-  if (!output.handle()) throwFileError<FileWriteError>(writeWhere, "Cannot open file for writing", filename);
+  if (!output.handle()) output.failWrite(writeWhere, "Cannot open file for writing");
   writeTIFF(output.handle(), image);
-  if (!TIFFWriteDirectory(output.handle())) failWrite(output.handle(), "Cannot write TIFF directory");
-  if (!output.close()) throwFileError<FileWriteError>(writeWhere, "Cannot close file", filename);
+  if (!TIFFWriteDirectory(output.handle()))
+    output.failWrite(writeWhere, "Cannot write TIFF directory");
+  if (!output.close()) output.failWrite(writeWhere, "Cannot close file");
 }
 
 void ImageWriter::writeTIFF(TIFF* tif, const Image& image) {

@@ -2,8 +2,8 @@
 // grey or palette, 16-bit grey, 24-bit RGB or 32-bit RGB and an unspecified fourth sample, with the pixel
 // calibration as resolutions. Centimetres are written as ResolutionUnit 3; any other unit as ResolutionUnit 1
 // (none) with the description "unit=" and the unit's symbol, which the reader turns back into
-// the unit. Every write is checked: a failure throws FileWriteError naming the file, which is
-// then incomplete. Stateless.
+// the unit. Every write is checked: a failure throws FileWriteError naming the file and the
+// reason, and leaves no file behind (an existing file is replaced whole or kept). Stateless.
 #pragma once
 
 #include <string>

@@ -1,9 +1,15 @@
 // A libtiff handle owned by this object: a file opened for reading, whose warnings are dropped
-// for this handle alone, or a file created for writing on a descriptor of its own, so that the
-// final close can be checked. The handle is null when the file could not be opened.
+// for this handle alone, or a file written through a FileReplacement, which takes the target's
+// place only when close() succeeds: an existing file is replaced whole or not at all, and a
+// write that fails leaves no file behind. A handle made for writing keeps libtiff's first error
+// message and the system's reason for the first failed write. The handle is null when the file
+// could not be opened.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "core/filereplacement.h"
 
 typedef struct tiff TIFF;
 
@@ -17,11 +23,24 @@ class TiffFile {
   TiffFile& operator=(const TiffFile&) = delete;
 
   TIFF* handle() const { return tif; }
-  // Writes what libtiff still holds, frees the handle and closes the file; false when any of
-  // it fails. Reading handles simply close.
+  // Writes what libtiff still holds, frees the handle, closes the file and puts it in place;
+  // false when any of it fails. Reading handles simply close.
   bool close();
 
+  // The object that made a handle for writing.
+  static TiffFile& of(TIFF* tif);
+  // Throws FileWriteError at where, naming the file, with the message what followed by ": "
+  // and the reason when one is known (the system's, else libtiff's).
+  [[noreturn]] void failWrite(const std::string& where, const std::string& what) const;
+
  private:
+  // libtiff's client procedures and error handler of a written file.
+  struct Client;
+
+  void openForWriting();
+
+  std::string name;
   TIFF* tif = nullptr;
-  int fd = -1;
+  std::unique_ptr<FileReplacement> output;
+  std::string libraryError;
 };

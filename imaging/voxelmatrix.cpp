@@ -540,7 +540,7 @@ std::string stackDescription(int planes, const LengthUnit& unit, float depth) {
 template <class... Values>
 void setTiffField(TIFF* tif, uint32_t tag, Values... values) {
   if (!TIFFSetField(tif, tag, values...))
-    throwFileError<FileWriteError>(tiffSaveWhere, "Cannot write TIFF tag", TIFFFileName(tif));
+    TiffFile::of(tif).failWrite(tiffSaveWhere, "Cannot write TIFF tag");
 }
 
 }  // namespace
@@ -756,7 +756,7 @@ void VoxelMatrix<T>::saveAsTiff(const std::string& name, bool compress, bool ove
       stackDescription(size3, voxelCalibration.getLengthUnit(), voxelCalibration.getVoxelDepth());
   TiffFile file(name, TiffFile::Write);
   TIFF* tif = file.handle();
-  if (!tif) throwFileError<FileWriteError>(tiffSaveWhere, "Cannot open file for writing", name);
+  if (!tif) file.failWrite(tiffSaveWhere, "Cannot open file for writing");
   Image page;
   for (int k = 0; k < size3; ++k) {
     setTiffField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(size2));
@@ -780,11 +780,10 @@ void VoxelMatrix<T>::saveAsTiff(const std::string& name, bool compress, bool ove
     unsigned char** rows = page.getPixels();
     for (int r = 0; r < size1; ++r)
       if (TIFFWriteScanline(tif, rows[r], uint32_t(r), 0) < 0)
-        throwFileError<FileWriteError>(tiffSaveWhere, "Cannot write TIFF scanline", name);
-    if (!TIFFWriteDirectory(tif))
-      throwFileError<FileWriteError>(tiffSaveWhere, "Cannot write TIFF directory", name);
+        file.failWrite(tiffSaveWhere, "Cannot write TIFF scanline");
+    if (!TIFFWriteDirectory(tif)) file.failWrite(tiffSaveWhere, "Cannot write TIFF directory");
   }
-  if (!file.close()) throwFileError<FileWriteError>(tiffSaveWhere, "Cannot write file", name);
+  if (!file.close()) file.failWrite(tiffSaveWhere, "Cannot write file");
 }
 
 // Pages are read in one pass over the open file, after a first pass that checks them all.

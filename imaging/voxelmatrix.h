@@ -161,7 +161,8 @@ class VoxelMatrix {
   // 1, PageNumber, the resolutions 1 / voxel size with no unit and the description
   // "ImageJ=1.47v\nimages=N\nslices=N\nunit=U\nspacing=%f\nloop=false" in the "C" format;
   // LZW with horizontal differencing when compressed. FileWriteError naming the file when it
-  // exists and overwrite is off, or when anything cannot be written.
+  // exists and overwrite is off, or with the reason when anything cannot be written; the file
+  // is then left as it was.
   void saveAsTiff(const std::string& name, bool compress, bool overwrite) const;
   // Every page into a plane, with the first page's resolutions, unit and spacing (depth 1 when
   // the file has none) as the calibration. Every page is checked against the first before the

@@ -1,16 +1,10 @@
 #include "stack/stackwriter.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-
 #include <memory>
 
 #include "core/exception.h"
 #include "core/fileinfo.h"
+#include "core/filereplacement.h"
 #include "core/filewriteerror.h"
 #include "core/numberformat.h"
 #include "core/sizeerror.h"
@@ -448,38 +442,6 @@ bool putBlock(std::ostream& out, Build build) {
   return bool(out);
 }
 
-bool writeAll(int descriptor, const std::string& text) {
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(descriptor, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += std::size_t(n);
-  }
-  return true;
-}
-
-// A new file beside the target (its mode, when it exists, else the creation default), filled,
-// flushed to disk, closed and renamed over the target; removed on any failure.
-bool replaceFile(const std::string& filename, const std::string& text) {
-  struct stat existing;
-  const bool exists = ::stat(filename.c_str(), &existing) == 0;
-  std::string temporary;
-  int descriptor = -1;
-  for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
-    temporary = filename + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(attempt);
-    descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor < 0 && errno != EEXIST) return false;
-  }
-  if (descriptor < 0) return false;
-  bool ok = writeAll(descriptor, text);
-  if (ok && exists) ok = ::fchmod(descriptor, existing.st_mode & 07777) == 0;
-  ok = ::fsync(descriptor) == 0 && ok;
-  ok = ::close(descriptor) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), filename.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
-}
-
 // The plane's label: k in decimal with at least three digits.
 std::string planeLabel(int k) {
   std::string label = std::to_string(k);
@@ -551,6 +513,9 @@ void exportVolume(const VoxelMatrix<T>& volume, const std::string& name,
 
 bool StackWriter::write(const Stack& stack, const std::string& filename) {
   numFatalErrors = 0;
+  FileReplacement file(filename);
+  error = file.getError();
+  if (!file.isOpen()) return false;
   Statements s;
   const bool describable = describe(s, [&] {
     writeHeader(stack, getFileFormatVersion(), s);
@@ -558,7 +523,13 @@ bool StackWriter::write(const Stack& stack, const std::string& filename) {
     writeModelBlocks(stack, s);
     writePoseBlocks(stack, s);
   });
-  return describable && replaceFile(filename, s.text);
+  if (!describable) {
+    error = "The stack cannot be described";
+    return false;
+  }
+  const bool written = file.write(s.text.data(), s.text.size()) && file.commit();
+  error = file.getError();
+  return written;
 }
 
 bool StackWriter::writeSlices(const Stack& stack, const std::string& directory,

@@ -18,19 +18,23 @@ class StackWriter : public StackIO {
   StackWriter() = default;
   ~StackWriter() override = default;
 
-  // The whole file is made first, then written to a new file beside the target and renamed
-  // over it once every byte is written and the file closed, so an existing file is either
-  // replaced whole or left as it was. False, and no file changed, when the file cannot be
-  // written or the stack cannot be described: a name written between quotes that holds a
-  // double quote, ";" or a line break, a slice whose image is an LSM plane (or another source
-  // kind the format has no statement for, or a source of another class than its kind names), a
-  // slice without an image source, or an image directory that does not resolve under the
-  // relative policy; a mosaic whose tiles lie in different directories or whose tile names
-  // hold a blank, a double quote, ";" or a line break; a plane of a volume outside the volume,
-  // or of a volume in memory when the stack's images path (the volume's file followed by "/")
-  // names no file. Undefined model attributes are left out; items without a slice are not
-  // written.
+  // The whole text is made once the new file beside the target could be created, then written
+  // and put in place by a FileReplacement: a symbolic link at the name is followed and the file
+  // it names replaced whole, or left as it was. False, and no file changed, when the file
+  // cannot be written (a name that is no regular file, a missing directory, a full disk:
+  // getError says why; nothing of the stack is read when the file cannot be created) or the
+  // stack cannot be described: a name written between quotes that holds a double quote, ";" or
+  // a line break, a slice whose image is an LSM plane (or another source kind the format has no
+  // statement for, or a source of another class than its kind names), a slice without an image
+  // source, or an image directory that does not resolve under the relative policy; a mosaic
+  // whose tiles lie in different directories or whose tile names hold a blank, a double quote,
+  // ";" or a line break; a plane of a volume outside the volume, or of a volume in memory when
+  // the stack's images path (the volume's file followed by "/") names no file. Undefined model
+  // attributes are left out; items without a slice are not written.
   bool write(const Stack& stack, const std::string& filename);
+  // Why the last write returned false: the system's reason, "Not a regular file" or "The stack
+  // cannot be described"; empty after a success.
+  const std::string& getError() const { return error; }
 
   // The blocks that write puts after the header, in this order, with the same refusals;
   // directory is that of the description file (empty for the current one). Nothing is put
@@ -56,6 +60,9 @@ class StackWriter : public StackIO {
   void saveAsStack(const VoxelMatrix<T>& volume, const std::string& name,
                    const std::string& imagesPath, const std::string& descriptionDirectory,
                    const PixelCalibration& calibration, float spacing) const;
+
+ private:
+  std::string error;
 };
 
 // The same export; T is float or double.

@@ -74,6 +74,7 @@ ZRNSlicePixmapCache* ZRNStack::getSlicePixmapCache() {
 bool ZRNStack::write(const std::string& name) {
   StackWriter writer;
   const bool written = writer.write(*this, name);
+  writeError = writer.getError();
   if (written) {
     setModified(false);
     setFilename(name);

@@ -63,6 +63,8 @@ class ZRNStack : public QObject, private ZRNEventClient, public virtual Stack {
   // Writes a stack description file; when the writer succeeds the stack is no longer modified
   // and takes the name. Returns the writer's result.
   bool write(const std::string& name);
+  // Why the last write failed (StackWriter::getError); empty after a success.
+  const std::string& getWriteError() const { return writeError; }
 
  Q_SIGNALS:
   void modified(bool value);
@@ -97,6 +99,7 @@ class ZRNStack : public QObject, private ZRNEventClient, public virtual Stack {
   void poseDeleteEvent(ZRNPoseDeleteEvent& event) override;
 
   std::string filename;
+  std::string writeError;
   StackReconstruction<float> reconstruction;
   std::map<const StackSlice*, std::unique_ptr<ZRNActionHistory>> sliceHistories;
   std::vector<std::unique_ptr<ZRNActionHistory>> droppedHistories;

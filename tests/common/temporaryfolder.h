@@ -1,11 +1,13 @@
 // A fresh folder below the system's temporary folder for the tests that write files, removed
-// with everything in it when this object goes.
+// with everything in it when this object goes; and the names of the files in a folder.
 #pragma once
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 class TemporaryFolder {
  public:
@@ -32,3 +34,12 @@ class TemporaryFolder {
  private:
   std::string folder;
 };
+
+// The names of the files in a folder, sorted.
+inline std::vector<std::string> filesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}

@@ -1,15 +1,17 @@
 #include "imaging/imagewriter.h"
 
-#include <signal.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "core/filewriteerror.h"
 #include "core/sizeerror.h"
 #include "imaging/imagereader.h"
+#include "tests/common/filesizelimit.h"
 #include "tests/common/testing.h"
 #include "tests/imaging/image_testing.h"
 #include "tests/imaging/tiff_testing.h"
@@ -210,37 +212,53 @@ TEST(ImageWriter, OverwriteFlagAndOpenFailure) {
 
   const std::string nowhere = dir.file("missing/a.tif");
   expectFileError<FileWriteError>([&] { ImageWriter().write(patterned(2, 2, 8), nowhere, true); },
-                                  "Cannot open file for writing", where, nowhere);
+                                  "Cannot open file for writing: No such file or directory", where,
+                                  nowhere);
   expectError<SizeError>([&] { ImageWriter().write(Image(), dir.file("empty.tif"), true); },
                          "Cannot write an image without pixels", where);
   expectError<SizeError>([&] { ImageWriter().write(Image(0, 4, 8), dir.file("empty.tif"), true); },
                          "Cannot write an image without pixels", where);
 }
 
-TEST(ImageWriter, AFailedWriteIsReportedWithTheFileName) {
-  // A file size limit makes the writes fail as a full disk would.
+TEST(ImageWriter, AFailedWriteNamesTheFileAndTheCauseAndLeavesNoPartialFile) {
   TemporaryFolder dir;
-  const std::string path = dir.file("full.tif");
-  struct rlimit old;
-  getrlimit(RLIMIT_FSIZE, &old);
-  struct sigaction ignore = {}, previous;
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
-  struct rlimit limited = old;
-  limited.rlim_cur = 20000;
-  setrlimit(RLIMIT_FSIZE, &limited);
-  std::unique_ptr<FileWriteError> caught;
-  try {
-    ImageWriter().write(patterned(200, 200, 24), path, false);
-  } catch (const FileWriteError& error) {
-    caught = std::make_unique<FileWriteError>(error);
+  const std::string fresh = dir.file("full.tif"), kept = dir.file("kept.tif");
+  std::ofstream(kept) << "old content";
+  for (const std::string& path : {fresh, kept}) {
+    std::unique_ptr<FileWriteError> caught;
+    try {
+      const FileSizeLimit full(20000);
+      ImageWriter().write(patterned(200, 200, 24), path, true);
+    } catch (const FileWriteError& error) {
+      caught = std::make_unique<FileWriteError>(error);
+    }
+    ASSERT_TRUE(caught) << "the write was reported as a success";
+    EXPECT_EQ(caught->getWhere(), where);
+    EXPECT_EQ(caught->getFilename(), path);
+    const std::string what = caught->getWhat();
+    EXPECT_EQ(what.rfind("Cannot write TIFF", 0), 0u) << what;
+    EXPECT_EQ(what.substr(what.find(':') + 1), " File too large") << what;
   }
-  setrlimit(RLIMIT_FSIZE, &old);
-  sigaction(SIGXFSZ, &previous, nullptr);
-  ASSERT_TRUE(caught) << "the write was reported as a success";
-  EXPECT_EQ(caught->getWhere(), where);
-  EXPECT_EQ(caught->getFilename(), path);
-  EXPECT_EQ(caught->getWhat().rfind("Cannot write TIFF", 0), 0u) << caught->getWhat();
+  EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"kept.tif"});
+  EXPECT_EQ(contentOf(kept), "old content");
+}
+
+TEST(ImageWriter, ReplacesTheFileThatALinkNamesAndRefusesWhatIsNoRegularFile) {
+  TemporaryFolder dir;
+  const std::string target = dir.file("target.tif"), link = dir.file("link.tif");
+  std::ofstream(target) << "old content";
+  ASSERT_EQ(symlink("target.tif", link.c_str()), 0);
+  ImageWriter().write(patterned(3, 2, 8), link, true);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(TiffTags(target).width, 3u);
+
+  const std::string fifo = dir.file("fifo.tif");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& refused : {fifo, dir.name()})
+    expectFileError<FileWriteError>([&] { ImageWriter().write(patterned(2, 2, 8), refused, true); },
+                                    "Cannot open file for writing: Not a regular file", where, refused);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"fifo.tif", "link.tif", "target.tif"}));
 }
 
 TEST(ImageWriter, WriteFileJoinsDirectoryAndName) {

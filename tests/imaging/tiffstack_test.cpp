@@ -8,6 +8,7 @@
 #include "core/filereaderror.h"
 #include "core/filewriteerror.h"
 #include "imaging/deptherror.h"
+#include "tests/common/filesizelimit.h"
 #include "tests/common/testing.h"
 #include "tests/imaging/image_testing.h"
 #include "tests/imaging/tiff_testing.h"
@@ -147,14 +148,27 @@ TEST(TiffStackSave, RefusesExistingUnwritableAndFullFiles) {
   volume.saveAsTiff(dir.file("old.tif"), false, true);
   EXPECT_EQ(stackTags(dir.file("old.tif")).size(), 2u);
   expectFileError<FileWriteError>([&] { volume.saveAsTiff(dir.file("no/s.tif"), false, true); },
-                                  "Cannot open file for writing", saveWhere, dir.file("no/s.tif"));
-  try {
-    volume.saveAsTiff("/dev/full", false, true);
-    ADD_FAILURE() << "a full disk took the stack";
-  } catch (const FileWriteError& error) {
-    EXPECT_EQ(error.getFilename(), "/dev/full");
-    EXPECT_EQ(error.getWhere(), saveWhere);
+                                  "Cannot open file for writing: No such file or directory", saveWhere,
+                                  dir.file("no/s.tif"));
+  expectFileError<FileWriteError>([&] { volume.saveAsTiff("/dev/full", false, true); },
+                                  "Cannot open file for writing: Not a regular file", saveWhere,
+                                  "/dev/full");
+  // A full disk: the old stack stays whole and a new one is not left behind.
+  const std::vector<uint8_t> before = fileBytes(dir.file("old.tif"));
+  for (const char* name : {"old.tif", "new.tif"}) {
+    std::string what;
+    try {
+      const FileSizeLimit full(200);
+      volume.saveAsTiff(dir.file(name), false, true);
+    } catch (const FileWriteError& error) {
+      EXPECT_EQ(error.getFilename(), dir.file(name));
+      EXPECT_EQ(error.getWhere(), saveWhere);
+      what = error.getWhat();
+    }
+    EXPECT_EQ(what.substr(what.find(':') + 1), " File too large") << name << ": " << what;
   }
+  EXPECT_EQ(fileBytes(dir.file("old.tif")), before);
+  EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"old.tif"});
   VoxelMatrix<unsigned char>().saveAsTiff(dir.file("none.tif"), false, false);
   EXPECT_TRUE(FileInfo::fileExists(dir.file("none.tif")));
 }

@@ -163,12 +163,14 @@ TEST(ZRNStack, WritingClearsTheFlagAndTakesTheNameOnlyOnSuccess) {
   stack.setModified(true);
   RecordingClient client;
   EXPECT_FALSE(stack.write(fixture.folder.path() + "missing/folder/stack.sdf"));
+  EXPECT_EQ(stack.getWriteError(), "No such file or directory");
   EXPECT_TRUE(stack.isModified());
   EXPECT_EQ(stack.getFilename(), "");
   EXPECT_TRUE(client.calls.empty());
 
   const std::string name = fixture.folder.path() + "stack.sdf";
   EXPECT_TRUE(stack.write(name));
+  EXPECT_EQ(stack.getWriteError(), "");
   EXPECT_FALSE(stack.isModified());
   EXPECT_EQ(stack.getFilename(), name);
   EXPECT_EQ(client.calls, (std::vector<std::string>{"stackModifyEvent", "stackFileNameEvent"}));

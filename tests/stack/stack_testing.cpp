@@ -1,18 +1,7 @@
 #include "tests/stack/stack_testing.h"
 
-#include <algorithm>
-#include <filesystem>
-
 #include "imaging/imagesourcefile.h"
 #include "imaging/imagewriter.h"
-
-std::vector<std::string> filesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 Image greyImage(int width, int height, int offset) {
   Image image(width, height, 8);

@@ -15,9 +15,6 @@
 #include "stack/stackslice.h"
 #include "tests/common/temporaryfolder.h"
 
-// The names of the files in a folder, sorted.
-std::vector<std::string> filesIn(const std::string& folder);
-
 // An 8-bit grey image whose pixel (x, y) is (x + 3 y) mod 256 plus the offset.
 Image greyImage(int width, int height, int offset = 0);
 // A 24-bit image of one colour.

@@ -14,6 +14,7 @@
 #include "stack/pose.h"
 #include "stack/stack.h"
 #include "stack/stackslice.h"
+#include "tests/common/filesizelimit.h"
 #include "tests/common/testing.h"
 #include "tests/stack/stack_testing.h"
 #include "tests/stack/statementparser.h"
@@ -416,6 +417,42 @@ TEST(StackWriter, FailsWithoutAWritableFileAndKeepsTheFileMode) {
   ASSERT_EQ(stat(target.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
   EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{"d.sdf"});
+}
+
+TEST(StackWriter, ReplacesTheFileThatALinkNamesAndSaysWhyAWriteFails) {
+  TemporaryFolder folder;
+  Stack stack;
+  const std::string target = folder.path() + "d.sdf", link = folder.path() + "link.sdf";
+  StackWriter writer;
+  ASSERT_TRUE(writer.write(stack, target));
+  ASSERT_EQ(symlink("d.sdf", link.c_str()), 0);
+  stack.setName("relinked");
+  ASSERT_TRUE(writer.write(stack, link));
+  EXPECT_EQ(writer.getError(), "");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_NE(readFile(target).find("STACK \"relinked\";"), std::string::npos);
+
+  const std::string fifo = folder.path() + "fifo.sdf";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string before = readFile(target);
+  struct Case {
+    std::string name;
+    const char* error;
+  };
+  const Case cases[] = {{fifo, "Not a regular file"},
+                        {folder.path() + "missing/d.sdf", "No such file or directory"},
+                        {target, "File too large"}};
+  for (const Case& c : cases) {
+    const FileSizeLimit full(100);
+    EXPECT_FALSE(writer.write(stack, c.name)) << c.name;
+    EXPECT_EQ(writer.getError(), c.error) << c.name;
+  }
+  stack.setName("a\"b");
+  EXPECT_FALSE(writer.write(stack, target));
+  EXPECT_EQ(writer.getError(), "The stack cannot be described");
+  EXPECT_EQ(readFile(target), before);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_EQ(filesIn(folder.path()), (std::vector<std::string>{"d.sdf", "fifo.sdf", "link.sdf"}));
 }
 
 TEST(StackWriter, BlockWritersPutTheBlocksOnAStream) {

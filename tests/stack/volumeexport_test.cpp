@@ -262,7 +262,8 @@ TEST(VolumeExport, AMissingImagesFolderFailsAtTheFirstPlane) {
         StackWriter().saveAsStack(volumeOf<int>(2, 2, 2, pattern), "v", missing, folder.path(),
                                   micrometres(1, 1), 1);
       },
-      "Cannot open file for writing", "void ImageWriter::write(...)", missing + "v_000.tif");
+      "Cannot open file for writing: No such file or directory", "void ImageWriter::write(...)",
+      missing + "v_000.tif");
   EXPECT_TRUE(filesIn(folder.path()).empty()) << "no description";
 }
 
