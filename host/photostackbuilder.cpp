@@ -117,6 +117,8 @@ QString PhotoStackBuilder::problemOf(const QFileInfo& file) const {
     } else {
       tiffFor(path);
     }
+  } catch (const FileWriteError&) {
+    throw;  // the cache cannot be written: no fault of the photograph's
   } catch (const Exception& error) {
     return file.fileName() + ": " + QString::fromStdString(error.getWhat());
   }

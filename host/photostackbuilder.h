@@ -39,7 +39,8 @@ class PhotoStackBuilder {
   // file-name order, each read whole (TIFF through the imaging reader, JPEG and PNG through
   // their conversion). A file that cannot be read, is empty, is no image of its kind or is
   // truncated, or has the slice name (base name) of an earlier file is left out, and listed
-  // with its reason in leftOut when one is given. The files of setPhotographs as they are.
+  // with its reason in leftOut when one is given; FileWriteError when a JPEG or PNG copy cannot
+  // be written. The files of setPhotographs as they are.
   QStringList photographs(std::vector<LeftOutPhotograph>* leftOut = nullptr) const;
   // The TIFF file a slice reads for the photograph, converted when needed; FileReadError when
   // a JPEG or PNG file cannot be decoded or is truncated (the decoder's complaint follows the
