@@ -39,9 +39,9 @@ const long long maxTiles = 65536;
 
 // Where a statement stands; what came before decides which statements may follow.
 enum Block : unsigned {
-  StartBlock = 1,   // before FileFormatVersion
+  StartBlock = 1,  // before FileFormatVersion
   HeaderBlock = 2,
-  GapBlock = 4,     // after ImagesPath, before the slice it introduces
+  GapBlock = 4,  // after ImagesPath, before the slice it introduces
   SliceBlock = 8,
   ModelBlock = 16,  // a model's attributes
   ItemBlock = 32,   // an item's attributes, up to its data
@@ -82,11 +82,13 @@ std::string shown(std::string_view statement) {
   return text;
 }
 
-PixelCalibration withSizes(const PixelCalibration& calibration, float width, float aspect) {
+// The calibration in its unit with the pixel width (or else the aspect ratio) replaced and the
+// pixel height derived from the two.
+PixelCalibration withSize(const PixelCalibration& calibration, bool width, float value) {
   PixelCalibration sized;
   sized.setLengthUnit(calibration.getLengthUnit());
-  sized.setPixelWidth(width);
-  sized.setAspectRatio(aspect);
+  sized.setPixelWidth(width ? value : calibration.getPixelWidth());
+  sized.setAspectRatio(width ? calibration.getAspectRatio() : value);
   sized.compute();
   return sized;
 }
@@ -105,7 +107,10 @@ bool isTiffFile(const std::string& path) {
 class Parser {
  public:
   Parser(const std::string& filename, const std::string& text, Stack& stack, float version)
-      : filename(filename), text(text), stack(stack), version(version),
+      : filename(filename),
+        text(text),
+        stack(stack),
+        version(version),
         descriptionFolder(absoluteFolder(FileInfo::dirName(filename))) {}
 
   void run() {
@@ -242,11 +247,16 @@ class Parser {
 
   static std::string kindName(char kind) {
     switch (kind) {
-      case 'q': return "a quoted text";
-      case 'i': return "an integer";
-      case 'r': return "a real number";
-      case 'b': return "true or false";
-      default: return "a bare word";
+      case 'q':
+        return "a quoted text";
+      case 'i':
+        return "an integer";
+      case 'r':
+        return "a real number";
+      case 'b':
+        return "true or false";
+      default:
+        return "a bare word";
     }
   }
 
@@ -259,7 +269,8 @@ class Parser {
 
   void checkVersion() {
     if (std::fabs(double(real(0)) - double(version)) > 1e-5)
-      refuse("unsupported format version (this host reads " + formatNumber(double(version), 2, false, RealNotation::Fixed) + ")");
+      refuse("unsupported format version (this host reads " +
+             formatNumber(double(version), 2, false, RealNotation::Fixed) + ")");
     block = HeaderBlock;
   }
 
@@ -291,9 +302,10 @@ class Parser {
     return path;
   }
 
-  // Runs the naming of an image source; its errors become the refusal of the statement.
+  // Names the file to an image source, which reads its header; the errors become the refusal
+  // of the statement.
   template <class Name>
-  void named(const std::string& path, Name name) const {
+  void readHeader(const std::string& path, Name name) const {
     try {
       name();
     } catch (const Exception& error) {
@@ -316,7 +328,7 @@ class Parser {
     const std::string path = existingImage(textAt(1));
     openSlice();
     ImageSourceFile source;
-    named(path, [&] { source.setFilename(path); });
+    readHeader(path, [&] { source.setFilename(path); });
     slice->setImageSource(source);
   }
 
@@ -334,7 +346,7 @@ class Parser {
     if (row < 1 || row > tiles->getRows() || column < 1 || column > tiles->getCols())
       refuse("the tile lies outside the mosaic");
     const std::string path = existingImage(textAt(2));
-    named(path, [&] { tiles->setFilename(row - 1, column - 1, path); });
+    readHeader(path, [&] { tiles->setFilename(row - 1, column - 1, path); });
   }
 
   // The mosaic becomes the slice's source once its tiles are read.
@@ -351,14 +363,14 @@ class Parser {
     openSlice();
     if (isTiffFile(path)) {
       ImageSourceTiffStackPlane page;
-      named(path, [&] { page.setTiffStackFilename(path); });
+      readHeader(path, [&] { page.setTiffStackFilename(path); });
       if (plane < 0 || plane >= page.getNumImages()) refuse("the file has no such page");
       page.setPlane(plane);
       slice->setImageSource(page);
       return;
     }
     ImageSourceVoxelMatrixFilePlane source;
-    named(path, [&] { source.setVoxelMatrixFilename(path); });
+    readHeader(path, [&] { source.setVoxelMatrixFilename(path); });
     if (plane < 0 || plane >= source.getNumPlanes()) refuse("the file has no such plane");
     source.setPlane(plane);
     slice->setImageSource(source);
@@ -369,25 +381,23 @@ class Parser {
   }
 
   void setSliceCalibration(bool width) {
-    const PixelCalibration& c = slice->getPixelCalibration();
-    slice->setPixelCalibration(withSizes(c, width ? real(0) : c.getPixelWidth(),
-                                         width ? c.getAspectRatio() : real(0)));
+    slice->setPixelCalibration(withSize(slice->getPixelCalibration(), width, real(0)));
   }
 
   void setDefaultCalibration(bool width) {
-    const PixelCalibration& c = stack.getDefaultPixelCalibration();
-    stack.setDefaultPixelCalibration(withSizes(c, width ? real(0) : c.getPixelWidth(),
-                                               width ? c.getAspectRatio() : real(0)));
+    stack.setDefaultPixelCalibration(withSize(stack.getDefaultPixelCalibration(), width, real(0)));
   }
 
-  void setRegistration(bool rotation) {
+  void setRotation() {
     Registration registration = slice->getRegistration();
-    if (rotation) {
-      registration.setRotationAngle(real(0));
-    } else {
-      registration.setHorShift(integer(0));
-      registration.setVerShift(integer(1));
-    }
+    registration.setRotationAngle(real(0));
+    slice->setRegistration(registration);
+  }
+
+  void setShift() {
+    Registration registration = slice->getRegistration();
+    registration.setHorShift(integer(0));
+    registration.setVerShift(integer(1));
     slice->setRegistration(registration);
   }
 
@@ -415,22 +425,14 @@ class Parser {
     itemProperties().setColor(color);
   }
 
-  void setGeometry() {
-    const MPrimitive geometry = ModelProperties::toPrimitive(textAt(0));
-    if (geometry > PrimitiveRegion) refuse("unknown geometry");
-    modelProperties().setGeometry(geometry);
-  }
-
-  void setRenderingMode() {
-    const RenderingMode mode = ModelProperties::toRenderingMode(textAt(0));
-    if (mode > RenderingTriangularSurface) refuse("unknown rendering mode");
-    modelProperties().setRenderingMode(mode);
-  }
-
-  void setVertexSymbol() {
-    const VertexSymbol symbol = ModelItemProperties::toVertexSymbol(textAt(0));
-    if (symbol > SymbolTetrahedron) refuse("unknown vertex symbol");
-    itemProperties().setVertexSymbol(symbol);
+  // The enumeration value that the word names; the text conversions give a value beyond the
+  // last for any other word.
+  template <class Enumeration>
+  Enumeration enumerated(Enumeration (*toValue)(const std::string&), Enumeration last,
+                         const char* what) const {
+    const Enumeration value = toValue(textAt(0));
+    if (value > last) refuse(std::string("unknown ") + what);
+    return value;
   }
 
   void openItem() {
@@ -508,7 +510,8 @@ class Parser {
   }
 
   int dataNumber(std::size_t& at, const char* fault) const {
-    if (at >= line.size() || (line[at] != '-' && !std::isdigit(static_cast<unsigned char>(line[at]))))
+    if (at >= line.size() ||
+        (line[at] != '-' && !std::isdigit(static_cast<unsigned char>(line[at]))))
       refuse(fault);
     int value = 0;
     bool inRange = true;
@@ -590,8 +593,8 @@ const std::vector<Rule>& Parser::rules() {
        [](Parser& p) { p.slice->setAbsolutePosition(p.real(0)); }},
       {K::PixAspectKeyword, SliceBlock, "r", [](Parser& p) { p.setSliceCalibration(false); }},
       {K::PixWidthKeyword, SliceBlock, "r", [](Parser& p) { p.setSliceCalibration(true); }},
-      {K::RotateKeyword, SliceBlock, "r", [](Parser& p) { p.setRegistration(true); }},
-      {K::ShiftKeyword, SliceBlock, "ii", [](Parser& p) { p.setRegistration(false); }},
+      {K::RotateKeyword, SliceBlock, "r", [](Parser& p) { p.setRotation(); }},
+      {K::ShiftKeyword, SliceBlock, "ii", [](Parser& p) { p.setShift(); }},
       {K::AnnotationKeyword, SliceBlock, "q",
        [](Parser& p) { p.slice->setAnnotation(StackIO::importString(p.textAt(0))); }},
 
@@ -607,8 +610,16 @@ const std::vector<Rule>& Parser::rules() {
        [](Parser& p) { p.itemProperties().setRenderingVisibility(!p.flag(0)); }},
       {K::PointSizeKeyword, attributes, "r",
        [](Parser& p) { p.itemProperties().setPointSize(p.real(0)); }},
-      {K::PrimitiveKeyword, ModelBlock, "w", [](Parser& p) { p.setGeometry(); }},
-      {K::RenderingModeKeyword, ModelBlock, "w", [](Parser& p) { p.setRenderingMode(); }},
+      {K::PrimitiveKeyword, ModelBlock, "w",
+       [](Parser& p) {
+         p.modelProperties().setGeometry(
+             p.enumerated(&ModelProperties::toPrimitive, PrimitiveRegion, "geometry"));
+       }},
+      {K::RenderingModeKeyword, ModelBlock, "w",
+       [](Parser& p) {
+         p.modelProperties().setRenderingMode(p.enumerated(
+             &ModelProperties::toRenderingMode, RenderingTriangularSurface, "rendering mode"));
+       }},
       {K::ResamplingKeyword, ModelBlock, "ii",
        [](Parser& p) {
          p.modelProperties().setQuadMeshWidth(p.integer(0));
@@ -622,7 +633,11 @@ const std::vector<Rule>& Parser::rules() {
        [](Parser& p) { p.itemProperties().setLineWidth(p.real(0)); }},
       {K::TransparencyKeyword, ModelBlock, "r",
        [](Parser& p) { p.modelProperties().setSurfaceOpacity(p.real(0)); }},
-      {K::VertexSymbolKeyword, attributes, "w", [](Parser& p) { p.setVertexSymbol(); }},
+      {K::VertexSymbolKeyword, attributes, "w",
+       [](Parser& p) {
+         p.itemProperties().setVertexSymbol(p.enumerated(&ModelItemProperties::toVertexSymbol,
+                                                         SymbolTetrahedron, "vertex symbol"));
+       }},
       {K::BeginCapKeyword, ModelBlock, "b",
        [](Parser& p) { p.modelProperties().setBeginCapFlag(p.flag(0)); }},
       {K::EndCapKeyword, ModelBlock, "b",

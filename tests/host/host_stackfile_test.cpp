@@ -258,9 +258,7 @@ struct HostRun {
 // The real host on a folder or a description, headless, with the script given as text.
 HostRun runHost(const QString& input, const QString& script, const QString& scriptFile) {
   ensureApplication();
-  {
-    std::ofstream(scriptFile.toStdString()) << script.toStdString();
-  }
+  { std::ofstream(scriptFile.toStdString()) << script.toStdString(); }
   QProcess host;
   host.setProcessChannelMode(QProcess::MergedChannels);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -305,8 +303,10 @@ std::string withLine(int n, const std::string& text, bool insert = false) {
   std::istringstream in(smallDescription());
   std::string result, line;
   for (int k = 1; std::getline(in, line); ++k) {
-    if (k == n) result += text + (insert ? line + "\n" : "\n");
-    else result += line + "\n";
+    if (k == n)
+      result += text + (insert ? line + "\n" : "\n");
+    else
+      result += line + "\n";
   }
   return result;
 }
@@ -345,7 +345,8 @@ TEST(StackDescriptionReader, ReadsEveryStatementOfTheWriterAndWritesTheSameBytes
     for (int i = 0; i < back.getNumSlices(); ++i) {
       const ImageSource& source = back.getSlice(i)->getImageSource();
       EXPECT_EQ(source.getType(), kinds[i]) << i;
-      const ImageSource& expected = i == 7 ? memoryFile : original.stack.getSlice(i)->getImageSource();
+      const ImageSource& expected =
+          i == 7 ? memoryFile : original.stack.getSlice(i)->getImageSource();
       EXPECT_TRUE(samePicture(source, expected)) << i;
       EXPECT_EQ(back.getSlice(i)->getStack(), &back);
       EXPECT_EQ(back.getSlice(i)->getNumItems(), original.stack.getSlice(i)->getNumItems()) << i;
@@ -379,14 +380,16 @@ TEST(StackDescriptionReader, RefusesWithTheLineAndTheStatementAtFault) {
        "line 10: argument 1 is not true or false in \"AbsoluteImagesPathPolicy no;\""},
       {withLine(18, "PRIMITIVE Polyline"),
        "line 18: missing \";\" at the line end in \"PRIMITIVE Polyline\""},
-      {withLine(18, "PRIMITIVE Polyline; x"), "line 18: text after \";\" in \"PRIMITIVE Polyline; x\""},
+      {withLine(18, "PRIMITIVE Polyline; x"),
+       "line 18: text after \";\" in \"PRIMITIVE Polyline; x\""},
       {withLine(18, "PRIMITIVE polyline;"), "line 18: unknown geometry in \"PRIMITIVE polyline;\""},
       {withLine(18, "MeshVertexSmoothing 0;"),
        "line 18: \";\" after a statement that ends at the line end in \"MeshVertexSmoothing 0;\""},
       {withLine(2, "STACK \"s;"), "line 2: unterminated quote in \"STACK \"s;\""},
       {withLine(1, "FileFormatVersion 1.10;"),
        "line 1: unsupported format version (this host reads 1.05) in \"FileFormatVersion 1.10;\""},
-      {withLine(1, ""), "line 2: the file does not begin with FileFormatVersion in \"STACK \"s\";\""},
+      {withLine(1, ""),
+       "line 2: the file does not begin with FileFormatVersion in \"STACK \"s\";\""},
       {"\n\n", "line 1: the file does not begin with FileFormatVersion in \"\""},
       {withLine(13, "SLICE \"a\" \"missing.tif\";"),
        "line 13: no image file " + missing + " in \"SLICE \"a\" \"missing.tif\";\""},
@@ -396,7 +399,8 @@ TEST(StackDescriptionReader, RefusesWithTheLineAndTheStatementAtFault) {
        "line 13: image file " + folder.file("notes.txt") +
            ": Unrecognized image file format in \"SLICE \"a\" \"notes.txt\";\""},
       {withLine(14, "SliceSize1 30;"), "line 14: the image has 3 rows in \"SliceSize1 30;\""},
-      {withLine(13, "SLICE \"a\" 0 2;"), "line 13: a mosaic has 1 to 65536 tiles in \"SLICE \"a\" 0 2;\""},
+      {withLine(13, "SLICE \"a\" 0 2;"),
+       "line 13: a mosaic has 1 to 65536 tiles in \"SLICE \"a\" 0 2;\""},
       {withLine(14, "IMAGE 1 1 a.tif;\nIMAGE 1 2 b.tif;", true),
        "line 14: statement out of place in \"IMAGE 1 1 a.tif;\""},
       {withLine(13, "SLICE \"a\" 1 2;\nIMAGE 1 1 a.tif;\nIMAGE 1 3 b.tif;"),
@@ -406,8 +410,10 @@ TEST(StackDescriptionReader, RefusesWithTheLineAndTheStatementAtFault) {
       {withLine(13, "StackSlice \"a\" \"a.tif\" 1;"),
        "line 13: the file has no such page in \"StackSlice \"a\" \"a.tif\" 1;\""},
       {withLine(16, "STACK \"t\";"), "line 16: statement out of place in \"STACK \"t\";\""},
-      {withLine(20, "MODELITEM \"N\" \"a\";"), "line 20: no such model in \"MODELITEM \"N\" \"a\";\""},
-      {withLine(20, "MODELITEM \"M\" \"b\";"), "line 20: no such slice in \"MODELITEM \"M\" \"b\";\""},
+      {withLine(20, "MODELITEM \"N\" \"a\";"),
+       "line 20: no such model in \"MODELITEM \"N\" \"a\";\""},
+      {withLine(20, "MODELITEM \"M\" \"b\";"),
+       "line 20: no such slice in \"MODELITEM \"M\" \"b\";\""},
       {withLine(21, "MODELITEMDATA;"),
        "line 21: \";\" after a statement that ends at the line end in \"MODELITEMDATA;\""},
       {smallDescription().substr(0, smallDescription().find("MODELITEMDATA")),
@@ -416,10 +422,12 @@ TEST(StackDescriptionReader, RefusesWithTheLineAndTheStatementAtFault) {
       {withLine(22, " 1,2\n\nPOSE \"p\";"),
        "line 23: the item data end without \";\" in \"MODELITEMDATA\""},
       {withLine(22, " 1,2"), "line 22: the item data end without \";\" in \"MODELITEMDATA\""},
-      {withLine(18, "PRIMITIVE Region;"), "line 22: a run is not row,column,length in \"MODELITEMDATA\""},
+      {withLine(18, "PRIMITIVE Region;"),
+       "line 22: a run is not row,column,length in \"MODELITEMDATA\""},
       {withLine(18, "PRIMITIVE Region;\n\nMODELITEM \"M\" \"a\";\nMODELITEMDATA\n 1,2,0;"),
        "line 22: a run of no pixel in \"MODELITEMDATA\""},
-      {withLine(22, " 1,2 3,4;\nPOSEZOOM 3;"), "line 23: statement out of place in \"POSEZOOM 3;\""},
+      {withLine(22, " 1,2 3,4;\nPOSEZOOM 3;"),
+       "line 23: statement out of place in \"POSEZOOM 3;\""},
       {withLine(17, "MODEL \"\x01" + std::string(90, 'x') + "\"x;"),
        "line 17: no blank before an argument in \"MODEL \"?" + std::string(72, 'x') + "...\""},
   };
@@ -447,8 +455,9 @@ TEST(StackDescriptionReader, ReadsOnlyIntoAnEmptyStackAndOnlyAFileThatOpens) {
                           "The stack to read into is not empty", readWhere);
   EXPECT_EQ(stack.getNumSlices(), 1);
   Stack other;
-  expectFileError<FileReadError>([&] { StackDescriptionReader().read(folder.file("no.sdf"), other); },
-                                 "Cannot open file for reading", readWhere, folder.file("no.sdf"));
+  expectFileError<FileReadError>(
+      [&] { StackDescriptionReader().read(folder.file("no.sdf"), other); },
+      "Cannot open file for reading", readWhere, folder.file("no.sdf"));
 }
 
 // A description named by a relative path finds its images from its own folder, and one written
@@ -502,18 +511,23 @@ TEST(HostStackFile, TheRealProgramReopensItsSavedPhotoStackAndEditsIt) {
   const QString saved = photos.file("saved.sdf"), again = photos.file("again.sdf");
   const QString edited = photos.file("edited.sdf"), dump = photos.file("points.tsv");
   const HostRun first = runHost(photos.path(),
-                            "add-model Petiole polypoint 0 0 255\n"
-                            "add-point Petiole a_leaf 3 4\n"
-                            "add-item Petiole c_leaf 1 1 2 2\n"
-                            "save " + saved + "\n",
-                            photos.file("first.script"));
+                                "add-model Petiole polypoint 0 0 255\n"
+                                "add-point Petiole a_leaf 3 4\n"
+                                "add-item Petiole c_leaf 1 1 2 2\n"
+                                "save " +
+                                    saved + "\n",
+                                photos.file("first.script"));
   ASSERT_EQ(first.status, 0) << first.output.toStdString();
   const HostRun second = runHost(saved,
-                             "save " + again + "\n"
-                             "add-point Petiole b_leaf 7 8\n"
-                             "dump " + dump + " Petiole\n"
-                             "save " + edited + "\n",
-                             photos.file("second.script"));
+                                 "save " + again +
+                                     "\n"
+                                     "add-point Petiole b_leaf 7 8\n"
+                                     "dump " +
+                                     dump +
+                                     " Petiole\n"
+                                     "save " +
+                                     edited + "\n",
+                                 photos.file("second.script"));
   ASSERT_EQ(second.status, 0) << second.output.toStdString();
   EXPECT_EQ(bytesOf(again.toStdString()), bytesOf(saved.toStdString()));
   EXPECT_EQ(QString::fromStdString(bytesOf(dump.toStdString())),
@@ -533,7 +547,7 @@ TEST(HostStackFile, TheRealProgramRefusesAFaultyDescriptionWithStatusTwo) {
   const std::string file = folder.file("bad.sdf");
   writeText(file, withLine(13, "SLICE \"a\" \"missing.tif\";"));
   const HostRun run = runHost(QString::fromStdString(file), "quit 0\n",
-                          QString::fromStdString(folder.file("script")));
+                              QString::fromStdString(folder.file("script")));
   EXPECT_EQ(run.status, 2);
   const std::string output = run.output.toStdString();
   EXPECT_NE(output.find("line 13: no image file " + folder.file("missing.tif")), std::string::npos)
