@@ -81,7 +81,7 @@ bool HostOptions::parse(const QStringList& arguments, QString& error) {
   parser.addHelpOption();
   parser.addPositionalArgument(
       "FOLDER or STACK.sdf",
-      "The folder of photographs, one slice per file, or a stack description file.");
+      "The folder of photographs, one slice per file; a file is read as a stack description (.sdf).");
   for (const OptionText& option : hostOptions)
     parser.addOption(QCommandLineOption(option.name, option.description, option.valueName,
                                         option.defaultValue));
