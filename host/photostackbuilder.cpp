@@ -12,6 +12,7 @@
 #include "core/filereaderror.h"
 #include "core/filewriteerror.h"
 #include "core/throwerror.h"
+#include "host/photocalibration.h"
 #include "imaging/image.h"
 #include "imaging/imagereader.h"
 #include "imaging/imagesourcefile.h"
@@ -26,25 +27,16 @@ bool isTiff(const QFileInfo& file) {
   return suffix == "tif" || suffix == "tiff";
 }
 
-// The picture as an 8-bit grey or a 24-bit colour image, with the resolution it records.
-Image toImage(const QImage& picture) {
+// The picture as an 8-bit grey or a 24-bit colour image with the calibration.
+Image toImage(const QImage& picture, const PixelCalibration& calibration) {
   const bool grey = picture.allGray();
   const QImage converted = picture.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
   Image image(converted.width(), converted.height(), grey ? 8 : 24);
   for (int y = 0; y < converted.height(); ++y)
     std::copy_n(converted.constScanLine(y), image.bytesPerLine(), image.getPixels()[y]);
-  if (picture.dotsPerMeterX() > 0 && picture.dotsPerMeterY() > 0) {
-    PixelCalibration calibration;
-    LengthUnit micrometre;
-    micrometre.setScale(-6);
-    calibration.setLengthUnit(micrometre);
-    calibration.setPixelWidth(float(1e6 / picture.dotsPerMeterX()));
-    calibration.setPixelHeight(float(1e6 / picture.dotsPerMeterY()));
-    calibration.compute();
-    ImageHeader header = image.getHeader();
-    header.setPixelCalibration(calibration);
-    image.setHeader(header);
-  }
+  ImageHeader header = image.getHeader();
+  header.setPixelCalibration(calibration);
+  image.setHeader(header);
   return image;
 }
 
@@ -140,7 +132,7 @@ std::string PhotoStackBuilder::tiffFor(const QString& photograph) const {
                                   photograph.toStdString());
   if (!QDir().mkpath(cacheFolder))
     throwFileError<FileWriteError>(where, "Cannot make the cache folder", cacheFolder.toStdString());
-  ImageWriter().write(toImage(picture), copy.toStdString(), true);
+  ImageWriter().write(toImage(picture, PhotoCalibration::read(photograph)), copy.toStdString(), true);
   return copy.toStdString();
 }
 
@@ -156,7 +148,9 @@ void PhotoStackBuilder::build(ZRNStack& stack, std::vector<LeftOutPhotograph>* l
     ImageSourceFile source;
     source.setFilename(tiffFor(path));
     const PixelCalibration calibration =
-        fixedCalibration ? *fixedCalibration : source.getPixelCalibration();
+        fixedCalibration        ? *fixedCalibration
+        : isTiff(QFileInfo(path)) ? PhotoCalibration::fromTiff(source.getPixelCalibration())
+                                  : PhotoCalibration::read(path);
     if (stack.getNumSlices() == 0) stack.setDefaultPixelCalibration(calibration);
     auto* slice = new StackSlice;
     slice->setName(QFileInfo(path).completeBaseName().toStdString());

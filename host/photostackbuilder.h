@@ -2,8 +2,9 @@
 // PNG file, sorted by file name, named by the file's base name. TIFF files are read where they
 // are; JPEG and PNG files are converted once into TIFF files of a cache folder (again only
 // when the photograph is newer than its copy), since slices read TIFF. Each slice takes the
-// pixel calibration of its file unless one is given. The photographs are checked before the
-// stack is built of them (see photographs()), unless the caller chose them after its own check.
+// pixel size that its photograph records (PhotoCalibration; none when it records none, so
+// lengths in pixels), or the one given. The photographs are checked before the stack is built
+// of them (see photographs()), unless the caller chose them after its own check.
 #pragma once
 
 #include <QString>

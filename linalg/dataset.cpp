@@ -140,13 +140,13 @@ bool isQuoted(const std::string& text) {
   return text.size() >= 2 && text.front() == '"' && text.back() == '"';
 }
 
-// Text that the reader would change: quoted text loses its quotes, and in the first row a
-// number or an empty field makes a numeric column (trailing empty fields are not fields).
-bool needsQuotes(const std::string& text, bool firstRow) {
+// Text that the reader would change: quoted text loses its quotes, and a number or an empty
+// field makes a numeric column when it comes first (trailing empty fields are not fields). Such
+// text is quoted in every row, so that a cell is written alike whatever its row.
+bool needsQuotes(const std::string& text) {
   int whole = 0;
   float real = 0;
-  return isQuoted(text) ||
-         (firstRow && (DataSet::isType(text, whole) || DataSet::isType(text, real)));
+  return isQuoted(text) || DataSet::isType(text, whole) || DataSet::isType(text, real);
 }
 
 RealNotation notationOf(const std::ostream& stream) {
@@ -161,10 +161,9 @@ struct CellWriter {
   std::string& line;
   int precision;
   RealNotation notation;
-  bool firstRow;
 
   void operator()(const std::string& text) const {
-    if (needsQuotes(text, firstRow))
+    if (needsQuotes(text))
       line.append(1, '"').append(text).append(1, '"');
     else
       line += text;
@@ -479,7 +478,7 @@ void DataSet::write(std::ostream& stream) const {
   const RealNotation notation = notationOf(stream);
   for (int r = 0; r < rows; ++r) {
     line.clear();
-    const CellWriter writeCell{line, precision, notation, r == 0};
+    const CellWriter writeCell{line, precision, notation};
     for (std::size_t c = 0; c < columns.size(); ++c) {
       if (c) line += separator;
       visitCells(*columns[c], [&](const auto& cells) { writeCell(cells.cells()[r]); });

@@ -86,8 +86,8 @@ class DataSet {
   // A header line of the names, then one line per row, fields split by the separator. Numbers
   // are written in the "C" form with the stream's precision and notation (the decimal point
   // always shown for float and double); long double cells are written empty; a text cell
-  // that would read back otherwise (enclosed in quotes, or taken as a number in the first
-  // row) is written enclosed in one pair of double quotes. ValueError for a name or text
+  // that would read back otherwise (enclosed in quotes, empty, or a number) is written
+  // enclosed in one pair of double quotes, in every row alike. ValueError for a name or text
   // cell holding the separator or a line break.
   friend std::ostream& operator<<(std::ostream& stream, const DataSet& table);
   // Replaces the table by the one read; column types are taken from the first data row (int,

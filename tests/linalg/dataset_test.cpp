@@ -482,6 +482,26 @@ TEST(DataSetText, WrittenTablesReadBackCellForCell) {
   }
 }
 
+TEST(DataSetText, TextCellsAreWrittenAlikeInEveryRow) {
+  // Quoted exactly where the first row's reading would change them, and so in every row.
+  DataSet table;
+  const char* texts[] = {"", "07", "leaf", "\"tip\"", "1.5e3", "", "leaf"};
+  for (int r = 0; r < 7; ++r) {
+    table.setValue<std::string>("Species", r, "");
+    table.setValue<std::string>("Name", r, texts[r]);
+  }
+  EXPECT_EQ(written(table),
+            "Species\tName\n\"\"\t\"\"\n\"\"\t\"07\"\n\"\"\tleaf\n\"\"\t\"\"tip\"\"\n"
+            "\"\"\t\"1.5e3\"\n\"\"\t\"\"\n\"\"\tleaf\n");
+  const DataSet back = readFrom(written(table));
+  EXPECT_EQ(back.columnTypes(), "%s%s");
+  ASSERT_EQ(back.numRows(), 7);
+  for (int r = 0; r < 7; ++r) {
+    EXPECT_EQ(back.getValue<std::string>("Species", r), "") << r;
+    EXPECT_EQ(back.getValue<std::string>("Name", r), texts[r]) << r;
+  }
+}
+
 TEST(DataSetText, WiderTypesReadBackNarrowed) {
   DataSet table;
   for (int r = 0; r < 2; ++r) {

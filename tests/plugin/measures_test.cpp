@@ -180,6 +180,46 @@ TEST(AnalysisLeafTables, ASliceWithoutSinusesHasZeroCountsNaNWidthAndNoToothRows
   checkTables(analysis.process, stack.get(), 1, texts, folder);
 }
 
+TEST(AnalysisLeafTables, ProjectTextsReadAlikeInTheFirstAndLaterRows) {
+  // Empty texts and a number as text: in the first row the reader would take either as a
+  // number, so every row writes them quoted and they read back as the same text.
+  LandmarkStack stack(3);
+  for (int i = 0; i < 3; ++i)
+    rectangleLeaf(stack, i, {vertexOf(10), vertexOf(40), vertexOf(130), vertexOf(160)});
+  const QString folder = testFolder();
+  Analysis analysis(stack.get(), folder);
+  for (auto set : {&AnalysisLeaf::setSpecie, &AnalysisLeaf::setGenotype,
+                   &AnalysisLeaf::setLeafGroup, &AnalysisLeaf::setGrowthConditions})
+    (analysis.process.*set)("");
+  analysis.process.setVenationType(0);
+  ModalAnswers answers;
+  analysis.run(answers);
+  const std::vector<std::string> columns = {"Species", "Genotype", "Age", "Leaf_Group",
+                                            "Growth_Conditions"};
+  const std::vector<std::string> values = {"", "", "12", "", ""};
+  for (const std::string& file :
+       {analysis.process.leafTableFile(), analysis.process.teethTableFile()}) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    int rows = 0;
+    while (std::getline(in, line)) {
+      EXPECT_EQ(line.substr(0, 17), "\"\"\t\"\"\t\"12\"\t\"\"\t\"\"\t")
+          << file << " row " << rows;
+      ++rows;
+    }
+    EXPECT_GE(rows, 3) << file;
+    const DataSet back(file, '\t');
+    ASSERT_EQ(back.numRows(), rows) << file;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      EXPECT_EQ(back.columnType(int(c)), "%s") << file << " " << columns[c];
+      for (int r = 0; r < rows; ++r)
+        EXPECT_EQ(back.getValue<std::string>(columns[c], r), values[c]) << file << " row " << r;
+    }
+  }
+  checkTables(analysis.process, stack.get(), 0, {"", "", "12", "", ""}, folder);
+}
+
 TEST(AnalysisLeafTables, AStackWithoutSlicesWritesBothTablesWithoutRows) {
   LandmarkStack stack(0);
   const QString folder = testFolder();
