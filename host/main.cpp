@@ -7,9 +7,11 @@
 #include "host/host.h"
 #include "host/hostoptions.h"
 #include "host/offscreenleaks.h"
+#include "host/platformchatter.h"
 
 int main(int argc, char** argv) {
   const QStringList own = HostOptions::takeOwnArguments(argc, argv);
+  silencePlatformChatter();
   QApplication application(argc, argv);
   HostOptions options;
   QString error;
