@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <functional>
 #include <vector>
 
@@ -27,7 +28,11 @@ struct Setting {
   Commands commands;
 };
 
-QString q(const QString& text) { return ScriptRunner::quoted(text); }
+// A word of the script: bare when it is one plain word, quoted otherwise.
+QString q(const QString& text) {
+  static const QRegularExpression plain("^[A-Za-z0-9._-]+$");
+  return plain.match(text).hasMatch() ? text : ScriptRunner::quoted(text);
+}
 
 Commands setting(const char* widget) {
   return [widget](const QString& value) { return QStringList{QString("set %1 %2").arg(widget, q(value))}; };
