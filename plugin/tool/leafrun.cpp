@@ -286,9 +286,13 @@ std::map<QString, JunctionFile::Row> LeafRun::orderedJunctions() {
 }
 
 void LeafRun::recordLeftOut() {
-  for (const ScriptRunner::LeftOutSlice& slice : host->leftOut())
-    report->leaveOut(slicePhotograph(slice.slice),
-                     QString("%1 (at \"%2\")").arg(slice.reason, slice.command));
+  for (const ScriptRunner::LeftOutSlice& slice : host->leftOut()) {
+    const QStringList words = slice.command.split(' ');
+    const QString at = words.size() == 2 && words[0] == "module"
+                           ? VelloraWindow::caption(words[1].toInt()).trimmed()
+                           : "\"" + slice.command + "\"";
+    report->leaveOut(slicePhotograph(slice.slice), QString("%1 (at %2)").arg(slice.reason, at));
+  }
 }
 
 QString LeafRun::slicePhotograph(const QString& slice) const {

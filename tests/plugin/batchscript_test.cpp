@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QCommandLineParser>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "host/host.h"
 #include "host/scriptrunner.h"
@@ -46,6 +48,25 @@ LeafRunSettings settingsOf(const QStringList& arguments, QString& error) {
   LeafRunSettings settings;
   error = settings.read(parser);
   return settings;
+}
+
+// The standing answers of a script: the first rule whose pattern matches the box's text (and
+// informative text, after a line break) answers it, as the host's dialog queue does.
+struct StandingAnswer {
+  QRegularExpression pattern;
+  QString button;
+  bool leavesOut;
+};
+
+std::vector<StandingAnswer> standingAnswers(const QString& script) {
+  std::vector<StandingAnswer> rules;
+  for (const QString& line : script.split('\n')) {
+    QStringList words;
+    if (!ScriptRunner::split(line, words) || words.size() < 3) continue;
+    if (words[0] == "on-message" || words[0] == "leave-out")
+      rules.push_back({QRegularExpression(words[1]), words[2], words[0] == "leave-out"});
+  }
+  return rules;
 }
 
 }  // namespace
@@ -223,6 +244,89 @@ TEST(BatchScript, StandingAnswersFollowTheSingleSinusChoiceAndNameOnlyTheRunsSli
   for (const QString& line : keep.split('\n')) {
     QStringList words;
     EXPECT_TRUE(ScriptRunner::split(line, words)) << line;
+  }
+}
+
+TEST(BatchScript, EveryMessageBoxOfTheModulesHasItsStandingAnswer) {
+  QString error;
+  const QStringList slices{"leaf 1", "leaf_10"};
+  const std::vector<StandingAnswer> drop = standingAnswers(
+      BatchScript::landmarkPhase(settingsOf({}, error), slices, {}, "/out", "/out/s.sdf"));
+  const std::vector<StandingAnswer> keep = standingAnswers(BatchScript::landmarkPhase(
+      settingsOf({"--single-sinuses", "keep"}, error), slices, {}, "/out", "/out/s.sdf"));
+  const std::vector<StandingAnswer> contours = standingAnswers(
+      BatchScript::contourPhase(settingsOf({}, error), slices, "/out", "/out/c.sdf"));
+  const QString integrity =
+      "leaf 1:  wrong landmark1 add sinus, \n wrong position for second petiole,\n please "
+      "inverse the order or \n verify that the original contour or between the two petioles, "
+      "Please check and correct your stack, save the changes.\nleaf_10:  no apex, Please check "
+      "and correct your stack, save the changes.\n";
+  const QString tipsQuestion =
+      "Warning, only one sinus detected on slice :\nleaf 1 => presence of a temporary sinus\n"
+      "leaf_10 => presence a single sinus\n\nDo you want to keep all single sinuses?";
+  struct Case {
+    const std::vector<StandingAnswer>* rules;
+    QString text;
+    const char* button;  // nullptr: no answer, the run cannot go on
+    QStringList leftOut;
+  };
+  const Case cases[] = {
+      {&contours,
+       "Contour extraction is complete.\n Don't forget to add the blade-petiole junctions on each "
+       "picture",
+       "OK", {}},
+      {&contours, "Extraction of contours failed", "OK", {}},
+      {&contours, "Extract Contour stopped on slice leaf_10:\nThe image cannot be read", "OK",
+       {"leaf_10"}},
+      {&contours, "Extract Contour stopped:\nThe stack has no slice", nullptr, {}},
+      {&drop, "Missing Contour in slice number :leaf 1", "OK", {"leaf 1"}},
+      {&drop, "Missing Petiole in slice number :leaf_10", "OK", {"leaf_10"}},
+      {&drop, "After Extract Contour, don't forget draw the blade-petiole junctions", "OK", {}},
+      {&drop, "Please run Extract Sinus before Extract Tips", "OK", {}},
+      {&drop, "Please run Extract Sinus and/or Extract Tips before Hierarchy", "OK", {}},
+      {&drop, "Please run Extract Sinus before Normalization", "OK", {}},
+      {&drop,
+       "Warning, only one sinus detected on slice :\nleaf 1\n\nDo you want to keep all single "
+       "sinuses?",
+       "No", {}},
+      {&keep,
+       "Warning, only one sinus detected on slice :\nleaf 1\n\nDo you want to keep all single "
+       "sinuses?",
+       "Yes", {}},
+      {&drop, "All singles sinus are destroyed", "OK", {}},
+      {&keep, "Please add manually all missing sinuses\nleaf 1 => presence of a temporary sinus\n",
+       "OK", {}},
+      {&drop, tipsQuestion, "No", {}},
+      {&keep, tipsQuestion, "Yes", {"leaf 1", "leaf_10"}},
+      {&drop, "These slices have no apex and are skipped:\nleaf 1\n", "OK", {}},
+      {&drop, integrity, "OK", {"leaf 1", "leaf_10"}},
+      {&drop, "Hierarchy stopped on slice leaf 1:\nThe slice has no contour", "OK", {"leaf 1"}},
+      {&drop, "Primary Sinus doublons : leaf 1", "OK", {}},
+      {&drop, "Normalization\nBin(s) 2  are empty", "Ignore", {}},
+      {&drop, "Detection of the sinuses is complete", "OK", {}},
+      {&drop, "Peaks extraction is complete", "OK", {}},
+      {&drop, "No Hierarchy process is complete", "OK", {}},
+      {&drop, "Hierarchy process is complete", "OK", {}},
+      {&drop, "Analysis is complete", "OK", {}},
+      {&drop, "Normalization is complete\nBin(s) 2 hold no leaf: they have no average shape.",
+       "OK", {}},
+      {&drop, "Normalization stopped:\nChoose the output folder of the average shapes", nullptr,
+       {}},
+  };
+  for (const Case& c : cases) {
+    const auto rule = std::find_if(c.rules->begin(), c.rules->end(), [&](const StandingAnswer& r) {
+      return r.pattern.match(c.text).hasMatch();
+    });
+    if (!c.button) {
+      EXPECT_EQ(rule, c.rules->end()) << c.text.toStdString();
+      continue;
+    }
+    ASSERT_NE(rule, c.rules->end()) << c.text.toStdString();
+    EXPECT_EQ(rule->button, c.button) << c.text.toStdString();
+    QStringList named;
+    if (rule->leavesOut)
+      for (auto m = rule->pattern.globalMatch(c.text); m.hasNext();) named << m.next().captured(1);
+    EXPECT_EQ(named, c.leftOut) << c.text.toStdString();
   }
 }
 
