@@ -23,7 +23,7 @@ QString textOf(const QMessageBox& box) {
 
 // The line of the text that holds the position, trimmed.
 QString lineAt(const QString& text, int position) {
-  const int start = text.lastIndexOf('\n', position - 1) + 1;
+  const int start = position == 0 ? 0 : text.lastIndexOf('\n', position - 1) + 1;
   const int end = text.indexOf('\n', position);
   return text.mid(start, end < 0 ? -1 : end - start).trimmed();
 }

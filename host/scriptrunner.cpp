@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
@@ -98,6 +99,18 @@ void setWidget(QWidget* widget, const QString& value) {
                      ", which set does not handle");
 }
 
+// The standing answer of an on-message or leave-out command.
+DialogQueue::Rule toRule(const QStringList& words) {
+  const bool leaving = words.front() == "leave-out";
+  needWords(words, leaving ? 2 : 3, leaving ? "leave-out PATTERN [BUTTON]" : "on-message PATTERN BUTTON");
+  const QRegularExpression pattern(words[1]);
+  if (!pattern.isValid())
+    throw CommandError("not a regular expression: " + words[1] + " (" + pattern.errorString() + ")");
+  if (leaving && pattern.captureCount() < 1)
+    throw CommandError("the pattern has no capture group to name a slice: " + words[1]);
+  return {pattern, words.size() > 2 ? words[2] : "*", leaving};
+}
+
 // The items as StackDump writes them; an error naming the file and the system's reason when
 // the file cannot be made or written whole.
 void writeDump(const Stack& stack, const QString& name, const QStringList& models) {
@@ -177,13 +190,10 @@ QString ScriptRunner::quoted(const QString& word) {
 }
 
 void ScriptRunner::isolateSettings() {
+  // Removed when the process ends.
   static const QTemporaryDir folder(QDir::temp().filePath("vellora-settings-XXXXXX"));
-  static const bool done = [] {
-    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-      QSettings::setPath(format, QSettings::UserScope, folder.path());
-    return true;
-  }();
-  (void)done;
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, folder.path());
 }
 
 int ScriptRunner::run(int timeoutSeconds) {
@@ -227,10 +237,10 @@ void ScriptRunner::runLine(const Line& line) {
   current = line.number;
   running.push_back(QApplication::activeModalWidget());
   const QString command = line.words.join(' ');
-  std::cout << "> " << command.toStdString() << std::endl;
   try {
     bool again = false;
     do {
+      std::cout << "> " << command.toStdString() << std::endl;
       execute(line.words, again);
       again = true;
     } while (!finished && leaveOut(command));
@@ -403,14 +413,7 @@ void ScriptRunner::execute(const QStringList& words, bool again) {
   } else if (command == "file-cancel") {
     dialogs.push({DialogQueue::Answer::CancelFile, QString()});
   } else if (command == "on-message" || command == "leave-out") {
-    const bool leaving = command == "leave-out";
-    needWords(words, leaving ? 2 : 3, leaving ? "leave-out PATTERN [BUTTON]" : "on-message PATTERN BUTTON");
-    const QRegularExpression pattern(words[1]);
-    if (!pattern.isValid())
-      throw CommandError("not a regular expression: " + words[1] + " (" + pattern.errorString() + ")");
-    if (leaving && pattern.captureCount() < 1)
-      throw CommandError("the pattern has no capture group to name a slice: " + words[1]);
-    dialogs.addRule({pattern, words.size() > 2 ? words[2] : "*", leaving});
+    dialogs.addRule(toRule(words));
   } else if (command == "model") {
     needWords(words, 2, "model MODEL");
     if (!host.getWindow().selectModel(words[1])) throw CommandError("no model " + words[1]);
@@ -473,8 +476,9 @@ void ScriptRunner::execute(const QStringList& words, bool again) {
     report(words.mid(1).join(' '));
   } else if (command == "wait") {
     needWords(words, 2, "wait MS");
-    delay = toInt(words[1]);
-    if (delay < 0) throw CommandError("wait takes milliseconds: " + words[1]);
+    const int milliseconds = toInt(words[1]);
+    if (milliseconds < 0) throw CommandError("wait takes milliseconds: " + words[1]);
+    delay = milliseconds;
   } else if (command == "quit") {
     const int code = words.size() > 1 ? toInt(words[1]) : 0;
     if (code < 0 || code > 255) throw CommandError("quit takes a status from 0 to 255: " + words[1]);

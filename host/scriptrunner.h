@@ -17,7 +17,8 @@
 //   click NAME|TEXT            click the enabled button of that object name or text, or the
 //                              title check box of a checkable group box of that name
 //   answer BUTTON|*            queue the answer to a message box (* its default button)
-//   file PATH | file-cancel    queue the answer to a file dialog: it returns exactly PATH
+//   file PATH | file-cancel    queue the answer to a file dialog, which then returns exactly
+//                              PATH (a new file's name may not hold a double quote)
 //   on-message PATTERN BUTTON  from now on, a message box whose text or informative text
 //                              matches PATTERN (a regular expression, unanchored; "(?m)" makes
 //                              ^ and $ match at line ends) is answered with BUTTON (or *), before
@@ -94,8 +95,8 @@ class ScriptRunner : public QObject {
   // The text as one word that split() reads back unchanged, for any text without a line break.
   static QString quoted(const QString& word);
   // From now on, in this process, QSettings of the user scope (native and INI formats), Qt's
-  // file dialog history among them, live in a temporary folder, not in the user's
-  // configuration folder. Has effect once; call it before the settings are first made.
+  // file dialog history among them, live in one temporary folder, removed at the process's
+  // end, not in the user's configuration folder. Call it before the settings are first made.
   static void isolateSettings();
 
  private:

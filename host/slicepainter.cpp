@@ -5,6 +5,7 @@
 
 #include "imaging/image.h"
 #include "imaging/imagereader.h"
+#include "imaging/rleitemset.h"
 #include "stack/model.h"
 #include "stack/modelitem.h"
 #include "stack/stackslice.h"
@@ -24,10 +25,11 @@ void drawItem(QPainter& painter, const ModelItem& item, double lineWidth) {
   const QColor colour = colourOf(item);
   const MPrimitive geometry = item.getGeometry();
   if (geometry == PrimitiveRegion) {
-    // Region pixels are (row, column).
-    const Vertices<int> pixels = item.getRLEItemSet().vertices();
-    for (int k = 0; k < pixels.getNumVertices(); ++k)
-      painter.fillRect(QRectF(pixels.vertex(k)[1], pixels.vertex(k)[0], 1, 1), colour);
+    const RLEItemSet& runs = item.getRLEItemSet();
+    for (int n = 0; n < runs.numItems(); ++n) {
+      const RLEItem run = runs.getItem(n);
+      painter.fillRect(QRectF(run.begin(), run.getOrigin()[0], run.getLength(), 1), colour);
+    }
     return;
   }
   const Vertices<int>& vertices = item.getVertices();

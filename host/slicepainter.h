@@ -18,7 +18,7 @@ class SlicePainter {
   // The image as a picture: 8-bit levels (palette indexes too) as grey, 16-bit levels scaled to
   // 8 bits, 24- and 32-bit colours as they are.
   static QImage picture(const Image& image);
-  // The slice's items through the painter's transform from image pixels, lines of that width
-  // and dots of 1.5 times it in radius, both in image pixels.
+  // The slice's items through the painter's transform from image pixels: lines of that width
+  // and dots of 1.5 times it in radius outlined by such a line, in image pixels.
   static void drawItems(QPainter& painter, const StackSlice& slice, double lineWidth);
 };

@@ -33,7 +33,9 @@ PhotoFolder::PhotoFolder() {
 QString PhotoFolder::write(const QString& name, const QString& text) const {
   QFile out(file(name));
   out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
-  QTextStream(&out) << text;
+  QTextStream stream(&out);
+  stream.setCodec("UTF-8");
+  stream << text;
   return out.fileName();
 }
 
@@ -44,6 +46,27 @@ HostOptions PhotoFolder::options(const QString& script, bool plugin) const {
   if (!script.isEmpty()) options.script = write("script.txt", script);
   options.timeout = 60;
   return options;
+}
+
+void startHostProgram(QProcess& process, const PhotoFolder& photos, const QString& script,
+                      const QStringList& arguments, const QProcessEnvironment& environment) {
+  QProcessEnvironment offscreen = environment;
+  offscreen.insert("QT_QPA_PLATFORM", "offscreen");
+  process.setProcessEnvironment(offscreen);
+  // "--plugin=" since Qt takes "--plugin FILE" for one of its own.
+  process.start(VELLORA_HOST_PROGRAM,
+                QStringList{photos.path(), "--plugin=" + testPluginFile(), "--timeout=60",
+                            "--script=" + photos.write("script.txt", script)} +
+                    arguments);
+}
+
+HostProgramRun runHostProgram(const PhotoFolder& photos, const QString& script,
+                              const QStringList& arguments, const QProcessEnvironment& environment) {
+  QProcess process;
+  startHostProgram(process, photos, script, arguments, environment);
+  const bool ended = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit;
+  return {ended ? process.exitCode() : -1, QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
 }
 
 extern "C" const char* __lsan_default_suppressions() { return VELLORA_OFFSCREEN_LEAKS; }

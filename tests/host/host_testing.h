@@ -1,7 +1,9 @@
 // Fixtures of the host tests: a folder of small photographs (made in the one application object
-// of tests/common/qttesting.h), and a host run on it with a script.
+// of tests/common/qttesting.h), and a host run on it with a script, in this process or as the
+// host program.
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -26,3 +28,20 @@ class PhotoFolder {
  private:
   QTemporaryDir folder;
 };
+
+// What the host program printed, and its exit status (-1 when it did not end normally).
+struct HostProgramRun {
+  int status;
+  QString out;
+  QString err;
+};
+
+// Starts the host program on the folder, offscreen, with the test plug-in, the script given as
+// text and the further arguments, in that environment.
+void startHostProgram(QProcess& process, const PhotoFolder& photos, const QString& script,
+                      const QStringList& arguments = QStringList(),
+                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+// startHostProgram, then waits for its end (a minute at most).
+HostProgramRun runHostProgram(const PhotoFolder& photos, const QString& script,
+                              const QStringList& arguments = QStringList(),
+                              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
