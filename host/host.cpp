@@ -1,14 +1,18 @@
 #include "host/host.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <iostream>
 
+#include "core/throwerror.h"
+#include "core/usageerror.h"
 #include "host/eventrecorder.h"
 #include "host/hostwindow.h"
 #include "host/itemeditor.h"
 #include "host/photostackbuilder.h"
 #include "host/pluginhost.h"
 #include "host/scriptrunner.h"
+#include "host/stackdescriptionreader.h"
 #include "stack/framework/zrneventserver.h"
 #include "stack/framework/zrnstack.h"
 
@@ -18,17 +22,31 @@ Host::Host(const HostOptions& options)
       stack(std::make_unique<ZRNStack>()),
       editor(std::make_unique<ItemEditor>(*stack)),
       plugins(std::make_unique<PluginHost>()) {
-  PhotoStackBuilder builder(options.folder, options.cacheFolder);
-  if (options.calibration) builder.setPixelCalibration(*options.calibration);
-  builder.setPhotographs(options.photographs);
-  std::vector<PhotoStackBuilder::LeftOutPhotograph> leftOut;
-  builder.build(*stack, &leftOut);
-  for (const PhotoStackBuilder::LeftOutPhotograph& photograph : leftOut)
-    std::cout << "host: left out photograph " << photograph.reason.toStdString() << std::endl;
+  openStack();
   window = std::make_unique<HostWindow>(*stack, *editor);
 }
 
 Host::~Host() { close(); }
+
+void Host::openStack() {
+  if (!QFileInfo(options.folder).isFile()) {
+    PhotoStackBuilder builder(options.folder, options.cacheFolder);
+    if (options.calibration) builder.setPixelCalibration(*options.calibration);
+    builder.setPhotographs(options.photographs);
+    std::vector<PhotoStackBuilder::LeftOutPhotograph> leftOut;
+    builder.build(*stack, &leftOut);
+    for (const PhotoStackBuilder::LeftOutPhotograph& photograph : leftOut)
+      std::cout << "host: left out photograph " << photograph.reason.toStdString() << std::endl;
+    return;
+  }
+  if (options.calibration)
+    throwError<UsageError>("void Host::openStack()",
+                           "A pixel size is given for photographs only: a stack description "
+                           "file keeps its own calibration");
+  const std::string filename = options.folder.toStdString();
+  StackDescriptionReader().read(filename, *stack);
+  stack->setFilename(filename);
+}
 
 QString Host::start() {
   const QString platform = QGuiApplication::platformName();

@@ -1,7 +1,8 @@
-// The stand-in host: the observable stack built from a folder of photographs, the recording
-// event client (registered first, as the real host's views are), the main window, and the
-// plug-in loaded on the stack. Closing announces the stack's close event, deletes the plug-in's
-// windows, unloads the plug-in and destroys the stack, in that order.
+// The stand-in host: the observable stack built from a folder of photographs or read from a
+// stack description file (whose name it keeps, so that saving writes back to it), the
+// recording event client (registered first, as the real host's views are), the main window,
+// and the plug-in loaded on the stack. Closing announces the stack's close event, deletes the
+// plug-in's windows, unloads the plug-in and destroys the stack, in that order.
 #pragma once
 
 #include <QString>
@@ -19,7 +20,9 @@ class ZRNStack;
 
 class Host {
  public:
-  // Builds the stack and the window; errors of the photographs pass on.
+  // Builds the stack and the window: options.folder names a stack description file when it is a
+  // regular file, else a folder of photographs. Errors of the photographs and refusals of the
+  // description pass on; a pixel size with a description is a UsageError.
   explicit Host(const HostOptions& options);
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -48,6 +51,8 @@ class Host {
   const HostOptions& getOptions() const { return options; }
 
  private:
+  void openStack();
+
   HostOptions options;
   std::unique_ptr<EventRecorder> recorder;
   std::unique_ptr<ZRNStack> stack;

@@ -25,7 +25,9 @@ bool HostOptions::parse(const QStringList& arguments, QString& error) {
       "Stand-in stack host: builds a stack from a folder of leaf photographs (TIFF, JPEG, PNG), "
       "shows it, and loads a stack plug-in.");
   parser.addHelpOption();
-  parser.addPositionalArgument("folder", "The folder of photographs, one slice per file.");
+  parser.addPositionalArgument(
+      "folder", "The folder of photographs, one slice per file; a file is read as a stack "
+                "description (.sdf).");
   const QCommandLineOption pluginOption("plugin", "The stack plug-in library to load.", "file");
   const QCommandLineOption scriptOption(
       "script", "Runs the script, then quits with its status (see the host's README section).",

@@ -1,6 +1,6 @@
 // The command line of the stand-in host:
 //   vellora-host [--plugin FILE] [--script FILE] [--event-log FILE] [--cache DIR]
-//                [--pixel-size W[,H]] [--unit SYMBOL] [--timeout SECONDS] FOLDER
+//                [--pixel-size W[,H]] [--unit SYMBOL] [--timeout SECONDS] FOLDER|STACK.sdf
 #pragma once
 
 #include <QString>
