@@ -7,10 +7,12 @@
 #include <climits>
 #include <stdexcept>
 
+#include "core/exception.h"
 #include "host/host.h"
 #include "host/itemeditor.h"
 #include "host/photostackbuilder.h"
 #include "host/slicepainter.h"
+#include "host/stackdescriptionreader.h"
 #include "plugin/projectfile.h"
 #include "plugin/tool/backgroundsurvey.h"
 #include "plugin/tool/batchscript.h"
@@ -20,6 +22,7 @@
 #include "samples/sampleleafset.h"
 #include "stack/framework/zrnstack.h"
 #include "stack/model.h"
+#include "stack/stack.h"
 #include "stack/stackslice.h"
 
 namespace {
@@ -306,10 +309,27 @@ void LeafRun::drawPictures() {
     report->stop("cannot create the folder " + folder);
     return;
   }
-  const ZRNStack& stack = host->getStack();
-  for (int i = 0; i < stack.getNumSlices(); ++i) {
-    const StackSlice& slice = *stack.getSlice(i);
-    const QString file = folder + '/' + QString::fromStdString(slice.getName()) + ".png";
-    if (!SlicePainter::paint(slice).save(file, "PNG")) report->stop("cannot write " + file);
-  }
+  const auto paint = [&](const Stack& stack) {
+    for (int i = 0; i < stack.getNumSlices(); ++i) {
+      const StackSlice& slice = *stack.getSlice(i);
+      const QString name = QString::fromStdString(slice.getName());
+      const QString file =
+          folder + '/' + (name.endsWith(".tif") ? name.chopped(4) : name) + ".png";
+      if (!SlicePainter::paint(slice).save(file, "PNG")) report->stop("cannot write " + file);
+    }
+  };
+  paint(host->getStack());
+  // The mean shapes, from the stacks the normalisation wrote.
+  const QString meanShapes = QFileInfo(request.photographs).fileName() + "_norm_";
+  for (const QString& file : report->written(request.output))
+    if (file.startsWith(meanShapes) && file.endsWith(".sdf")) {
+      try {
+        Stack means;
+        StackDescriptionReader().read((request.output + '/' + file).toStdString(), means);
+        paint(means);
+      } catch (const Exception& error) {
+        report->stop("cannot draw the mean shapes of " + file + ": " +
+                     QString::fromStdString(error.getWhat()));
+      }
+    }
 }

@@ -77,18 +77,22 @@ void LeafRunReport::write(const Stack& stack, bool measured, const QString& outp
     out << "vellora-leaves: inputs left out:\n";
     for (const QString& problem : refused) out << "  " << problem << "\n";
   }
-  QStringList written;
-  const QDir folder(outputFolder);
-  for (QDirIterator files(outputFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-       files.hasNext();) {
-    const QFileInfo file(files.next());
-    if (file.lastModified() >= started) written << folder.relativeFilePath(file.filePath());
-  }
-  written.sort();
   out << "vellora-leaves: files written in " << outputFolder << ":\n";
-  for (const QString& file : written) out << "  " << file << "\n";
+  for (const QString& file : written(outputFolder)) out << "  " << file << "\n";
   if (isStopped()) out << "vellora-leaves: the run stopped: " << stopped << "\n";
   out << "vellora-leaves: exit status " << status() << "\n";
+}
+
+QStringList LeafRunReport::written(const QString& folder) const {
+  QStringList files;
+  const QDir top(folder);
+  for (QDirIterator all(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+       all.hasNext();) {
+    const QFileInfo file(all.next());
+    if (file.lastModified() >= started) files << top.relativeFilePath(file.filePath());
+  }
+  files.sort();
+  return files;
 }
 
 int LeafRunReport::status() const {

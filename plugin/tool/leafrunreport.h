@@ -31,6 +31,8 @@ class LeafRunReport {
   void write(const Stack& stack, bool measured, const QString& outputFolder,
              QTextStream& out) const;
   int status() const;
+  // The files written in the folder since the report was made, relative to it, sorted.
+  QStringList written(const QString& folder) const;
 
  private:
   QStringList slices;
