@@ -21,12 +21,12 @@ struct Run {
   QString out, err;
 };
 
-Run leaves(const QStringList& arguments) {
+Run runProgram(const QString& file, const QStringList& arguments) {
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("QT_QPA_PLATFORM", "offscreen");
   program.setProcessEnvironment(environment);
-  program.start(VELLORA_LEAVES_PROGRAM, arguments);
+  program.start(file, arguments);
   Run run;
   if (!program.waitForFinished(240000)) return run;
   run.status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
@@ -34,6 +34,8 @@ Run leaves(const QStringList& arguments) {
   run.err = QString::fromUtf8(program.readAllStandardError());
   return run;
 }
+
+Run leaves(const QStringList& arguments) { return runProgram(VELLORA_LEAVES_PROGRAM, arguments); }
 
 std::string shown(const Run& run) { return (run.out + "\n--- error:\n" + run.err).toStdString(); }
 
@@ -113,6 +115,15 @@ TEST(LeavesRun, LightLeavesOf600x700GoThroughEveryModuleWithTheirTeethFound) {
   EXPECT_TRUE(readText(output + "/vellora-leaves-contours.script").contains("\nclick lightBackgroundButton\n"));
   EXPECT_TRUE(readText(output + "/vellora-leaves-landmarks.script").contains("\nset neighbourhoodSpinBox 16\n"));
   EXPECT_FALSE(run.out.contains("propagateSizeHints") || run.err.contains("propagateSizeHints"));
+
+  // The landmark phase replayed in the host on the saved contours gives the same stack.
+  const QString stack = readText(output + "/light.sdf");
+  ASSERT_TRUE(QFile::remove(output + "/light.sdf"));
+  const Run replay = runProgram(VELLORA_HOST_PROGRAM,
+                                {output + "/light_contours.sdf", "--plugin", pluginFile(), "--script",
+                                 output + "/vellora-leaves-landmarks.script"});
+  EXPECT_EQ(replay.status, 0) << shown(replay);
+  EXPECT_EQ(readText(output + "/light.sdf"), stack);
 }
 
 TEST(LeavesRun, ATwelveMegapixelLeafGoesThroughAtThePagesNeighbourhood) {
