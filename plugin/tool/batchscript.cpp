@@ -56,6 +56,10 @@ QStringList BatchScript::standingAnswers(const LeafRunSettings& settings,
   return rules;
 }
 
+QString BatchScript::sinusesFile(const QString& stackFile) {
+  return (stackFile.endsWith(".sdf") ? stackFile.chopped(4) : stackFile) + "_sinuses.sdf";
+}
+
 QStringList BatchScript::moduleCommands(const LeafRunSettings& settings, int row) {
   return QStringList{QString("module %1").arg(row)} + settings.pageCommands(row) +
          QStringList{QString("click ") + processButton(row)};
@@ -98,8 +102,12 @@ QString BatchScript::landmarkPhase(const LeafRunSettings& settings, const QStrin
                   .arg(e.x2)
                   .arg(e.y2);
   }
-  for (int row = VelloraWindow::ExtractSinusRow; row < VelloraWindow::RowCount; ++row)
+  for (int row = VelloraWindow::ExtractSinusRow; row < VelloraWindow::RowCount; ++row) {
     script << moduleCommands(settings, row);
+    // The single sinuses kept, for completing by hand, before their slices are left out.
+    if (row == VelloraWindow::ExtractSinusRow && settings.value("single-sinuses") == "keep")
+      script << "save " + ScriptRunner::quoted(sinusesFile(stackFile));
+  }
   script << "save " + ScriptRunner::quoted(stackFile);
   return script.join('\n') + '\n';
 }

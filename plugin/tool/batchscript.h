@@ -8,7 +8,8 @@
 // Each phase starts with its standing answers to every message box its modules can raise, so
 // that none ends the run: the closing messages are closed; the single-sinus question gets the
 // run's answer (dropping the single sinuses, or keeping them and leaving their slices out of
-// the tips and the later modules); a slice named by a missing-contour or missing-junction
+// the tips and the later modules, after saving the stack with them beside the stack file as
+// sinusesFile names it); a slice named by a missing-contour or missing-junction
 // warning, by the hierarchy's integrity check or by a module that stopped on it is left out,
 // and its module runs again on the others.
 #pragma once
@@ -31,6 +32,9 @@ class BatchScript {
   static QString landmarkPhase(const LeafRunSettings& settings, const QStringList& slices,
                                const std::map<QString, JunctionFile::Row>& junctions,
                                const QString& outputFolder, const QString& stackFile);
+
+  // Where the landmark phase saves the single sinuses it keeps: "S_sinuses.sdf" for "S.sdf".
+  static QString sinusesFile(const QString& stackFile);
 
  private:
   static QStringList standingAnswers(const LeafRunSettings& settings, const QStringList& slices,

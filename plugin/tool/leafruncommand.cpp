@@ -128,6 +128,9 @@ int LeafRunCommand::run(const QStringList& arguments, QTextStream& out, QTextStr
     if (!QFileInfo(request.photographs).isDir())
       throw std::runtime_error("no folder " + request.photographs.toStdString());
     if (hasDisplay()) {
+      if (request.settings.isAnyGiven())
+        out << program << ": with a display the pages are set by hand; the page options are for "
+                          "a run without one\n";
       HostOptions options;
       options.folder = request.photographs;
       options.plugin = VELLORA_PLUGIN_FILE;

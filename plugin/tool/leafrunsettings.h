@@ -25,6 +25,7 @@ class LeafRunSettings {
   // The value the run uses for the option (its name without the dashes).
   QString value(const QString& option) const;
   bool isGiven(const QString& option) const { return given.count(option) > 0; }
+  bool isAnyGiven() const { return !given.empty(); }
   // Replaces a default: the project's name, the background found in the photographs.
   void setDefault(const QString& option, const QString& value);
 

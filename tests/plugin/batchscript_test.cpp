@@ -235,6 +235,8 @@ TEST(BatchScript, StandingAnswersFollowTheSingleSinusChoiceAndNameOnlyTheRunsSli
   EXPECT_TRUE(keep.contains("on-message \"^Warning, only one sinus detected\" Yes\n"));
   EXPECT_TRUE(keep.contains("leave-out \"(?m)^(leaf_10|leaf 1|a\\\\\"b) => presence\" Yes\n"))
       << keep;
+  EXPECT_TRUE(keep.contains("\nsave \"/out/s_sinuses.sdf\"\nmodule 3\n")) << "kept for completing";
+  EXPECT_FALSE(drop.contains("_sinuses.sdf"));
   EXPECT_LT(keep.indexOf("^Please add manually"), keep.indexOf("=> presence"))
       << "the reminder, which lists the same lines, is answered first";
   for (const QString& slice : slices)

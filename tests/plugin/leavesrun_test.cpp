@@ -40,8 +40,10 @@ Run leaves(const QStringList& arguments) { return runProgram(VELLORA_LEAVES_PROG
 std::string shown(const Run& run) { return (run.out + "\n--- error:\n" + run.err).toStdString(); }
 
 // Draws count leaves on a light background into folder; the file names.
-QStringList drawLeaves(const QString& folder, int count, QSize size, int teeth = -1) {
+QStringList drawLeaves(const QString& folder, int count, QSize size, int teeth = -1,
+                       quint32 seed = 1) {
   SampleLeafSet set;
+  set.seed = seed;
   set.count = count;
   set.imageSize = size;
   set.teethPerSide = teeth;
@@ -179,6 +181,26 @@ TEST(LeavesRun, WithoutAJunctionFileTheRunStopsAfterTheContoursAndSaysWhereTheyA
   EXPECT_TRUE(readText(output + "/bare_contours.sdf").contains("MODELITEM \"Contour\" \"leaf_01\";"));
   EXPECT_TRUE(run.out.contains("\n  leaf_01.tif: contour of ")) << "the contour is told";
   EXPECT_TRUE(run.out.contains("not measured\n"));
+}
+
+TEST(LeavesRun, TheSingleSinusQuestionIsAnsweredAsAsked) {
+  // Fourteen teeth a side are 26 pixels wide: a neighbourhood of 16 finds one sinus alone on a
+  // side of the fourth leaf.
+  const QString folder = testFolder(), photographs = folder + "/narrow";
+  drawLeaves(photographs, 4, QSize(600, 700), 14, 7);
+  const Run dropped = leaves({photographs, "--output", folder + "/drop", "--sinus-neighbourhood", "16"});
+  EXPECT_EQ(dropped.status, 0) << shown(dropped);
+  EXPECT_TRUE(dropped.out.contains("host: message box \"All singles sinus are destroyed\" -> ok"));
+  const Run kept = leaves({photographs, "--output", folder + "/keep", "--sinus-neighbourhood", "16",
+                           "--single-sinuses", "keep"});
+  EXPECT_EQ(kept.status, 2) << shown(kept);
+  EXPECT_TRUE(kept.out.contains("\n  leaf_04.tif: left out: leaf_04 => presence of a temporary "
+                                "sinus (at \"click processButton\")\n"))
+      << shown(kept);
+  EXPECT_TRUE(readText(folder + "/keep/narrow_sinuses.sdf")
+                  .contains("MODELITEM \"Temporary Sinus\" \"leaf_04\";"))
+      << "kept for completing by hand";
+  EXPECT_TRUE(kept.out.contains("\n  leaf_01.tif: contour of ")) << "the others go on";
 }
 
 TEST(LeavesRun, InputsThatCannotBeHeldOrUsedStopTheRunBeforeItStarts) {
