@@ -28,8 +28,8 @@ const char* processButton(int row) {
 
 }  // namespace
 
-QStringList BatchScript::standingAnswers(const LeafRunSettings& settings,
-                                         const QStringList& slices, bool landmarks) {
+QStringList BatchScript::standingAnswers(const LeafRunSettings& settings, const QStringList& slices,
+                                         bool landmarks) {
   const QString names = anyOf(slices);
   QStringList rules{"# Standing answers to the message boxes of the modules."};
   rules << rule("on-message", "^Contour extraction is complete", "OK")
@@ -41,8 +41,8 @@ QStringList BatchScript::standingAnswers(const LeafRunSettings& settings,
     rules << rule("on-message", "^Warning, only one sinus detected", keep ? "Yes" : "No")
           << rule("on-message", "^All singles sinus are destroyed", "OK")
           << rule("leave-out", "^Missing (?:Contour|Petiole) in slice number :" + names + "$", "OK")
-          << rule("on-message",
-                  "^(?:After Extract Contour, don't forget|Please run Extract Sinus)", "OK")
+          << rule("on-message", "^(?:After Extract Contour, don't forget|Please run Extract Sinus)",
+                  "OK")
           << rule("on-message", "^These slices have no apex", "OK")
           << rule("leave-out", "(?m)^" + names + ": ", "OK")
           << rule("on-message", "^Primary (?:Sinus|Peak) doublons : ", "OK")

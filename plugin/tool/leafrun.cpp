@@ -34,7 +34,9 @@ const char* const tableSuffix = "_TeethMeasures.txt";
 const char* const contoursSuffix = "_contours.sdf";
 const char* const meanShapeSuffix = "_norm_sa_sinus_peaks_ud_500_500.tif";
 
-[[noreturn]] void refuse(const QString& message) { throw std::runtime_error(message.toStdString()); }
+[[noreturn]] void refuse(const QString& message) {
+  throw std::runtime_error(message.toStdString());
+}
 
 void refuseText(const QString& what, const QString& text, int places) {
   const QString problem = Check::refusal(text, places);
@@ -78,22 +80,20 @@ int LeafRun::exec() {
       << settings.describe().join('\n') << "\n";
   out.flush();
 
-  const QString contours =
-      request.output + '/' + settings.value("name") + contoursSuffix;
-  if (runPhase(writeScript(contourScript, BatchScript::contourPhase(settings, slices,
-                                                                     request.output, contours)),
+  const QString contours = request.output + '/' + settings.value("name") + contoursSuffix;
+  if (runPhase(writeScript(contourScript,
+                           BatchScript::contourPhase(settings, slices, request.output, contours)),
                "contour")) {
     const std::map<QString, JunctionFile::Row> rows = orderedJunctions();
     if (!junctionFileRead || rows.empty()) {
       report->stop(QString("%1: the blade-petiole junctions are missing (%2, a row per "
                            "photograph: image, x1, y1, x2, y2); the contours are saved in %3")
                        .arg(junctionFileRead ? "no usable junction row" : "no junction file",
-                            request.photographs + '/' + SampleLeafSet::junctionFileName,
-                            contours));
+                            request.photographs + '/' + SampleLeafSet::junctionFileName, contours));
     } else {
       const QString stack = request.output + '/' + settings.value("name") + ".sdf";
       runPhase(writeScript(landmarkScript, BatchScript::landmarkPhase(settings, slices, rows,
-                                                                       request.output, stack)),
+                                                                      request.output, stack)),
                "landmark");
     }
   }
@@ -112,11 +112,13 @@ void LeafRun::checkTexts() const {
   const QString name = s.value("name");
   const QString prefix = s.value("prefix").isEmpty() ? name : s.value("prefix");
   if (!ProjectFile::isPlainName(name) || !ProjectFile::isPlainName(prefix))
-    refuse(QString("the project name %1 and the prefix %2 may not be empty nor hold \"/\" or \"..\"")
-               .arg(name, prefix));
+    refuse(
+        QString("the project name %1 and the prefix %2 may not be empty nor hold \"/\" or \"..\"")
+            .arg(name, prefix));
   refuseText("the project name", name, Check::ProjectFile | Check::HostScript);
   for (const char* option : {"species", "genotype", "age", "leaf-group", "growth-conditions"})
-    refuseText(QString("--%1").arg(option), s.value(option), Check::ProjectFile | Check::HostScript);
+    refuseText(QString("--%1").arg(option), s.value(option),
+               Check::ProjectFile | Check::HostScript);
   for (const char* option : {"prefix", "bin-file", "target-lengths"})
     refuseText(QString("--%1").arg(option), s.value(option), Check::HostScript);
   refuseLongName("the project name", name, s.isGiven("prefix") ? contoursSuffix : tableSuffix);
@@ -128,7 +130,8 @@ void LeafRun::checkTexts() const {
 void LeafRun::checkOutputFolder() const {
   const QString photographs = QFileInfo(request.photographs).canonicalFilePath();
   const QFileInfo output(request.output);
-  if (output.exists() && !output.isDir()) refuse("the output folder " + request.output + " is a file");
+  if (output.exists() && !output.isDir())
+    refuse("the output folder " + request.output + " is a file");
   if (output.exists() && output.canonicalFilePath() == photographs)
     refuse("the output folder " + request.output +
            " is the photographs' folder: the images the run writes there would be taken for "
@@ -156,7 +159,8 @@ QStringList LeafRun::checkPhotographs() {
     report->leaveOut(QFileInfo(photograph.file).fileName(), photograph.reason);
   if (photographs.isEmpty())
     refuse("no photograph can be read in " + request.photographs +
-           (leftOut.empty() ? QString(" (TIFF, JPEG or PNG files)") : QString(": ") + leftOut.front().reason));
+           (leftOut.empty() ? QString(" (TIFF, JPEG or PNG files)")
+                            : QString(": ") + leftOut.front().reason));
   return photographs;
 }
 
@@ -206,7 +210,8 @@ void LeafRun::checkStackSettings() {
     refuse("--channel " + s.value("channel") +
            ": the photographs are not all in colour, and the page then reads their grey levels "
            "(--channel intensity)");
-  if (request.pixelSize.isEmpty() && host->getStack().getDefaultPixelCalibration().isPixelWidthUnset())
+  if (request.pixelSize.isEmpty() &&
+      host->getStack().getDefaultPixelCalibration().isPixelWidthUnset())
     out << "vellora-leaves: the photographs carry no physical pixel size: lengths and areas are "
            "in pixels; --pixel-size W[,H] --unit SYMBOL sets one\n";
 }
@@ -228,17 +233,18 @@ void LeafRun::chooseBackground() {
     QStringList groups;
     for (const auto& [verdict, names] : verdicts)
       groups << BackgroundSurvey::name(verdict) + ": " + names.join(", ");
-    refuse("--background auto: the photographs do not share one background (" +
-           groups.join("; ") +
+    refuse("--background auto: the photographs do not share one background (" + groups.join("; ") +
            "); the page takes one for the whole stack: run them apart or choose --background "
            "light or dark");
   }
   const BackgroundSurvey::Verdict verdict = verdicts.begin()->first;
   s.setDefault("background", BackgroundSurvey::name(verdict));
   const int n = stack.getNumSlices();
-  out << QString("vellora-leaves: background %1, chosen from the photographs: their borders are "
-                 "%2 than their middles (grey levels %3 against %4 on average)\n")
-             .arg(BackgroundSurvey::name(verdict), verdict == BackgroundSurvey::Light ? "lighter" : "darker")
+  out << QString(
+             "vellora-leaves: background %1, chosen from the photographs: their borders are "
+             "%2 than their middles (grey levels %3 against %4 on average)\n")
+             .arg(BackgroundSurvey::name(verdict),
+                  verdict == BackgroundSurvey::Light ? "lighter" : "darker")
              .arg(border / n, 0, 'f', 0)
              .arg(middle / n, 0, 'f', 0);
 }
@@ -313,8 +319,7 @@ void LeafRun::drawPictures() {
     for (int i = 0; i < stack.getNumSlices(); ++i) {
       const StackSlice& slice = *stack.getSlice(i);
       const QString name = QString::fromStdString(slice.getName());
-      const QString file =
-          folder + '/' + (name.endsWith(".tif") ? name.chopped(4) : name) + ".png";
+      const QString file = folder + '/' + (name.endsWith(".tif") ? name.chopped(4) : name) + ".png";
       if (!SlicePainter::paint(slice).save(file, "PNG")) report->stop("cannot write " + file);
     }
   };

@@ -83,8 +83,8 @@ QString LeafRunCommand::usage() {
              "ends with a line per photograph and every file it wrote. The scripts it ran stay\n"
              "in the output folder for vellora-host. Exit status: 0 when every photograph went\n"
              "through every module, 2 when some photographs or junction rows were left out, 1\n"
-             "when the run could not complete (wrong arguments, a missing folder, no junction\n"
-             "file: it then stops after the contours).\n"
+             "when the run could not complete or left every photograph out (wrong arguments, a\n"
+             "missing folder, no junction file: it then stops after the contours).\n"
              "\n"
              "Options of the run:\n"
              "  --output <dir>        the project's folder, for its file, the stacks, the tables,\n"
@@ -129,8 +129,9 @@ int LeafRunCommand::run(const QStringList& arguments, QTextStream& out, QTextStr
       throw std::runtime_error("no folder " + request.photographs.toStdString());
     if (hasDisplay()) {
       if (request.settings.isAnyGiven())
-        out << program << ": with a display the pages are set by hand; the page options are for "
-                          "a run without one\n";
+        out << program
+            << ": with a display the pages are set by hand; the page options are for "
+               "a run without one\n";
       HostOptions options;
       options.folder = request.photographs;
       options.plugin = VELLORA_PLUGIN_FILE;

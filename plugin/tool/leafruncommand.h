@@ -3,8 +3,8 @@
 // drawn into the output folder when no folder is named. With a display the host is
 // interactive; without one (or on the offscreen platform) the headless road runs (LeafRun).
 // The result is the exit status: 0 when every photograph went through every module, 2 when
-// the run completed without some photographs or junction rows, 1 when it could not complete,
-// wrong arguments included.
+// the run completed without some photographs or junction rows, 1 when it could not complete
+// or left every photograph out, wrong arguments included.
 #pragma once
 
 #include <QStringList>

@@ -37,8 +37,7 @@ QString describe(const StackSlice& slice, bool ranked, bool measured) {
     line += QString(", teeth ranked %1 primary, %2 secondary")
                 .arg(p["Primary Peak"] + p["Primary Distal Peak"])
                 .arg(p["Secondary Peak"]);
-  if (p["Primary Distal Peak"] > 0)
-    line += QString(" (%1 distal)").arg(p["Primary Distal Peak"]);
+  if (p["Primary Distal Peak"] > 0) line += QString(" (%1 distal)").arg(p["Primary Distal Peak"]);
   return line + (measured ? ", measured" : ", not measured");
 }
 
@@ -69,8 +68,9 @@ void LeafRunReport::write(const Stack& stack, bool measured, const QString& outp
     const StackSlice* slice =
         why == leftOut.end() ? sliceNamed(stack, QFileInfo(name).completeBaseName()) : nullptr;
     out << "  " << name << ": "
-        << (slice ? describe(*slice, ranked, measured)
-                  : "left out: " + (why == leftOut.end() ? QString("not in the stack") : why->second))
+        << (slice
+                ? describe(*slice, ranked, measured)
+                : "left out: " + (why == leftOut.end() ? QString("not in the stack") : why->second))
         << "\n";
   }
   if (!refused.isEmpty()) {
@@ -80,6 +80,7 @@ void LeafRunReport::write(const Stack& stack, bool measured, const QString& outp
   out << "vellora-leaves: files written in " << outputFolder << ":\n";
   for (const QString& file : written(outputFolder)) out << "  " << file << "\n";
   if (isStopped()) out << "vellora-leaves: the run stopped: " << stopped << "\n";
+  if (leftNothing()) out << "vellora-leaves: every photograph was left out\n";
   out << "vellora-leaves: exit status " << status() << "\n";
 }
 
@@ -95,7 +96,11 @@ QStringList LeafRunReport::written(const QString& folder) const {
   return files;
 }
 
+bool LeafRunReport::leftNothing() const {
+  return !slices.isEmpty() && leftOut.size() >= std::size_t(slices.size());
+}
+
 int LeafRunReport::status() const {
-  if (isStopped()) return 1;
+  if (isStopped() || leftNothing()) return 1;
   return leftOut.empty() && refused.isEmpty() ? 0 : 2;
 }

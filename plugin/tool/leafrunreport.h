@@ -2,7 +2,7 @@
 // ranked teeth as the stack holds them, or why it was left out), the inputs it refused, every
 // file it wrote into the output folder, and its exit status: 0 when every photograph went
 // through every module and no input was refused, 2 when the run completed without some of
-// them, 1 when it could not complete.
+// them, 1 when it could not complete or left every photograph out.
 #pragma once
 
 #include <QDateTime>
@@ -35,6 +35,8 @@ class LeafRunReport {
   QStringList written(const QString& folder) const;
 
  private:
+  bool leftNothing() const;
+
   QStringList slices;
   std::map<QString, QString> leftOut;
   QStringList refused;

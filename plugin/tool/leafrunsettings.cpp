@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "plugin/projectfile.h"
 #include "host/scriptrunner.h"
+#include "plugin/projectfile.h"
 #include "plugin/vellorawindow.h"
 
 namespace {
@@ -35,7 +35,9 @@ QString q(const QString& text) {
 }
 
 Commands setting(const char* widget) {
-  return [widget](const QString& value) { return QStringList{QString("set %1 %2").arg(widget, q(value))}; };
+  return [widget](const QString& value) {
+    return QStringList{QString("set %1 %2").arg(widget, q(value))};
+  };
 }
 
 Commands clicks(std::map<QString, QStringList> byValue) {
@@ -95,8 +97,8 @@ const std::vector<Setting>& settings() {
        clicks({{"none", {"click noHierarchyGroupBox"}},
                {"iterative", {"click hierarchyIterativeGroupBox"}},
                {"recursive", {"click hierarchyArabidoGroupBox"}}})},
-      {"stringency", W::HierarchyRow, "Iterative Method: Stringency factor", Real, "0.05..1",
-       "0.3", nullptr, "hierarchy=iterative", setting("toleranceSpinBox")},
+      {"stringency", W::HierarchyRow, "Iterative Method: Stringency factor", Real, "0.05..1", "0.3",
+       nullptr, "hierarchy=iterative", setting("toleranceSpinBox")},
       {"limit-angle", W::HierarchyRow, "Recursive Method: Limit angle (degrees)", Whole, "1..179",
        "45", nullptr, "hierarchy=recursive", setting("angleLimitSpinBox")},
       {"distal-teeth", W::HierarchyRow, "Recursive Method: Enable distal teeth detection", Flag, "",
@@ -229,11 +231,12 @@ QStringList LeafRunSettings::describe() const {
   QStringList lines;
   for (const Setting& s : settings()) {
     const QString v = value(s.option);
-    QString line = QString("  %1, %2: --%3 %4")
-                       .arg(VelloraWindow::caption(s.row).trimmed(), s.label, s.option,
-                            v.isEmpty() && s.kind != Text ? "(the page's: " + QString(s.pageDefault) + ")"
-                            : v.isEmpty() || v.contains(' ') ? '"' + v + '"'
-                                                             : v);
+    QString line =
+        QString("  %1, %2: --%3 %4")
+            .arg(VelloraWindow::caption(s.row).trimmed(), s.label, s.option,
+                 v.isEmpty() && s.kind != Text    ? "(the page's: " + QString(s.pageDefault) + ")"
+                 : v.isEmpty() || v.contains(' ') ? '"' + v + '"'
+                                                  : v);
     if (!isPageDefault(s, v) && s.kind != Text)
       line += QString(" (the page's default: %1)").arg(s.pageDefault);
     lines << line;

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QCommandLineParser>
-#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "host/host.h"
 #include "host/scriptrunner.h"
@@ -98,15 +98,15 @@ TEST(JunctionFile, UsesGoodRowsAndNamesEveryRefusedRowWithItsLine) {
             (std::vector<int>{520, 669, 551, 659, 2}));
   EXPECT_EQ((std::vector<int>{second.x1, second.y1, second.x2, second.y2}),
             (std::vector<int>{10, 20, 3, 4}));
-  EXPECT_EQ(junctions.getProblems(),
-            (QStringList{
-                "junctions.tsv, line 5: not a file name and four pixel coordinates",
-                "junctions.tsv, line 6: not a file name and four pixel coordinates",
-                "junctions.tsv, line 7: leaf_09.tif names no photograph of the folder",
-                "junctions.tsv, line 8: a second row for leaf_01.tif (the first, on line 2, is "
-                "used)",
-                "junctions.tsv, line 9: the point (700, 4) lies outside leaf_05.tif, which is "
-                "700 x 300 pixels"}))
+  EXPECT_EQ(
+      junctions.getProblems(),
+      (QStringList{"junctions.tsv, line 5: not a file name and four pixel coordinates",
+                   "junctions.tsv, line 6: not a file name and four pixel coordinates",
+                   "junctions.tsv, line 7: leaf_09.tif names no photograph of the folder",
+                   "junctions.tsv, line 8: a second row for leaf_01.tif (the first, on line 2, is "
+                   "used)",
+                   "junctions.tsv, line 9: the point (700, 4) lies outside leaf_05.tif, which is "
+                   "700 x 300 pixels"}))
       << "the row of leaf_06.tif, a photograph left out of the run, is neither used nor named";
   EXPECT_FALSE(JunctionFile({}).read(folder + "/missing.tsv"));
   EXPECT_FALSE(JunctionFile({}).read(folder)) << "a folder is no junction file";
@@ -121,7 +121,8 @@ TEST(RunTextCheck, NamesTheFirstCharacterThatAPlaceCannotHold) {
     const char* refusal;
   };
   const Case cases[] = {
-      {"out\"q", all, "a double quote (\"), which a stack description and a project file cannot hold"},
+      {"out\"q", all,
+       "a double quote (\"), which a stack description and a project file cannot hold"},
       {"a;b", all, "a semicolon (;), which a stack description cannot hold"},
       {"a;b", C::ProjectFile | C::HostScript, ""},
       {"a\tb", all, "a tab, which a project file cannot hold"},
@@ -163,10 +164,10 @@ TEST(LeafRunSettings, RefusesValuesOutsideThePagesRangesAndMethodsThatDoNotOwnAS
 TEST(LeafRunSettings, WritesCommandsOnlyWhereTheRunDiffersFromThePage) {
   const QString binFile = writeText(testFolder() + "/bins.txt", "1\t2\n");
   QString error;
-  const LeafRunSettings settings = settingsOf(
-      {"--sinus-neighbourhood", "4", "--distal-teeth", "--bin-file", binFile, "--prefix", "my oaks",
-       "--background", "light", "--tips", "curvature"},
-      error);
+  const LeafRunSettings settings =
+      settingsOf({"--sinus-neighbourhood", "4", "--distal-teeth", "--bin-file", binFile, "--prefix",
+                  "my oaks", "--background", "light", "--tips", "curvature"},
+                 error);
   ASSERT_EQ(error, "");
   EXPECT_EQ(settings.value("hierarchy"), "recursive") << "a setting of the method chooses it";
   EXPECT_EQ(settings.value("normalization"), "bin-file");
@@ -180,13 +181,14 @@ TEST(LeafRunSettings, WritesCommandsOnlyWhereTheRunDiffersFromThePage) {
   EXPECT_EQ(settings.pageCommands(W::AnalysisRow),
             (QStringList{"click changePrefixButton", "set prefixEdit \"my oaks\"",
                          "click changePrefixButton"}));
-  EXPECT_EQ(settings.pageCommands(W::NormalizationRow),
-            (QStringList{"click primarySinusCheckBox", "click basedOnBinsBox",
-                         "click userBinsEditor", "file " + ScriptRunner::quoted(binFile),
-                         "click binFileButton"}));
+  EXPECT_EQ(
+      settings.pageCommands(W::NormalizationRow),
+      (QStringList{"click primarySinusCheckBox", "click basedOnBinsBox", "click userBinsEditor",
+                   "file " + ScriptRunner::quoted(binFile), "click binFileButton"}));
   const QString described = settings.describe().join('\n');
-  EXPECT_TRUE(described.contains("  Extract Sinus, Half Neighbourhood (contour vertices): "
-                                 "--sinus-neighbourhood 4 (the page's default: 25)\n"))
+  EXPECT_TRUE(
+      described.contains("  Extract Sinus, Half Neighbourhood (contour vertices): "
+                         "--sinus-neighbourhood 4 (the page's default: 25)\n"))
       << described;
   EXPECT_TRUE(described.contains("--hierarchy recursive (the page's default: no method)"));
   EXPECT_TRUE(described.contains("--tips curvature\n")) << "the page's own value, said plainly";
@@ -197,8 +199,8 @@ TEST(BackgroundSurvey, ComparesTheBorderWithTheMiddle) {
     Image grey(60, 45, 8);
     for (int y = 0; y < 45; ++y)
       for (int x = 0; x < 60; ++x)
-        grey.getPixels()[y][x] =
-            (x >= 20 && x < 40 && y >= 15 && y < 30) ? (unsigned char)middle : (unsigned char)border;
+        grey.getPixels()[y][x] = (x >= 20 && x < 40 && y >= 15 && y < 30) ? (unsigned char)middle
+                                                                          : (unsigned char)border;
     return grey;
   };
   const BackgroundSurvey light(image(230, 40));
@@ -227,7 +229,8 @@ TEST(JunctionOrder, TheFirstJunctionStartsTheBladeStretchAlongTheContour) {
 TEST(BatchScript, StandingAnswersFollowTheSingleSinusChoiceAndNameOnlyTheRunsSlices) {
   QString error;
   const QStringList slices{"leaf 1", "a\"b", "leaf_10"};
-  const QString drop = BatchScript::landmarkPhase(settingsOf({}, error), slices, {}, "/out", "/out/s.sdf");
+  const QString drop =
+      BatchScript::landmarkPhase(settingsOf({}, error), slices, {}, "/out", "/out/s.sdf");
   const QString keep = BatchScript::landmarkPhase(settingsOf({"--single-sinuses", "keep"}, error),
                                                   slices, {}, "/out", "/out/s.sdf");
   EXPECT_TRUE(drop.contains("on-message \"^Warning, only one sinus detected\" No\n")) << drop;
@@ -276,9 +279,12 @@ TEST(BatchScript, EveryMessageBoxOfTheModulesHasItsStandingAnswer) {
       {&contours,
        "Contour extraction is complete.\n Don't forget to add the blade-petiole junctions on each "
        "picture",
-       "OK", {}},
+       "OK",
+       {}},
       {&contours, "Extraction of contours failed", "OK", {}},
-      {&contours, "Extract Contour stopped on slice leaf_10:\nThe image cannot be read", "OK",
+      {&contours,
+       "Extract Contour stopped on slice leaf_10:\nThe image cannot be read",
+       "OK",
        {"leaf_10"}},
       {&contours, "Extract Contour stopped:\nThe stack has no slice", nullptr, {}},
       {&drop, "Missing Contour in slice number :leaf 1", "OK", {"leaf 1"}},
@@ -290,14 +296,18 @@ TEST(BatchScript, EveryMessageBoxOfTheModulesHasItsStandingAnswer) {
       {&drop,
        "Warning, only one sinus detected on slice :\nleaf 1\n\nDo you want to keep all single "
        "sinuses?",
-       "No", {}},
+       "No",
+       {}},
       {&keep,
        "Warning, only one sinus detected on slice :\nleaf 1\n\nDo you want to keep all single "
        "sinuses?",
-       "Yes", {}},
+       "Yes",
+       {}},
       {&drop, "All singles sinus are destroyed", "OK", {}},
-      {&keep, "Please add manually all missing sinuses\nleaf 1 => presence of a temporary sinus\n",
-       "OK", {}},
+      {&keep,
+       "Please add manually all missing sinuses\nleaf 1 => presence of a temporary sinus\n",
+       "OK",
+       {}},
       {&drop, tipsQuestion, "No", {}},
       {&keep, tipsQuestion, "Yes", {"leaf 1", "leaf_10"}},
       {&drop, "These slices have no apex and are skipped:\nleaf 1\n", "OK", {}},
@@ -310,9 +320,13 @@ TEST(BatchScript, EveryMessageBoxOfTheModulesHasItsStandingAnswer) {
       {&drop, "No Hierarchy process is complete", "OK", {}},
       {&drop, "Hierarchy process is complete", "OK", {}},
       {&drop, "Analysis is complete", "OK", {}},
-      {&drop, "Normalization is complete\nBin(s) 2 hold no leaf: they have no average shape.",
-       "OK", {}},
-      {&drop, "Normalization stopped:\nChoose the output folder of the average shapes", nullptr,
+      {&drop,
+       "Normalization is complete\nBin(s) 2 hold no leaf: they have no average shape.",
+       "OK",
+       {}},
+      {&drop,
+       "Normalization stopped:\nChoose the output folder of the average shapes",
+       nullptr,
        {}},
   };
   for (const Case& c : cases) {
@@ -356,21 +370,22 @@ TEST(BatchScript, BothPhasesRunEveryModuleInTheHostOnDrawnLeaves) {
       BatchScript::contourPhase(settings, slices, output, output + "/oaks_contours.sdf").toUtf8()));
   const int landmarks = host.runScript(writeText(
       folder + "/2.script",
-      BatchScript::landmarkPhase(settings, slices,
-                                 {{"leaf_01", {ends[0].x(), ends[0].y(), ends[1].x(), ends[1].y(), 2}}},
-                                 output, output + "/oaks.sdf")
+      BatchScript::landmarkPhase(
+          settings, slices, {{"leaf_01", {ends[0].x(), ends[0].y(), ends[1].x(), ends[1].y(), 2}}},
+          output, output + "/oaks.sdf")
           .toUtf8()));
   const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
   ASSERT_EQ(contours, 0) << printed.toStdString();
   ASSERT_EQ(landmarks, 0) << printed.toStdString();
-  for (const char* done :
-       {"Contour extraction is complete", "Detection of the sinuses is complete",
-        "Peaks extraction is complete", "Hierarchy process is complete", "Analysis is complete",
-        "Normalization is complete"})
+  for (const char* done : {"Contour extraction is complete", "Detection of the sinuses is complete",
+                           "Peaks extraction is complete", "Hierarchy process is complete",
+                           "Analysis is complete", "Normalization is complete"})
     EXPECT_TRUE(printed.contains(done)) << done;
-  EXPECT_TRUE(readText(output + "/oaks_contours.sdf").contains("MODELITEM \"Contour\" \"leaf_02\";"));
+  EXPECT_TRUE(
+      readText(output + "/oaks_contours.sdf").contains("MODELITEM \"Contour\" \"leaf_02\";"));
   const QString description = readText(output + "/oaks.sdf");
-  EXPECT_TRUE(description.contains("MODELITEM \"Petiole\" \"leaf_01\";")) << description.toStdString();
+  EXPECT_TRUE(description.contains("MODELITEM \"Petiole\" \"leaf_01\";"))
+      << description.toStdString();
   EXPECT_FALSE(description.contains("\"leaf_02\"")) << "taken out for want of junctions";
   EXPECT_TRUE(QFile::exists(output + "/oaks.vpj"));
   EXPECT_TRUE(QFile::exists(output + "/oaks_LeafMeasures.txt"));

@@ -66,20 +66,24 @@ void writeText(const QString& name, const QByteArray& text) {
 // other (tests/plugin/data/measures/check_teeth.py is the oracle).
 void expectTheTruth(const QString& stack, const QString& photographs, int leaves) {
   QString report;
-  ASSERT_EQ(runCheck("check_teeth.py", {stack, photographs + "/" + SampleLeafSet::teethFileName},
-                     report),
-            0)
+  ASSERT_EQ(
+      runCheck("check_teeth.py", {stack, photographs + "/" + SampleLeafSet::teethFileName}, report),
+      0)
       << report.toStdString();
   const QRegularExpression line(
-      "^(\\S+): tips (\\d+) found (\\d+) matched (\\d+), sinuses (\\d+) found (\\d+) matched (\\d+)$",
+      "^(\\S+): tips (\\d+) found (\\d+) matched (\\d+), sinuses (\\d+) found (\\d+) matched "
+      "(\\d+)$",
       QRegularExpression::MultilineOption);
   int seen = 0;
   for (auto m = line.globalMatch(report); m.hasNext(); ++seen) {
     const QRegularExpressionMatch leaf = m.next();
     EXPECT_EQ(leaf.captured(2), leaf.captured(4)) << "tips of " << leaf.captured(1).toStdString();
-    EXPECT_EQ(leaf.captured(3), leaf.captured(4)) << "stray tips on " << leaf.captured(1).toStdString();
-    EXPECT_EQ(leaf.captured(5), leaf.captured(7)) << "sinuses of " << leaf.captured(1).toStdString();
-    EXPECT_EQ(leaf.captured(6), leaf.captured(7)) << "stray sinuses on " << leaf.captured(1).toStdString();
+    EXPECT_EQ(leaf.captured(3), leaf.captured(4))
+        << "stray tips on " << leaf.captured(1).toStdString();
+    EXPECT_EQ(leaf.captured(5), leaf.captured(7))
+        << "sinuses of " << leaf.captured(1).toStdString();
+    EXPECT_EQ(leaf.captured(6), leaf.captured(7))
+        << "stray sinuses on " << leaf.captured(1).toStdString();
   }
   EXPECT_EQ(seen, leaves) << report.toStdString();
 }
@@ -89,10 +93,12 @@ void expectTheTruth(const QString& stack, const QString& photographs, int leaves
 TEST(LeavesRun, LightLeavesOf600x700GoThroughEveryModuleWithTheirTeethFound) {
   const QString folder = testFolder(), photographs = folder + "/light", output = folder + "/out";
   drawLeaves(photographs, 3, QSize(600, 700));
-  const Run run = leaves({photographs, "--output", output, "--sinus-neighbourhood", "16", "--pictures"});
+  const Run run =
+      leaves({photographs, "--output", output, "--sinus-neighbourhood", "16", "--pictures"});
   ASSERT_EQ(run.status, 0) << shown(run);
-  EXPECT_TRUE(run.out.contains("vellora-leaves: background light, chosen from the photographs: "
-                               "their borders are lighter than their middles"))
+  EXPECT_TRUE(
+      run.out.contains("vellora-leaves: background light, chosen from the photographs: "
+                       "their borders are lighter than their middles"))
       << shown(run);
   EXPECT_TRUE(run.out.contains("--sinus-neighbourhood 16 (the page's default: 25)\n"));
   EXPECT_TRUE(run.out.contains("--background light (the page's default: dark)\n"));
@@ -109,21 +115,23 @@ TEST(LeavesRun, LightLeavesOf600x700GoThroughEveryModuleWithTheirTeethFound) {
   }
   expectTheTruth(output + "/light.sdf", photographs, 3);
   EXPECT_TRUE(run.out.contains("vellora-leaves: exit status 0\n"));
-  for (const char* file : {"light.sdf", "light.vpj", "light_contours.sdf", "light_LeafMeasures.txt",
-                           "light_TeethMeasures.txt", "light_norm_cl_sinus_ho_1.sdf",
-                           "vellora-leaves-contours.script", "vellora-leaves-landmarks.script",
-                           "pictures/leaf_02.png"})
+  for (const char* file :
+       {"light.sdf", "light.vpj", "light_contours.sdf", "light_LeafMeasures.txt",
+        "light_TeethMeasures.txt", "light_norm_cl_sinus_ho_1.sdf", "vellora-leaves-contours.script",
+        "vellora-leaves-landmarks.script", "pictures/leaf_02.png"})
     EXPECT_TRUE(run.out.contains(QString("\n  %1\n").arg(file))) << file << " listed as written";
-  EXPECT_TRUE(readText(output + "/vellora-leaves-contours.script").contains("\nclick lightBackgroundButton\n"));
-  EXPECT_TRUE(readText(output + "/vellora-leaves-landmarks.script").contains("\nset neighbourhoodSpinBox 16\n"));
+  EXPECT_TRUE(readText(output + "/vellora-leaves-contours.script")
+                  .contains("\nclick lightBackgroundButton\n"));
+  EXPECT_TRUE(readText(output + "/vellora-leaves-landmarks.script")
+                  .contains("\nset neighbourhoodSpinBox 16\n"));
   EXPECT_FALSE(run.out.contains("propagateSizeHints") || run.err.contains("propagateSizeHints"));
 
   // The landmark phase replayed in the host on the saved contours gives the same stack.
   const QString stack = readText(output + "/light.sdf");
   ASSERT_TRUE(QFile::remove(output + "/light.sdf"));
-  const Run replay = runProgram(VELLORA_HOST_PROGRAM,
-                                {output + "/light_contours.sdf", "--plugin", pluginFile(), "--script",
-                                 output + "/vellora-leaves-landmarks.script"});
+  const Run replay =
+      runProgram(VELLORA_HOST_PROGRAM, {output + "/light_contours.sdf", "--plugin", pluginFile(),
+                                        "--script", output + "/vellora-leaves-landmarks.script"});
   EXPECT_EQ(replay.status, 0) << shown(replay);
   EXPECT_EQ(readText(output + "/light.sdf"), stack);
 }
@@ -154,16 +162,17 @@ TEST(LeavesRun, UnreadablePhotographsAndUnusableJunctionRowsAreNamedLeftOutAndLi
   for (const char* expected :
        {"\n  leaf_01.tif: contour of ", "\n  leaf_02.tif: contour of ",
         "\n  leaf_03.tif: left out: no row in junctions.tsv\n", "\n  leaf_04.tif: left out: ",
-        "\n  leaf_05.tif: left out: ",
-        "\n  junctions.tsv, line 4: the point (9999, ",
+        "\n  leaf_05.tif: left out: ", "\n  junctions.tsv, line 4: the point (9999, ",
         "\n  junctions.tsv, line 5: a second row for leaf_01.tif (the first, on line 2, is used)\n",
         "\n  junctions.tsv, line 6: nothere.tif names no photograph of the folder\n",
         "\n  junctions.tsv, line 7: not a file name and four pixel coordinates\n",
         "vellora-leaves: exit status 2\n"})
     EXPECT_TRUE(run.out.contains(expected)) << expected << shown(run);
-  EXPECT_TRUE(QRegularExpression("\n  leaf_04.tif: left out: [^\n]*leaf_04.tif").match(run.out).hasMatch())
+  EXPECT_TRUE(
+      QRegularExpression("\n  leaf_04.tif: left out: [^\n]*leaf_04.tif").match(run.out).hasMatch())
       << "the reason names the file";
-  EXPECT_TRUE(QRegularExpression("\n  leaf_05.tif: left out: [^\n]*leaf_05.tif").match(run.out).hasMatch());
+  EXPECT_TRUE(
+      QRegularExpression("\n  leaf_05.tif: left out: [^\n]*leaf_05.tif").match(run.out).hasMatch());
 }
 
 TEST(LeavesRun, WithoutAJunctionFileTheRunStopsAfterTheContoursAndSaysWhereTheyAre) {
@@ -172,13 +181,16 @@ TEST(LeavesRun, WithoutAJunctionFileTheRunStopsAfterTheContoursAndSaysWhereTheyA
   QFile::remove(photographs + "/" + SampleLeafSet::junctionFileName);
   const Run run = leaves({photographs, "--output", output});
   EXPECT_EQ(run.status, 1) << shown(run);
-  EXPECT_TRUE(run.out.contains("vellora-leaves: the run stopped: no junction file: the "
-                               "blade-petiole junctions are missing (" +
-                               photographs + "/junctions.tsv, a row per photograph: image, x1, "
-                               "y1, x2, y2); the contours are saved in " +
-                               output + "/bare_contours.sdf\n"))
+  EXPECT_TRUE(
+      run.out.contains("vellora-leaves: the run stopped: no junction file: the "
+                       "blade-petiole junctions are missing (" +
+                       photographs +
+                       "/junctions.tsv, a row per photograph: image, x1, "
+                       "y1, x2, y2); the contours are saved in " +
+                       output + "/bare_contours.sdf\n"))
       << shown(run);
-  EXPECT_TRUE(readText(output + "/bare_contours.sdf").contains("MODELITEM \"Contour\" \"leaf_01\";"));
+  EXPECT_TRUE(
+      readText(output + "/bare_contours.sdf").contains("MODELITEM \"Contour\" \"leaf_01\";"));
   EXPECT_TRUE(run.out.contains("\n  leaf_01.tif: contour of ")) << "the contour is told";
   EXPECT_TRUE(run.out.contains("not measured\n"));
 }
@@ -188,14 +200,16 @@ TEST(LeavesRun, TheSingleSinusQuestionIsAnsweredAsAsked) {
   // side of the fourth leaf.
   const QString folder = testFolder(), photographs = folder + "/narrow";
   drawLeaves(photographs, 4, QSize(600, 700), 14, 7);
-  const Run dropped = leaves({photographs, "--output", folder + "/drop", "--sinus-neighbourhood", "16"});
+  const Run dropped =
+      leaves({photographs, "--output", folder + "/drop", "--sinus-neighbourhood", "16"});
   EXPECT_EQ(dropped.status, 0) << shown(dropped);
   EXPECT_TRUE(dropped.out.contains("host: message box \"All singles sinus are destroyed\" -> ok"));
   const Run kept = leaves({photographs, "--output", folder + "/keep", "--sinus-neighbourhood", "16",
                            "--single-sinuses", "keep"});
   EXPECT_EQ(kept.status, 2) << shown(kept);
-  EXPECT_TRUE(kept.out.contains("\n  leaf_04.tif: left out: leaf_04 => presence of a temporary "
-                                "sinus (at \"click processButton\")\n"))
+  EXPECT_TRUE(
+      kept.out.contains("\n  leaf_04.tif: left out: leaf_04 => presence of a temporary "
+                        "sinus (at \"click processButton\")\n"))
       << shown(kept);
   EXPECT_TRUE(readText(folder + "/keep/narrow_sinuses.sdf")
                   .contains("MODELITEM \"Temporary Sinus\" \"leaf_04\";"))
@@ -230,15 +244,19 @@ TEST(LeavesRun, InputsThatCannotBeHeldOrUsedStopTheRunBeforeItStarts) {
       {{semicolon, "--output", folder + "/o1"},
        "vellora-leaves: the photograph leaf;01.tif holds a semicolon (;), which a stack "
        "description cannot hold\n"},
-      {{broken, "--output", folder + "/o2"}, "holds a line break, which a stack description, a "
-                                             "project file and a host script cannot hold\n"},
+      {{broken, "--output", folder + "/o2"},
+       "holds a line break, which a stack description, a "
+       "project file and a host script cannot hold\n"},
       {{photographs, "--output", photographs},
        "vellora-leaves: the output folder " + photographs + " is the photographs' folder"},
       {{photographs, "--output", folder + "/o3", "--name", QString(300, 'n')},
-       "is too long: the run names files " + QString(300, 'n') + "_TeethMeasures.txt, 318 bytes, "
-       "and a file name holds at most 255\n"},
-      {{photographs, "--fidelity", "5"}, "vellora-leaves: --fidelity 5: a whole number from 10 to 100\n"},
-      {{photographs, "--samples", "2"}, "vellora-leaves: --samples draws leaves when no FOLDER is named\n"},
+       "is too long: the run names files " + QString(300, 'n') +
+           "_TeethMeasures.txt, 318 bytes, "
+           "and a file name holds at most 255\n"},
+      {{photographs, "--fidelity", "5"},
+       "vellora-leaves: --fidelity 5: a whole number from 10 to 100\n"},
+      {{photographs, "--samples", "2"},
+       "vellora-leaves: --samples draws leaves when no FOLDER is named\n"},
       {{mixed, "--output", folder + "/o4"},
        "vellora-leaves: --background auto: the photographs do not share one background (dark: "
        "dark_01; light: leaf_01, leaf_02); the page takes one for the whole stack"},
@@ -256,12 +274,13 @@ TEST(LeavesRun, InputsThatCannotBeHeldOrUsedStopTheRunBeforeItStarts) {
 TEST(LeavesRun, SettingsReachThePagesAndChangeWhatTheModulesFind) {
   const QString folder = testFolder(), photographs = folder + "/oaks", output = folder + "/out";
   drawLeaves(photographs, 2, QSize(600, 700));
-  const Run run = leaves({photographs, "--output", output, "--sinus-neighbourhood", "75",
-                          "--tips", "symmetry", "--hierarchy", "none", "--prefix", "pre",
-                          "--species", "Quercus robur", "--background", "light"});
+  const Run run = leaves({photographs, "--output", output, "--sinus-neighbourhood", "75", "--tips",
+                          "symmetry", "--hierarchy", "none", "--prefix", "pre", "--species",
+                          "Quercus robur", "--background", "light"});
   ASSERT_EQ(run.status, 0) << shown(run);
   EXPECT_TRUE(run.out.contains("\n  leaf_01.tif: contour of ")) << shown(run);
-  EXPECT_TRUE(run.out.contains(" vertices, 0 sinuses, 0 tips, teeth ranked 0 primary, 0 secondary, measured\n"))
+  EXPECT_TRUE(run.out.contains(
+      " vertices, 0 sinuses, 0 tips, teeth ranked 0 primary, 0 secondary, measured\n"))
       << "a neighbourhood wider than the teeth finds none";
   EXPECT_TRUE(run.out.contains("host: message box \"No Hierarchy process is complete\""));
   EXPECT_TRUE(QFile::exists(output + "/pre_LeafMeasures.txt"));

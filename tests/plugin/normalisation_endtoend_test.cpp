@@ -32,7 +32,8 @@ TEST(NormalizationEndToEnd, TheSevenModulesLeaveBothTablesAndTheAverageShapeStac
   JunctionFile junctions(sizes);
   ASSERT_TRUE(junctions.read(photographs + "/junctions.tsv"));
   std::map<QString, JunctionFile::Row> rows;
-  for (const auto& [file, row] : junctions.getRows()) rows[QFileInfo(file).completeBaseName()] = row;
+  for (const auto& [file, row] : junctions.getRows())
+    rows[QFileInfo(file).completeBaseName()] = row;
   LeafRunSettings settings;
   settings.setDefault("name", "oaks");
   settings.setDefault("background", "dark");
@@ -52,9 +53,9 @@ TEST(NormalizationEndToEnd, TheSevenModulesLeaveBothTablesAndTheAverageShapeStac
   int status = host.runScript(script(
       "contours.script", BatchScript::contourPhase(settings, slices, output, output + "/c.sdf")));
   if (status == 0)
-    status = host.runScript(script(
-        "landmarks.script",
-        BatchScript::landmarkPhase(settings, slices, rows, output, output + "/oaks.sdf")));
+    status = host.runScript(
+        script("landmarks.script",
+               BatchScript::landmarkPhase(settings, slices, rows, output, output + "/oaks.sdf")));
   const std::string printed = testing::internal::GetCapturedStdout();
   ASSERT_EQ(status, 0) << printed;
   for (const char* module : {"Extract Contour: 100%", "Extract Sinus: 100%", "Extract Tips: 100%",
