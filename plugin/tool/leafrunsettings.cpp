@@ -26,6 +26,8 @@ struct Setting {
   const char* runDefault;  // nullptr: the page's
   const char* owner;       // "option=value": a setting of that choice only
   Commands commands;
+  // The page keeps it from one selection or window to the next: its command is always written.
+  bool kept = false;
 };
 
 // A word of the script: bare when it is one plain word, quoted otherwise.
@@ -79,11 +81,11 @@ const std::vector<Setting>& settings() {
       {"binary", W::ExtractContourRow, "Image type: Binary", Flag, "", "off", nullptr, nullptr,
        clicks({{"on", {"click imageTypeCheckBox"}}})},
       {"fidelity", W::ExtractContourRow, "Fidelity ratio (%)", Whole, "10..100", "100", nullptr,
-       nullptr, setting("fidelitySpinBox")},
+       nullptr, setting("fidelitySpinBox"), true},
       {"sinus-neighbourhood", W::ExtractSinusRow, "Half Neighbourhood (contour vertices)", Whole,
-       "1..200", "25", nullptr, nullptr, setting("neighbourhoodSpinBox")},
+       "1..200", "25", nullptr, nullptr, setting("neighbourhoodSpinBox"), true},
       {"sinus-angle", W::ExtractSinusRow, "Maximum Negative Curvature (angle, degrees)", Whole,
-       "1..179", "145", nullptr, nullptr, setting("curvatureAngleSpinBox")},
+       "1..179", "145", nullptr, nullptr, setting("curvatureAngleSpinBox"), true},
       {"single-sinuses", W::ExtractSinusRow,
        "the answer to \"Do you want to keep all single sinuses?\"", Choice, "drop|keep", "drop",
        nullptr, nullptr, clicks({})},
@@ -94,15 +96,20 @@ const std::vector<Setting>& settings() {
        "2..50", "10", nullptr, "tips=curvature", setting("tipsNeighbourhoodSpinBox")},
       {"hierarchy", W::HierarchyRow, "No Hierarchy, Iterative or Recursive Method", Choice,
        "none|iterative|recursive", "no method", "iterative", nullptr,
-       clicks({{"none", {"click noHierarchyGroupBox"}},
-               {"iterative", {"click hierarchyIterativeGroupBox"}},
-               {"recursive", {"click hierarchyArabidoGroupBox"}}})},
+       // Twice on another method first: only the chosen one is on, whatever the page showed.
+       clicks({{"none", {"click hierarchyIterativeGroupBox", "click hierarchyIterativeGroupBox",
+                         "click noHierarchyGroupBox"}},
+               {"iterative", {"click noHierarchyGroupBox", "click noHierarchyGroupBox",
+                              "click hierarchyIterativeGroupBox"}},
+               {"recursive", {"click noHierarchyGroupBox", "click noHierarchyGroupBox",
+                              "click hierarchyArabidoGroupBox"}}}),
+       true},
       {"stringency", W::HierarchyRow, "Iterative Method: Stringency factor", Real, "0.05..1", "0.3",
-       nullptr, "hierarchy=iterative", setting("toleranceSpinBox")},
+       nullptr, "hierarchy=iterative", setting("toleranceSpinBox"), true},
       {"limit-angle", W::HierarchyRow, "Recursive Method: Limit angle (degrees)", Whole, "1..179",
-       "45", nullptr, "hierarchy=recursive", setting("angleLimitSpinBox")},
+       "45", nullptr, "hierarchy=recursive", setting("angleLimitSpinBox"), true},
       {"distal-teeth", W::HierarchyRow, "Recursive Method: Enable distal teeth detection", Flag, "",
-       "off", nullptr, "hierarchy=recursive", clicks({{"on", {"click distalTeethCheckBox"}}})},
+       "off", nullptr, "hierarchy=recursive", setting("distalTeethCheckBox"), true},
       {"prefix", W::AnalysisRow, "Prefix name", Text, "", "the project's name", "", nullptr,
        [](const QString& prefix) {
          return QStringList{"click changePrefixButton", "set prefixEdit " + q(prefix),
@@ -217,11 +224,18 @@ void LeafRunSettings::setDefault(const QString& option, const QString& value) {
   if (!isGiven(option)) values[option] = value;
 }
 
+bool LeafRunSettings::applies(const char* owner) const {
+  if (!owner) return true;
+  const QStringList choice = QString(owner).split('=');
+  return choice[1].split('|').contains(value(choice[0]));
+}
+
 QStringList LeafRunSettings::pageCommands(int row) const {
   QStringList commands;
   for (const Setting& s : settings()) {
     const QString v = value(s.option);
-    if (s.row == row && !(isPageDefault(s, v) && s.kind != Text) && !v.isEmpty())
+    const bool differs = s.kind == Text ? !v.isEmpty() : !isPageDefault(s, v);
+    if (s.row == row && applies(s.owner) && !v.isEmpty() && (differs || s.kept))
       commands << s.commands(v);
   }
   return commands;

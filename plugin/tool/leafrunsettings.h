@@ -2,7 +2,7 @@
 // page's label and holding the page's default unless the headless run has its own (the help
 // says which): read from the command line, printed at the start of a run, and turned into the
 // script commands that set the page's widgets as a user would. A value equal to the page's
-// default writes no command. Values are texts: "on"/"off" for switches, "" for a default that
+// default writes no command, unless the page keeps the setting from one selection to the next. Values are texts: "on"/"off" for switches, "" for a default that
 // the page computes from the stack (the numbers of bins and averages, the neighbour rank).
 #pragma once
 
@@ -38,6 +38,9 @@ class LeafRunSettings {
   static QString help();
 
  private:
+  // Whether a setting of that owner ("option=value") applies to the values.
+  bool applies(const char* owner) const;
+
   std::map<QString, QString> values;
   std::map<QString, bool> given;
 };

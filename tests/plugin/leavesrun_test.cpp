@@ -10,24 +10,25 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include "host/host.h"
 #include "samples/sampleleafset.h"
 #include "tests/plugin/measures_testing.h"
 #include "tests/plugin/plugin_testing.h"
 
 namespace {
 
-struct Run {
+struct Outcome {
   int status = -1;
   QString out, err;
 };
 
-Run runProgram(const QString& file, const QStringList& arguments) {
+Outcome runProgram(const QString& file, const QStringList& arguments) {
   QProcess program;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("QT_QPA_PLATFORM", "offscreen");
   program.setProcessEnvironment(environment);
   program.start(file, arguments);
-  Run run;
+  Outcome run;
   if (!program.waitForFinished(240000)) return run;
   run.status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
   run.out = QString::fromUtf8(program.readAllStandardOutput());
@@ -35,9 +36,11 @@ Run runProgram(const QString& file, const QStringList& arguments) {
   return run;
 }
 
-Run leaves(const QStringList& arguments) { return runProgram(VELLORA_LEAVES_PROGRAM, arguments); }
+Outcome leaves(const QStringList& arguments) {
+  return runProgram(VELLORA_LEAVES_PROGRAM, arguments);
+}
 
-std::string shown(const Run& run) { return (run.out + "\n--- error:\n" + run.err).toStdString(); }
+std::string shown(const Outcome& run) { return (run.out + "\n--- error:\n" + run.err).toStdString(); }
 
 // Draws count leaves on a light background into folder; the file names.
 QStringList drawLeaves(const QString& folder, int count, QSize size, int teeth = -1,
@@ -93,7 +96,7 @@ void expectTheTruth(const QString& stack, const QString& photographs, int leaves
 TEST(LeavesRun, LightLeavesOf600x700GoThroughEveryModuleWithTheirTeethFound) {
   const QString folder = testFolder(), photographs = folder + "/light", output = folder + "/out";
   drawLeaves(photographs, 3, QSize(600, 700));
-  const Run run =
+  const Outcome run =
       leaves({photographs, "--output", output, "--sinus-neighbourhood", "16", "--pictures"});
   ASSERT_EQ(run.status, 0) << shown(run);
   EXPECT_TRUE(
@@ -129,17 +132,24 @@ TEST(LeavesRun, LightLeavesOf600x700GoThroughEveryModuleWithTheirTeethFound) {
   // The landmark phase replayed in the host on the saved contours gives the same stack.
   const QString stack = readText(output + "/light.sdf");
   ASSERT_TRUE(QFile::remove(output + "/light.sdf"));
-  const Run replay =
-      runProgram(VELLORA_HOST_PROGRAM, {output + "/light_contours.sdf", "--plugin", pluginFile(),
-                                        "--script", output + "/vellora-leaves-landmarks.script"});
-  EXPECT_EQ(replay.status, 0) << shown(replay);
+  HostOptions options;
+  options.folder = output + "/light_contours.sdf";
+  options.plugin = pluginFile();
+  options.timeout = 120;
+  Host host(options);
+  ASSERT_EQ(host.start(), "");
+  testing::internal::CaptureStdout();
+  const int replayed = host.runScript(output + "/vellora-leaves-landmarks.script");
+  const std::string replay = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(replayed, 0) << replay;
   EXPECT_EQ(readText(output + "/light.sdf"), stack);
+  host.close();
 }
 
 TEST(LeavesRun, ATwelveMegapixelLeafGoesThroughAtThePagesNeighbourhood) {
   const QString folder = testFolder(), photographs = folder + "/large", output = folder + "/out";
   drawLeaves(photographs, 1, QSize(4000, 3000));
-  const Run run = leaves({photographs, "--output", output});
+  const Outcome run = leaves({photographs, "--output", output});
   ASSERT_EQ(run.status, 0) << shown(run);
   EXPECT_TRUE(run.out.contains("--sinus-neighbourhood 25\n"));
   expectTheTruth(output + "/large.sdf", photographs, 1);
@@ -157,7 +167,7 @@ TEST(LeavesRun, UnreadablePhotographsAndUnusableJunctionRowsAreNamedLeftOutAndLi
   junctions.replace(QRegularExpression("leaf_03.tif\t(\\d+)"), "leaf_03.tif\t9999");
   junctions += "leaf_01.tif\t1\t2\t3\t4\nnothere.tif\t1\t2\t3\t4\nleaf_02.tif 1 2 3 4\n";
   writeText(photographs + "/" + SampleLeafSet::junctionFileName, junctions.toUtf8());
-  const Run run = leaves({photographs, "--output", output});
+  const Outcome run = leaves({photographs, "--output", output});
   ASSERT_EQ(run.status, 2) << shown(run);
   for (const char* expected :
        {"\n  leaf_01.tif: contour of ", "\n  leaf_02.tif: contour of ",
@@ -179,7 +189,7 @@ TEST(LeavesRun, WithoutAJunctionFileTheRunStopsAfterTheContoursAndSaysWhereTheyA
   const QString folder = testFolder(), photographs = folder + "/bare", output = folder + "/out";
   drawLeaves(photographs, 1, QSize(400, 500));
   QFile::remove(photographs + "/" + SampleLeafSet::junctionFileName);
-  const Run run = leaves({photographs, "--output", output});
+  const Outcome run = leaves({photographs, "--output", output});
   EXPECT_EQ(run.status, 1) << shown(run);
   EXPECT_TRUE(
       run.out.contains("vellora-leaves: the run stopped: no junction file: the "
@@ -200,11 +210,11 @@ TEST(LeavesRun, TheSingleSinusQuestionIsAnsweredAsAsked) {
   // side of the fourth leaf.
   const QString folder = testFolder(), photographs = folder + "/narrow";
   drawLeaves(photographs, 4, QSize(600, 700), 14, 7);
-  const Run dropped =
+  const Outcome dropped =
       leaves({photographs, "--output", folder + "/drop", "--sinus-neighbourhood", "16"});
   EXPECT_EQ(dropped.status, 0) << shown(dropped);
   EXPECT_TRUE(dropped.out.contains("host: message box \"All singles sinus are destroyed\" -> ok"));
-  const Run kept = leaves({photographs, "--output", folder + "/keep", "--sinus-neighbourhood", "16",
+  const Outcome kept = leaves({photographs, "--output", folder + "/keep", "--sinus-neighbourhood", "16",
                            "--single-sinuses", "keep"});
   EXPECT_EQ(kept.status, 2) << shown(kept);
   EXPECT_TRUE(
@@ -253,6 +263,9 @@ TEST(LeavesRun, InputsThatCannotBeHeldOrUsedStopTheRunBeforeItStarts) {
        "is too long: the run names files " + QString(300, 'n') +
            "_TeethMeasures.txt, 318 bytes, "
            "and a file name holds at most 255\n"},
+      {{photographs, "--output", folder + "/o5", "--name", "a/b"},
+       "vellora-leaves: the project name a/b and the prefix a/b may not be empty nor hold \"/\" "
+       "or \"..\"\n"},
       {{photographs, "--fidelity", "5"},
        "vellora-leaves: --fidelity 5: a whole number from 10 to 100\n"},
       {{photographs, "--samples", "2"},
@@ -262,7 +275,7 @@ TEST(LeavesRun, InputsThatCannotBeHeldOrUsedStopTheRunBeforeItStarts) {
        "dark_01; light: leaf_01, leaf_02); the page takes one for the whole stack"},
   };
   for (const Case& c : cases) {
-    const Run run = leaves(c.arguments);
+    const Outcome run = leaves(c.arguments);
     EXPECT_EQ(run.status, 1) << c.arguments.join(' ').toStdString() << shown(run);
     EXPECT_TRUE(run.err.contains(c.error)) << c.error.toStdString() << shown(run);
   }
@@ -271,10 +284,24 @@ TEST(LeavesRun, InputsThatCannotBeHeldOrUsedStopTheRunBeforeItStarts) {
   EXPECT_FALSE(QFileInfo::exists(folder + "/o1/semicolon.vpj")) << "refused before anything ran";
 }
 
+TEST(LeavesRun, HelpNamesEverySettingWithItsPageLabelAndDefaults) {
+  const Outcome run = leaves({"--help"});
+  EXPECT_EQ(run.status, 0);
+  for (const char* line :
+       {"  --sinus-neighbourhood <1..200>\n      Extract Sinus, Half Neighbourhood (contour "
+        "vertices) (25)\n",
+        "  --background auto|light|dark\n      Extract Contour, Background Selector (auto; the "
+        "page's: dark)\n",
+        "  --hierarchy none|iterative|recursive\n      Hierarchy, No Hierarchy, Iterative or "
+        "Recursive Method (iterative; the page's: no method)\n",
+        "  --binary\n      Extract Contour, Image type: Binary (off)\n"})
+    EXPECT_TRUE(run.out.contains(line)) << line << shown(run);
+}
+
 TEST(LeavesRun, SettingsReachThePagesAndChangeWhatTheModulesFind) {
   const QString folder = testFolder(), photographs = folder + "/oaks", output = folder + "/out";
   drawLeaves(photographs, 2, QSize(600, 700));
-  const Run run = leaves({photographs, "--output", output, "--sinus-neighbourhood", "75", "--tips",
+  const Outcome run = leaves({photographs, "--output", output, "--sinus-neighbourhood", "75", "--tips",
                           "symmetry", "--hierarchy", "none", "--prefix", "pre", "--species",
                           "Quercus robur", "--background", "light"});
   ASSERT_EQ(run.status, 0) << shown(run);
