@@ -67,7 +67,6 @@ LeafRun::LeafRun(Request request, QTextStream& out) : request(std::move(request)
 LeafRun::~LeafRun() = default;
 
 int LeafRun::exec() {
-  const LeafRunSettings& settings = request.settings;
   checkTexts();
   checkOutputFolder();
   const QStringList photographs = checkPhotographs();
@@ -77,31 +76,34 @@ int LeafRun::exec() {
   checkStackSettings();
   chooseBackground();
   out << "vellora-leaves: the settings of the pages, as options:\n"
-      << settings.describe().join('\n') << "\n";
-  out.flush();
-
-  const QString contours = request.output + '/' + settings.value("name") + contoursSuffix;
-  if (runPhase(writeScript(contourScript,
-                           BatchScript::contourPhase(settings, slices, request.output, contours)),
-               "contour")) {
-    const std::map<QString, JunctionFile::Row> rows = orderedJunctions();
-    if (!junctionFileRead || rows.empty()) {
-      report->stop(QString("%1: the blade-petiole junctions are missing (%2, a row per "
-                           "photograph: image, x1, y1, x2, y2); the contours are saved in %3")
-                       .arg(junctionFileRead ? "no usable junction row" : "no junction file",
-                            request.photographs + '/' + SampleLeafSet::junctionFileName, contours));
-    } else {
-      const QString stack = request.output + '/' + settings.value("name") + ".sdf";
-      runPhase(writeScript(landmarkScript, BatchScript::landmarkPhase(settings, slices, rows,
-                                                                      request.output, stack)),
-               "landmark");
-    }
-  }
+      << request.settings.describe().join('\n') << "\n";
+  runPhases();
   recordLeftOut();
   if (request.pictures) drawPictures();
   report->write(host->getStack(), !report->isStopped(), request.output, out);
   out.flush();
   return report->status();
+}
+
+void LeafRun::runPhases() {
+  const LeafRunSettings& settings = request.settings;
+  const QString contours = request.output + '/' + settings.value("name") + contoursSuffix;
+  if (!runPhase(writeScript(contourScript,
+                            BatchScript::contourPhase(settings, slices, request.output, contours)),
+                "contour"))
+    return;
+  const std::map<QString, JunctionFile::Row> rows = orderedJunctions();
+  if (!junctionFileRead || rows.empty()) {
+    report->stop(QString("%1: the blade-petiole junctions are missing (%2, a row per "
+                         "photograph: image, x1, y1, x2, y2); the contours are saved in %3")
+                     .arg(junctionFileRead ? "no usable junction row" : "no junction file",
+                          request.photographs + '/' + SampleLeafSet::junctionFileName, contours));
+    return;
+  }
+  const QString stack = request.output + '/' + settings.value("name") + ".sdf";
+  runPhase(writeScript(landmarkScript,
+                       BatchScript::landmarkPhase(settings, slices, rows, request.output, stack)),
+           "landmark");
 }
 
 void LeafRun::checkTexts() const {

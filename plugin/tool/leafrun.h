@@ -46,6 +46,8 @@ class LeafRun {
   void readJunctions();
   void chooseBackground();
   void checkStackSettings();
+  // The contour phase, then the landmark phase when the junctions allow.
+  void runPhases();
   QString writeScript(const QString& name, const QString& text) const;
   bool runPhase(const QString& script, const char* phase);
   std::map<QString, JunctionFile::Row> orderedJunctions();

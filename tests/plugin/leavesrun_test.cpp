@@ -40,7 +40,9 @@ Outcome leaves(const QStringList& arguments) {
   return runProgram(VELLORA_LEAVES_PROGRAM, arguments);
 }
 
-std::string shown(const Outcome& run) { return (run.out + "\n--- error:\n" + run.err).toStdString(); }
+std::string shown(const Outcome& run) {
+  return (run.out + "\n--- error:\n" + run.err).toStdString();
+}
 
 // Draws count leaves on a light background into folder; the file names.
 QStringList drawLeaves(const QString& folder, int count, QSize size, int teeth = -1,
@@ -214,8 +216,8 @@ TEST(LeavesRun, TheSingleSinusQuestionIsAnsweredAsAsked) {
       leaves({photographs, "--output", folder + "/drop", "--sinus-neighbourhood", "16"});
   EXPECT_EQ(dropped.status, 0) << shown(dropped);
   EXPECT_TRUE(dropped.out.contains("host: message box \"All singles sinus are destroyed\" -> ok"));
-  const Outcome kept = leaves({photographs, "--output", folder + "/keep", "--sinus-neighbourhood", "16",
-                           "--single-sinuses", "keep"});
+  const Outcome kept = leaves({photographs, "--output", folder + "/keep", "--sinus-neighbourhood",
+                               "16", "--single-sinuses", "keep"});
   EXPECT_EQ(kept.status, 2) << shown(kept);
   EXPECT_TRUE(
       kept.out.contains("\n  leaf_04.tif: left out: leaf_04 => presence of a temporary "
@@ -301,9 +303,9 @@ TEST(LeavesRun, HelpNamesEverySettingWithItsPageLabelAndDefaults) {
 TEST(LeavesRun, SettingsReachThePagesAndChangeWhatTheModulesFind) {
   const QString folder = testFolder(), photographs = folder + "/oaks", output = folder + "/out";
   drawLeaves(photographs, 2, QSize(600, 700));
-  const Outcome run = leaves({photographs, "--output", output, "--sinus-neighbourhood", "75", "--tips",
-                          "symmetry", "--hierarchy", "none", "--prefix", "pre", "--species",
-                          "Quercus robur", "--background", "light"});
+  const Outcome run = leaves({photographs, "--output", output, "--sinus-neighbourhood", "75",
+                              "--tips", "symmetry", "--hierarchy", "none", "--prefix", "pre",
+                              "--species", "Quercus robur", "--background", "light"});
   ASSERT_EQ(run.status, 0) << shown(run);
   EXPECT_TRUE(run.out.contains("\n  leaf_01.tif: contour of ")) << shown(run);
   EXPECT_TRUE(run.out.contains(
