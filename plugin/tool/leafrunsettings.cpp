@@ -58,7 +58,8 @@ Commands fileChoice(const char* button) {
 const std::vector<Setting>& settings() {
   using W = VelloraWindow;
   static const std::vector<Setting> table = {
-      {"name", W::ProjectRow, "New project: Name", Text, "", "", "", nullptr, setting("nameEdit")},
+      {"name", W::ProjectRow, "New project: Name", Text, "", "the photographs' folder name", "",
+       nullptr, setting("nameEdit")},
       {"species", W::ProjectRow, "New project: Species", Text, "", "", nullptr, nullptr,
        setting("speciesEdit")},
       {"genotype", W::ProjectRow, "New project: Genotype", Text, "", "", nullptr, nullptr,
@@ -97,12 +98,15 @@ const std::vector<Setting>& settings() {
       {"hierarchy", W::HierarchyRow, "No Hierarchy, Iterative or Recursive Method", Choice,
        "none|iterative|recursive", "no method", "iterative", nullptr,
        // Twice on another method first: only the chosen one is on, whatever the page showed.
-       clicks({{"none", {"click hierarchyIterativeGroupBox", "click hierarchyIterativeGroupBox",
-                         "click noHierarchyGroupBox"}},
-               {"iterative", {"click noHierarchyGroupBox", "click noHierarchyGroupBox",
-                              "click hierarchyIterativeGroupBox"}},
-               {"recursive", {"click noHierarchyGroupBox", "click noHierarchyGroupBox",
-                              "click hierarchyArabidoGroupBox"}}}),
+       clicks({{"none",
+                {"click hierarchyIterativeGroupBox", "click hierarchyIterativeGroupBox",
+                 "click noHierarchyGroupBox"}},
+               {"iterative",
+                {"click noHierarchyGroupBox", "click noHierarchyGroupBox",
+                 "click hierarchyIterativeGroupBox"}},
+               {"recursive",
+                {"click noHierarchyGroupBox", "click noHierarchyGroupBox",
+                 "click hierarchyArabidoGroupBox"}}}),
        true},
       {"stringency", W::HierarchyRow, "Iterative Method: Stringency factor", Real, "0.05..1", "0.3",
        nullptr, "hierarchy=iterative", setting("toleranceSpinBox"), true},
