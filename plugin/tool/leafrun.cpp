@@ -297,12 +297,19 @@ std::map<QString, JunctionFile::Row> LeafRun::orderedJunctions() {
 }
 
 void LeafRun::recordLeftOut() {
-  for (const ScriptRunner::LeftOutSlice& slice : host->leftOut()) {
-    const QStringList words = slice.command.split(' ');
-    const QString at = words.size() == 2 && words[0] == "module"
-                           ? VelloraWindow::caption(words[1].toInt()).trimmed()
-                           : "\"" + slice.command + "\"";
-    report->leaveOut(slicePhotograph(slice.slice), QString("%1 (at %2)").arg(slice.reason, at));
+  for (const ScriptRunner::LeftOutSlice& left : host->leftOut()) {
+    const QStringList words = left.command.split(' ');
+    QString reason = left.reason, at = "\"" + left.command + "\"";
+    if (words.size() == 2 && words[0] == "module") {
+      at = VelloraWindow::caption(words[1].toInt()).trimmed();
+    } else if (reason.contains(" => presence")) {
+      at = VelloraWindow::caption(VelloraWindow::ExtractTipsRow).trimmed();
+    } else if (reason.startsWith(left.slice + ": ")) {
+      // A line of the hierarchy's integrity check.
+      at = VelloraWindow::caption(VelloraWindow::HierarchyRow);
+      reason = reason.mid(left.slice.size() + 2).trimmed();
+    }
+    report->leaveOut(slicePhotograph(left.slice), QString("%1 (at %2)").arg(reason, at));
   }
 }
 

@@ -207,6 +207,25 @@ TEST(LeavesRun, WithoutAJunctionFileTheRunStopsAfterTheContoursAndSaysWhereTheyA
   EXPECT_TRUE(run.out.contains("not measured\n"));
 }
 
+TEST(LeavesRun, ASliceTheHierarchysIntegrityCheckNamesIsLeftOutAndTheRunGoesOn) {
+  // At a neighbourhood of 4 the sixth leaf's sinuses and tips do not pair up.
+  const QString folder = testFolder(), photographs = folder + "/six";
+  drawLeaves(photographs, 6, QSize(600, 700), -1, 7);
+  const Outcome run =
+      leaves({photographs, "--output", folder + "/out", "--sinus-neighbourhood", "4"});
+  EXPECT_EQ(run.status, 2) << shown(run);
+  EXPECT_TRUE(
+      run.out.contains("\n  leaf_06.tif: left out: wrong number for Sinus and Peaks "
+                       "pinnate, (at Hierarchy)\n"))
+      << shown(run);
+  const int integrity = run.out.indexOf("host: message box \"leaf_06:  wrong number");
+  EXPECT_GE(integrity, 0);
+  EXPECT_GT(run.out.indexOf("host: message box \"Hierarchy process is complete\"", integrity), 0)
+      << "the hierarchy ran again on the others";
+  EXPECT_EQ(run.out.count(QRegularExpression("\n  leaf_0[1-5].tif: contour of [^\n]*, measured\n")),
+            5);
+}
+
 TEST(LeavesRun, TheSingleSinusQuestionIsAnsweredAsAsked) {
   // Fourteen teeth a side are 26 pixels wide: a neighbourhood of 16 finds one sinus alone on a
   // side of the fourth leaf.
@@ -221,7 +240,7 @@ TEST(LeavesRun, TheSingleSinusQuestionIsAnsweredAsAsked) {
   EXPECT_EQ(kept.status, 2) << shown(kept);
   EXPECT_TRUE(
       kept.out.contains("\n  leaf_04.tif: left out: leaf_04 => presence of a temporary "
-                        "sinus (at \"click processButton\")\n"))
+                        "sinus (at Extract Tips)\n"))
       << shown(kept);
   EXPECT_TRUE(readText(folder + "/keep/narrow_sinuses.sdf")
                   .contains("MODELITEM \"Temporary Sinus\" \"leaf_04\";"))
