@@ -3,14 +3,11 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <map>
 #include <stdexcept>
 
 #include "core/exception.h"
 #include "host/host.h"
-#include "host/photostackbuilder.h"
-#include "plugin/batchscript.h"
-#include "plugin/projectfile.h"
+#include "plugin/tool/leafrun.h"
 #include "samples/sampleleafset.h"
 
 namespace {
@@ -21,40 +18,47 @@ struct ArgumentError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct Run {
-  QString photographs;
-  QString output;
-  QString name;
+struct Arguments {
+  bool help = false;
+  bool photographsNamed = false;
   int samples = 6;
+  LeafRun::Request request;
 };
 
-Run parse(const QStringList& arguments) {
+Arguments parse(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  for (const char* name : {"output", "name", "samples"})
+  for (const char* name : {"output", "samples", "pixel-size", "unit"})
     parser.addOption(QCommandLineOption(name, QString(), "value"));
+  parser.addOption(QCommandLineOption("pictures"));
   parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
+  LeafRunSettings::addOptions(parser);
   if (!parser.parse(QStringList(program) + arguments))
     throw ArgumentError(parser.errorText().toStdString());
-  if (parser.isSet("help")) return Run{"--help", {}, {}, 0};
+  Arguments run;
+  run.help = parser.isSet("help");
   if (parser.positionalArguments().size() > 1)
     throw ArgumentError("name at most one folder of photographs");
-  Run run;
-  if (!parser.positionalArguments().isEmpty())
-    run.photographs = QDir(parser.positionalArguments().front()).absolutePath();
-  run.output = QDir(parser.isSet("output") ? parser.value("output") : "vellora-run").absolutePath();
+  LeafRun::Request& r = run.request;
+  const QString error = r.settings.read(parser);
+  if (!error.isEmpty()) throw ArgumentError(error.toStdString());
+  r.output = QDir(parser.isSet("output") ? parser.value("output") : "vellora-run").absolutePath();
+  run.photographsNamed = !parser.positionalArguments().isEmpty();
+  r.photographs = run.photographsNamed ? QDir(parser.positionalArguments().front()).absolutePath()
+                                       : r.output + "/sample-leaves";
   if (parser.isSet("samples")) {
     bool ok = false;
     run.samples = parser.value("samples").toInt(&ok);
     if (!ok || run.samples < 1 || run.samples > 100)
       throw ArgumentError("--samples takes a whole number from 1 to 100");
+    if (run.photographsNamed) throw ArgumentError("--samples draws leaves when no FOLDER is named");
   }
-  if (run.photographs.isEmpty()) run.photographs = run.output + "/sample-leaves";
-  run.name = parser.isSet("name") ? parser.value("name") : QFileInfo(run.photographs).fileName();
-  if (!ProjectFile::isPlainName(run.name) || !ProjectFile::isStorable(run.name))
-    throw ArgumentError(
-        "the project name " + run.name.toStdString() +
-        " may not be empty nor hold \"/\", \"..\", a double quote, a tab or a line break");
+  if (parser.isSet("unit") && !parser.isSet("pixel-size"))
+    throw ArgumentError("--unit is the unit of --pixel-size");
+  r.pixelSize = parser.value("pixel-size");
+  r.unit = parser.isSet("unit") ? parser.value("unit") : QString("um");
+  r.pictures = parser.isSet("pictures");
+  r.settings.setDefault("name", QFileInfo(r.photographs).fileName());
   return run;
 }
 
@@ -69,68 +73,80 @@ bool LeafRunCommand::hasDisplay() {
 
 QString LeafRunCommand::usage() {
   return QStringLiteral(
-      "Usage: vellora-leaves [FOLDER] [options]\n"
-      "Starts the stand-in host with the Vellora plug-in on FOLDER, a folder of leaf photographs\n"
-      "(TIFF, JPEG or PNG, one slice each), or on sample leaves drawn into the output folder when\n"
-      "no folder is named. Without a display the host runs every built module in order: it\n"
-      "creates the project, takes the blade-petiole junctions from FOLDER/junctions.tsv (image,\n"
-      "x1, y1, x2, y2 in pixels, tab-separated), saves the stack and prints where it wrote\n"
-      "everything.\n"
-      "\n"
-      "Options:\n"
-      "  --output <dir>   the project's folder, for its file, the stack and the tables "
-      "(vellora-run)\n"
-      "  --name <name>    the project's name (the photographs' folder name)\n"
-      "  --samples <n>    the number of sample leaves to draw without FOLDER (6)\n"
-      "  -h, --help       this text\n");
+             "Usage: vellora-leaves [FOLDER] [options]\n"
+             "Starts the stand-in host with the Vellora plug-in on FOLDER, a folder of leaf\n"
+             "photographs (TIFF, JPEG or PNG, one slice each), or on sample leaves drawn into\n"
+             "the output folder when no folder is named. Without a display it runs the seven\n"
+             "modules headless: it checks the photographs and FOLDER/junctions.tsv (image, x1,\n"
+             "y1, x2, y2 in pixels, tab-separated), creates the project, extracts the contours,\n"
+             "puts the junctions in, runs the modules from the sinuses to the normalisation, and\n"
+             "ends with a line per photograph and every file it wrote. The scripts it ran stay\n"
+             "in the output folder for vellora-host. Exit status: 0 when every photograph went\n"
+             "through every module, 2 when some photographs or junction rows were left out, 1\n"
+             "when the run could not complete or left every photograph out (wrong arguments, a\n"
+             "missing folder, no junction file: it then stops after the contours).\n"
+             "\n"
+             "Options of the run:\n"
+             "  --output <dir>        the project's folder, for its file, the stacks, the tables,\n"
+             "                        the mean shapes and the pictures (vellora-run)\n"
+             "  --samples <n>         sample leaves to draw without FOLDER (6)\n"
+             "  --pixel-size <w[,h]>  the pixel size for every photograph (the photographs' own)\n"
+             "  --unit <symbol>       the unit of --pixel-size (um)\n"
+             "  --pictures            a PNG per slice and per mean shape into <dir>/pictures\n"
+             "  -h, --help            this text\n"
+             "\n"
+             "The settings of the pages, named after their labels (default in brackets; where\n"
+             "the headless run's default differs, the page's follows it):\n") +
+         LeafRunSettings::help() +
+         QStringLiteral(
+             "\n"
+             "The neighbourhoods count contour vertices, about one per pixel of outline: choose\n"
+             "--sinus-neighbourhood for the size of the teeth in pixels (see the README).\n");
 }
 
 int LeafRunCommand::run(const QStringList& arguments, QTextStream& out, QTextStream& err) {
-  Run run;
+  Arguments parsed;
   try {
-    run = parse(arguments);
+    parsed = parse(arguments);
   } catch (const ArgumentError& error) {
-    err << program << ": " << error.what() << "\n" << usage();
-    return 2;
+    err << program << ": " << error.what() << "\n(see " << program << " --help)\n";
+    return 1;
   }
-  if (run.photographs == "--help") {
+  if (parsed.help) {
     out << usage();
     return 0;
   }
+  LeafRun::Request& request = parsed.request;
   try {
-    if (!QDir().mkpath(run.output))
-      throw std::runtime_error("cannot create the folder " + run.output.toStdString());
-    if (!QFileInfo(run.photographs).isDir()) {
+    if (!parsed.photographsNamed && !QFileInfo(request.photographs).isDir()) {
       SampleLeafSet samples;
-      samples.count = run.samples;
-      samples.write(run.photographs);
-      out << program << ": " << run.samples << " sample leaves drawn into " << run.photographs
-          << "\n";
+      samples.count = parsed.samples;
+      samples.write(request.photographs);
+      out << program << ": " << parsed.samples << " sample leaves drawn into "
+          << request.photographs << "\n";
     }
-    HostOptions options;
-    options.folder = run.photographs;
-    options.plugin = VELLORA_PLUGIN_FILE;
-    options.timeout = 0;
-    if (!hasDisplay()) {
-      std::map<QString, BatchScript::Junctions> junctions;
-      QStringList problems;
-      const QString junctionFile = run.photographs + '/' + SampleLeafSet::junctionFileName;
-      if (!BatchScript::readJunctions(junctionFile, junctions, problems))
-        out << program << ": no junction file " << junctionFile << "\n";
-      for (const QString& problem : problems) out << program << ": " << problem << ", ignored\n";
-      const QStringList photographs = PhotoStackBuilder(run.photographs).photographs();
-      options.script = run.output + "/vellora-leaves.script";
-      QFile script(options.script);
-      if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        throw std::runtime_error("cannot write the script " + options.script.toStdString());
-      script.write(BatchScript::write(photographs, junctions, run.output, run.name).toUtf8());
+    if (!QFileInfo(request.photographs).isDir())
+      throw std::runtime_error("no folder " + request.photographs.toStdString());
+    if (hasDisplay()) {
+      if (request.settings.isAnyGiven())
+        out << program
+            << ": with a display the pages are set by hand; the page options are for "
+               "a run without one\n";
+      HostOptions options;
+      options.folder = request.photographs;
+      options.plugin = VELLORA_PLUGIN_FILE;
+      options.timeout = 0;
+      out.flush();
+      Host host(options);
+      return host.exec();
     }
-    out.flush();
-    Host host(options);
-    return host.exec();
+    LeafRun run(request, out);
+    return run.exec();
   } catch (const Exception& error) {
+    out.flush();
     err << program << ": " << QString::fromStdString(error.getWhat()) << "\n";
   } catch (const std::exception& error) {
+    out.flush();
     err << program << ": " << error.what() << "\n";
   }
   return 1;

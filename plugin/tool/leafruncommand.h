@@ -1,9 +1,10 @@
-// The command line of vellora-leaves: "[FOLDER] [--output DIR] [--name NAME] [--samples N]".
-// It starts the stand-in host with the Vellora plug-in on a folder of leaf photographs, or on
-// sample leaves drawn into the output folder when no folder is named. With a display the host
-// is interactive; without one (or on the offscreen platform) it runs the batch script of
-// BatchScript with the junctions of the folder's "junctions.tsv". The result is the exit
-// status: the host's, 1 when the run could not start, 2 for wrong arguments.
+// The command line of vellora-leaves: "[FOLDER] [options]" (usage() lists them). It starts the
+// stand-in host with the Vellora plug-in on a folder of leaf photographs, or on sample leaves
+// drawn into the output folder when no folder is named. With a display the host is
+// interactive; without one (or on the offscreen platform) the headless road runs (LeafRun).
+// The result is the exit status: 0 when every photograph went through every module, 2 when
+// the run completed without some photographs or junction rows, 1 when it could not complete
+// or left every photograph out, wrong arguments included.
 #pragma once
 
 #include <QStringList>

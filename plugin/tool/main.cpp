@@ -4,10 +4,12 @@
 #include <cstdio>
 
 #include "host/offscreenleaks.h"
+#include "host/platformchatter.h"
 #include "plugin/tool/leafruncommand.h"
 
 int main(int argc, char** argv) {
   if (!LeafRunCommand::hasDisplay()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  silencePlatformChatter();
   QApplication application(argc, argv);
   QTextStream out(stdout), err(stderr);
   return LeafRunCommand::run(application.arguments().mid(1), out, err);

@@ -42,7 +42,7 @@ void ZRNSliceInsertionDeletionAction::insert() {
   if (stack.findSlice(slice) < 0) {
     stack.addSlice(&slice, std::clamp(slicePosition, 0, stack.getNumSlices()));
     sliceInStack = true;
-    for (int i = 0; i < slice.getNumItems(); ++i) slice.getItem(i)->attachToModel();
+    reattachItems(stack);
   }
   stack.updateReconstruction();
 }
@@ -52,10 +52,34 @@ void ZRNSliceInsertionDeletionAction::remove() {
   ZRNStack& stack = ZRNStack::observable(slice.getStack());
   const int index = stack.findSlice(slice);
   if (index >= 0) {
-    for (int i = 0; i < slice.getNumItems(); ++i) slice.getItem(i)->detachFromModel();
+    for (int i = 0; i < slice.getNumItems(); ++i) {
+      ModelItem* item = slice.getItem(i);
+      modelOf[item] = item->getModel();
+      item->setModel(nullptr);
+    }
     stack.removeSlice(index);
     slicePosition = index;
     sliceInStack = false;
   }
   stack.updateReconstruction();
+}
+
+void ZRNSliceInsertionDeletionAction::reattachItems(const Stack& stack) {
+  StackSlice& slice = getSlice();
+  for (int i = 0; i < slice.getNumItems();) {
+    ModelItem* item = slice.getItem(i);
+    const auto taken = modelOf.find(item);
+    Model* model = taken == modelOf.end() ? item->getModel() : taken->second;
+    bool held = taken == modelOf.end() || !model;
+    for (int k = 0; k < stack.getNumModels() && !held; ++k) held = stack.getModel(k) == model;
+    // An item whose model was deleted while its slice was out goes as the model's items went.
+    if (!held) {
+      delete item;
+      continue;
+    }
+    item->setModel(model);
+    item->attachToModel();
+    ++i;
+  }
+  modelOf.clear();
 }

@@ -1,13 +1,16 @@
 // The whole road on drawn leaves, as the README's run command takes it without a display: the
-// stand-in host runs the batch script of the seven modules in order, and the two tables and
-// the average-shape stack it leaves in the project folder are read back.
+// stand-in host runs the two scripts of the headless run, the seven modules in order, and the
+// two tables and the average-shape stack it leaves in the project folder are read back.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "host/host.h"
-#include "plugin/batchscript.h"
+#include "plugin/tool/batchscript.h"
+#include "plugin/tool/junctionfile.h"
+#include "plugin/tool/leafrunsettings.h"
 #include "samples/sampleleafset.h"
 #include "tests/plugin/measures_testing.h"
 #include "tests/plugin/plugin_testing.h"
@@ -20,23 +23,39 @@ TEST(NormalizationEndToEnd, TheSevenModulesLeaveBothTablesAndTheAverageShapeStac
   set.count = 4;
   set.imageSize = QSize(600, 450);
   const QStringList files = set.write(photographs);
-  std::map<QString, BatchScript::Junctions> junctions;
-  QStringList problems, paths;
-  ASSERT_TRUE(BatchScript::readJunctions(photographs + "/junctions.tsv", junctions, problems));
-  for (const QString& file : files) paths << photographs + "/" + file;
+  std::map<QString, QSize> sizes;
+  QStringList slices;
+  for (const QString& file : files) {
+    sizes[file] = set.imageSize;
+    slices << QFileInfo(file).completeBaseName();
+  }
+  JunctionFile junctions(sizes);
+  ASSERT_TRUE(junctions.read(photographs + "/junctions.tsv"));
+  std::map<QString, JunctionFile::Row> rows;
+  for (const auto& [file, row] : junctions.getRows())
+    rows[QFileInfo(file).completeBaseName()] = row;
+  LeafRunSettings settings;
+  settings.setDefault("name", "oaks");
+  settings.setDefault("background", "dark");
   HostOptions options;
   options.folder = photographs;
   options.plugin = pluginFile();
   options.timeout = 300;
-  options.script = folder + "/road.script";
-  {
-    QFile script(options.script);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(BatchScript::write(paths, junctions, output, "oaks").toUtf8());
-  }
+  const auto script = [&](const QString& name, const QString& text) {
+    QFile file(folder + "/" + name);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    return file.fileName();
+  };
   Host host(options);
+  ASSERT_EQ(host.start(), "");
   testing::internal::CaptureStdout();
-  const int status = host.exec();
+  int status = host.runScript(script(
+      "contours.script", BatchScript::contourPhase(settings, slices, output, output + "/c.sdf")));
+  if (status == 0)
+    status = host.runScript(
+        script("landmarks.script",
+               BatchScript::landmarkPhase(settings, slices, rows, output, output + "/oaks.sdf")));
   const std::string printed = testing::internal::GetCapturedStdout();
   ASSERT_EQ(status, 0) << printed;
   for (const char* module : {"Extract Contour: 100%", "Extract Sinus: 100%", "Extract Tips: 100%",

@@ -218,6 +218,28 @@ TEST(ZRNSliceInsertionDeletionAction, OwnsItsSliceExactlyWhileTheSliceIsOut) {
   }
 }
 
+TEST(ZRNSliceInsertionDeletionAction, AModelDeletedWhileTheSliceIsOutTakesTheSlicesItemsWithIt) {
+  // AddressSanitizer reports an item reaching its deleted model.
+  ObservableStack fixture;
+  StackSlice* middle = fixture.slice(1);
+  auto* action = new ZRNSliceInsertionDeletionAction(*middle);
+  action->setDeletionMode();
+  action->apply();
+  EXPECT_EQ(middle->getItem(0)->getModel(), nullptr) << "no model named while out";
+  fixture.stack->deleteModel(fixture.stack->findModel("Contour"));
+  action->revert();
+  EXPECT_EQ(fixture.stack->findSlice(*middle), 1);
+  EXPECT_EQ(middle->getNumItems(), 0);
+  delete action;
+  {
+    ObservableStack out;
+    ZRNSliceInsertionDeletionAction deletion(*out.slice(0));
+    deletion.setDeletionMode();
+    deletion.apply();
+    out.stack->deleteModel(out.stack->findModel("Contour"));
+  }  // the slice and its item deleted with the action
+}
+
 TEST(ZRNSliceInsertionDeletionAction, InsertionPutsANewSliceAtItsPosition) {
   ObservableStack fixture;
   StackSlice* slice = newSlice(*fixture.stack, "new", fixture.folder.path() + "grey.tif");

@@ -1,0 +1,45 @@
+// What a headless run tells at its end: a line per photograph (its contour, sinuses, tips and
+// ranked teeth as the stack holds them, or why it was left out), the inputs it refused, every
+// file it wrote into the output folder, and its exit status: 0 when every photograph went
+// through every module and no input was refused, 2 when the run completed without some of
+// them, 1 when it could not complete or left every photograph out.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <map>
+
+class QTextStream;
+class Stack;
+
+class LeafRunReport {
+ public:
+  // The photographs' slice names, in slice order; files written from now on are listed.
+  explicit LeafRunReport(QStringList slices);
+
+  // A photograph that goes no further, and why; the first reason given stays.
+  void leaveOut(const QString& slice, const QString& why);
+  // An input that the run refused (a junction row), named with its file and line.
+  void refuse(const QString& problem) { refused << problem; }
+  // The run stopped before its end.
+  void stop(const QString& why) { stopped = why; }
+  bool isStopped() const { return !stopped.isEmpty(); }
+
+  // The summary, with the photographs still in the stack measured by what it holds; measured
+  // tells whether the measures ran on them.
+  void write(const Stack& stack, bool measured, const QString& outputFolder,
+             QTextStream& out) const;
+  int status() const;
+  // The files written in the folder since the report was made, relative to it, sorted.
+  QStringList written(const QString& folder) const;
+
+ private:
+  bool leftNothing() const;
+
+  QStringList slices;
+  std::map<QString, QString> leftOut;
+  QStringList refused;
+  QString stopped;
+  QDateTime started;
+};

@@ -1,0 +1,342 @@
+// vellora-leaves run as a user runs it, without a display, on drawn sample leaves: the whole
+// road checked against the leaves' teeth truth, the bad inputs it refuses or leaves out, the
+// settings it hands the pages, and its exit statuses.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+
+#include "host/host.h"
+#include "samples/sampleleafset.h"
+#include "tests/plugin/measures_testing.h"
+#include "tests/plugin/plugin_testing.h"
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  QString out, err;
+};
+
+Outcome runProgram(const QString& file, const QStringList& arguments) {
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  program.setProcessEnvironment(environment);
+  program.start(file, arguments);
+  Outcome run;
+  if (!program.waitForFinished(240000)) return run;
+  run.status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+  run.out = QString::fromUtf8(program.readAllStandardOutput());
+  run.err = QString::fromUtf8(program.readAllStandardError());
+  return run;
+}
+
+Outcome leaves(const QStringList& arguments) {
+  return runProgram(VELLORA_LEAVES_PROGRAM, arguments);
+}
+
+std::string shown(const Outcome& run) {
+  return (run.out + "\n--- error:\n" + run.err).toStdString();
+}
+
+// Draws count leaves on a light background into folder; the file names.
+QStringList drawLeaves(const QString& folder, int count, QSize size, int teeth = -1,
+                       quint32 seed = 1) {
+  SampleLeafSet set;
+  set.seed = seed;
+  set.count = count;
+  set.imageSize = size;
+  set.teethPerSide = teeth;
+  set.style.background = LeafStyle::Background::Light;
+  return set.write(folder);
+}
+
+QString readText(const QString& name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void writeText(const QString& name, const QByteArray& text) {
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+}
+
+// Every true tip and sinus of every leaf found within a twentieth of the leaf's length, and no
+// other (tests/plugin/data/measures/check_teeth.py is the oracle).
+void expectTheTruth(const QString& stack, const QString& photographs, int leaves) {
+  QString report;
+  ASSERT_EQ(
+      runCheck("check_teeth.py", {stack, photographs + "/" + SampleLeafSet::teethFileName}, report),
+      0)
+      << report.toStdString();
+  const QRegularExpression line(
+      "^(\\S+): tips (\\d+) found (\\d+) matched (\\d+), sinuses (\\d+) found (\\d+) matched "
+      "(\\d+)$",
+      QRegularExpression::MultilineOption);
+  int seen = 0;
+  for (auto m = line.globalMatch(report); m.hasNext(); ++seen) {
+    const QRegularExpressionMatch leaf = m.next();
+    EXPECT_EQ(leaf.captured(2), leaf.captured(4)) << "tips of " << leaf.captured(1).toStdString();
+    EXPECT_EQ(leaf.captured(3), leaf.captured(4))
+        << "stray tips on " << leaf.captured(1).toStdString();
+    EXPECT_EQ(leaf.captured(5), leaf.captured(7))
+        << "sinuses of " << leaf.captured(1).toStdString();
+    EXPECT_EQ(leaf.captured(6), leaf.captured(7))
+        << "stray sinuses on " << leaf.captured(1).toStdString();
+  }
+  EXPECT_EQ(seen, leaves) << report.toStdString();
+}
+
+}  // namespace
+
+TEST(LeavesRun, LightLeavesOf600x700GoThroughEveryModuleWithTheirTeethFound) {
+  const QString folder = testFolder(), photographs = folder + "/light", output = folder + "/out";
+  drawLeaves(photographs, 3, QSize(600, 700));
+  const Outcome run =
+      leaves({photographs, "--output", output, "--sinus-neighbourhood", "16", "--pictures"});
+  ASSERT_EQ(run.status, 0) << shown(run);
+  EXPECT_TRUE(
+      run.out.contains("vellora-leaves: background light, chosen from the photographs: "
+                       "their borders are lighter than their middles"))
+      << shown(run);
+  EXPECT_TRUE(run.out.contains("--sinus-neighbourhood 16 (the page's default: 25)\n"));
+  EXPECT_TRUE(run.out.contains("--background light (the page's default: dark)\n"));
+  for (const char* leaf : {"leaf_01", "leaf_02", "leaf_03"}) {
+    EXPECT_TRUE(QRegularExpression(QString("\n  %1.tif: contour of \\d+ vertices, \\d+ sinuses, "
+                                           "\\d+ tips, teeth ranked \\d+ primary, 0 secondary, "
+                                           "measured\n")
+                                       .arg(leaf))
+                    .match(run.out)
+                    .hasMatch())
+        << leaf << shown(run);
+    const QImage picture(output + "/pictures/" + leaf + ".png");
+    EXPECT_EQ(picture.size(), QSize(600, 700)) << leaf;
+  }
+  expectTheTruth(output + "/light.sdf", photographs, 3);
+  EXPECT_TRUE(run.out.contains("vellora-leaves: exit status 0\n"));
+  for (const char* file :
+       {"light.sdf", "light.vpj", "light_contours.sdf", "light_LeafMeasures.txt",
+        "light_TeethMeasures.txt", "light_norm_cl_sinus_ho_1.sdf", "vellora-leaves-contours.script",
+        "vellora-leaves-landmarks.script", "pictures/leaf_02.png"})
+    EXPECT_TRUE(run.out.contains(QString("\n  %1\n").arg(file))) << file << " listed as written";
+  EXPECT_TRUE(readText(output + "/vellora-leaves-contours.script")
+                  .contains("\nclick lightBackgroundButton\n"));
+  EXPECT_TRUE(readText(output + "/vellora-leaves-landmarks.script")
+                  .contains("\nset neighbourhoodSpinBox 16\n"));
+  EXPECT_FALSE(run.out.contains("propagateSizeHints") || run.err.contains("propagateSizeHints"));
+
+  // The landmark phase replayed in the host on the saved contours gives the same stack.
+  const QString stack = readText(output + "/light.sdf");
+  ASSERT_TRUE(QFile::remove(output + "/light.sdf"));
+  HostOptions options;
+  options.folder = output + "/light_contours.sdf";
+  options.plugin = pluginFile();
+  options.timeout = 120;
+  Host host(options);
+  ASSERT_EQ(host.start(), "");
+  testing::internal::CaptureStdout();
+  const int replayed = host.runScript(output + "/vellora-leaves-landmarks.script");
+  const std::string replay = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(replayed, 0) << replay;
+  EXPECT_EQ(readText(output + "/light.sdf"), stack);
+  host.close();
+}
+
+TEST(LeavesRun, ATwelveMegapixelLeafGoesThroughAtThePagesNeighbourhood) {
+  const QString folder = testFolder(), photographs = folder + "/large", output = folder + "/out";
+  drawLeaves(photographs, 1, QSize(4000, 3000));
+  const Outcome run = leaves({photographs, "--output", output});
+  ASSERT_EQ(run.status, 0) << shown(run);
+  EXPECT_TRUE(run.out.contains("--sinus-neighbourhood 25\n"));
+  expectTheTruth(output + "/large.sdf", photographs, 1);
+}
+
+TEST(LeavesRun, UnreadablePhotographsAndUnusableJunctionRowsAreNamedLeftOutAndListed) {
+  const QString folder = testFolder(), photographs = folder + "/mixed", output = folder + "/out";
+  const QStringList files = drawLeaves(photographs, 3, QSize(500, 600));
+  writeText(photographs + "/leaf_04.tif", "");
+  QFile whole(photographs + "/" + files[0]);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray truncated = whole.readAll();
+  writeText(photographs + "/leaf_05.tif", truncated.left(truncated.size() / 2));
+  QString junctions = readText(photographs + "/" + SampleLeafSet::junctionFileName);
+  junctions.replace(QRegularExpression("leaf_03.tif\t(\\d+)"), "leaf_03.tif\t9999");
+  junctions += "leaf_01.tif\t1\t2\t3\t4\nnothere.tif\t1\t2\t3\t4\nleaf_02.tif 1 2 3 4\n";
+  writeText(photographs + "/" + SampleLeafSet::junctionFileName, junctions.toUtf8());
+  const Outcome run = leaves({photographs, "--output", output});
+  ASSERT_EQ(run.status, 2) << shown(run);
+  for (const char* expected :
+       {"\n  leaf_01.tif: contour of ", "\n  leaf_02.tif: contour of ",
+        "\n  leaf_03.tif: left out: no row in junctions.tsv\n", "\n  leaf_04.tif: left out: ",
+        "\n  leaf_05.tif: left out: ", "\n  junctions.tsv, line 4: the point (9999, ",
+        "\n  junctions.tsv, line 5: a second row for leaf_01.tif (the first, on line 2, is used)\n",
+        "\n  junctions.tsv, line 6: nothere.tif names no photograph of the folder\n",
+        "\n  junctions.tsv, line 7: not a file name and four pixel coordinates\n",
+        "vellora-leaves: exit status 2\n"})
+    EXPECT_TRUE(run.out.contains(expected)) << expected << shown(run);
+  EXPECT_TRUE(
+      QRegularExpression("\n  leaf_04.tif: left out: [^\n]*leaf_04.tif").match(run.out).hasMatch())
+      << "the reason names the file";
+  EXPECT_TRUE(
+      QRegularExpression("\n  leaf_05.tif: left out: [^\n]*leaf_05.tif").match(run.out).hasMatch());
+}
+
+TEST(LeavesRun, WithoutAJunctionFileTheRunStopsAfterTheContoursAndSaysWhereTheyAre) {
+  const QString folder = testFolder(), photographs = folder + "/bare", output = folder + "/out";
+  drawLeaves(photographs, 1, QSize(400, 500));
+  QFile::remove(photographs + "/" + SampleLeafSet::junctionFileName);
+  const Outcome run = leaves({photographs, "--output", output});
+  EXPECT_EQ(run.status, 1) << shown(run);
+  EXPECT_TRUE(
+      run.out.contains("vellora-leaves: the run stopped: no junction file: the "
+                       "blade-petiole junctions are missing (" +
+                       photographs +
+                       "/junctions.tsv, a row per photograph: image, x1, "
+                       "y1, x2, y2); the contours are saved in " +
+                       output + "/bare_contours.sdf\n"))
+      << shown(run);
+  EXPECT_TRUE(
+      readText(output + "/bare_contours.sdf").contains("MODELITEM \"Contour\" \"leaf_01\";"));
+  EXPECT_TRUE(run.out.contains("\n  leaf_01.tif: contour of ")) << "the contour is told";
+  EXPECT_TRUE(run.out.contains("not measured\n"));
+}
+
+TEST(LeavesRun, ASliceTheHierarchysIntegrityCheckNamesIsLeftOutAndTheRunGoesOn) {
+  // At a neighbourhood of 4 the sixth leaf's sinuses and tips do not pair up.
+  const QString folder = testFolder(), photographs = folder + "/six";
+  drawLeaves(photographs, 6, QSize(600, 700), -1, 7);
+  const Outcome run =
+      leaves({photographs, "--output", folder + "/out", "--sinus-neighbourhood", "4"});
+  EXPECT_EQ(run.status, 2) << shown(run);
+  EXPECT_TRUE(
+      run.out.contains("\n  leaf_06.tif: left out: wrong number for Sinus and Peaks "
+                       "pinnate, (at Hierarchy)\n"))
+      << shown(run);
+  const int integrity = run.out.indexOf("host: message box \"leaf_06:  wrong number");
+  EXPECT_GE(integrity, 0);
+  EXPECT_GT(run.out.indexOf("host: message box \"Hierarchy process is complete\"", integrity), 0)
+      << "the hierarchy ran again on the others";
+  EXPECT_EQ(run.out.count(QRegularExpression("\n  leaf_0[1-5].tif: contour of [^\n]*, measured\n")),
+            5);
+}
+
+TEST(LeavesRun, TheSingleSinusQuestionIsAnsweredAsAsked) {
+  // Fourteen teeth a side are 26 pixels wide: a neighbourhood of 16 finds one sinus alone on a
+  // side of the fourth leaf.
+  const QString folder = testFolder(), photographs = folder + "/narrow";
+  drawLeaves(photographs, 4, QSize(600, 700), 14, 7);
+  const Outcome dropped =
+      leaves({photographs, "--output", folder + "/drop", "--sinus-neighbourhood", "16"});
+  EXPECT_EQ(dropped.status, 0) << shown(dropped);
+  EXPECT_TRUE(dropped.out.contains("host: message box \"All singles sinus are destroyed\" -> ok"));
+  const Outcome kept = leaves({photographs, "--output", folder + "/keep", "--sinus-neighbourhood",
+                               "16", "--single-sinuses", "keep"});
+  EXPECT_EQ(kept.status, 2) << shown(kept);
+  EXPECT_TRUE(
+      kept.out.contains("\n  leaf_04.tif: left out: leaf_04 => presence of a temporary "
+                        "sinus (at Extract Tips)\n"))
+      << shown(kept);
+  EXPECT_TRUE(readText(folder + "/keep/narrow_sinuses.sdf")
+                  .contains("MODELITEM \"Temporary Sinus\" \"leaf_04\";"))
+      << "kept for completing by hand";
+  EXPECT_TRUE(kept.out.contains("\n  leaf_01.tif: contour of ")) << "the others go on";
+}
+
+TEST(LeavesRun, InputsThatCannotBeHeldOrUsedStopTheRunBeforeItStarts) {
+  const QString folder = testFolder(), photographs = folder + "/leaves";
+  drawLeaves(photographs, 1, QSize(300, 300));
+  const QString quoted = folder + "/quoted", semicolon = folder + "/semicolon",
+                broken = folder + "/broken", mixed = folder + "/mixed";
+  for (const QString& other : {quoted, semicolon, broken}) QDir().mkpath(other);
+  QFile::copy(photographs + "/leaf_01.tif", semicolon + "/leaf;01.tif");
+  QFile::copy(photographs + "/leaf_01.tif", broken + "/leaf\n01.tif");
+  drawLeaves(mixed, 2, QSize(300, 300));
+  SampleLeafSet dark;
+  dark.count = 1;
+  dark.imageSize = QSize(300, 300);
+  dark.prefix = "dark";
+  dark.write(mixed);
+  struct Case {
+    QStringList arguments;
+    QString error;
+  };
+  const Case cases[] = {
+      {{folder + "/none"}, "vellora-leaves: no folder " + folder + "/none\n"},
+      {{photographs, "--output", folder + "/out\"q"},
+       "vellora-leaves: the output folder " + folder +
+           "/out\"q holds a double quote (\"), which a stack description and a project file "
+           "cannot hold\n"},
+      {{semicolon, "--output", folder + "/o1"},
+       "vellora-leaves: the photograph leaf;01.tif holds a semicolon (;), which a stack "
+       "description cannot hold\n"},
+      {{broken, "--output", folder + "/o2"},
+       "holds a line break, which a stack description, a "
+       "project file and a host script cannot hold\n"},
+      {{photographs, "--output", photographs},
+       "vellora-leaves: the output folder " + photographs + " is the photographs' folder"},
+      {{photographs, "--output", folder + "/o3", "--name", QString(300, 'n')},
+       "is too long: the run names files " + QString(300, 'n') +
+           "_TeethMeasures.txt, 318 bytes, "
+           "and a file name holds at most 255\n"},
+      {{photographs, "--output", folder + "/o5", "--name", "a/b"},
+       "vellora-leaves: the project name a/b and the prefix a/b may not be empty nor hold \"/\" "
+       "or \"..\"\n"},
+      {{photographs, "--fidelity", "5"},
+       "vellora-leaves: --fidelity 5: a whole number from 10 to 100\n"},
+      {{photographs, "--samples", "2"},
+       "vellora-leaves: --samples draws leaves when no FOLDER is named\n"},
+      {{mixed, "--output", folder + "/o4"},
+       "vellora-leaves: --background auto: the photographs do not share one background (dark: "
+       "dark_01; light: leaf_01, leaf_02); the page takes one for the whole stack"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = leaves(c.arguments);
+    EXPECT_EQ(run.status, 1) << c.arguments.join(' ').toStdString() << shown(run);
+    EXPECT_TRUE(run.err.contains(c.error)) << c.error.toStdString() << shown(run);
+  }
+  EXPECT_FALSE(QFileInfo::exists(folder + "/none")) << "no samples drawn into a missing folder";
+  EXPECT_FALSE(QFileInfo::exists(folder + "/q")) << "nothing written beside the output folder";
+  EXPECT_FALSE(QFileInfo::exists(folder + "/o1/semicolon.vpj")) << "refused before anything ran";
+}
+
+TEST(LeavesRun, HelpNamesEverySettingWithItsPageLabelAndDefaults) {
+  const Outcome run = leaves({"--help"});
+  EXPECT_EQ(run.status, 0);
+  for (const char* line :
+       {"  --sinus-neighbourhood <1..200>\n      Extract Sinus, Half Neighbourhood (contour "
+        "vertices) (25)\n",
+        "  --background auto|light|dark\n      Extract Contour, Background Selector (auto; the "
+        "page's: dark)\n",
+        "  --hierarchy none|iterative|recursive\n      Hierarchy, No Hierarchy, Iterative or "
+        "Recursive Method (iterative; the page's: no method)\n",
+        "  --binary\n      Extract Contour, Image type: Binary (off)\n"})
+    EXPECT_TRUE(run.out.contains(line)) << line << shown(run);
+}
+
+TEST(LeavesRun, SettingsReachThePagesAndChangeWhatTheModulesFind) {
+  const QString folder = testFolder(), photographs = folder + "/oaks", output = folder + "/out";
+  drawLeaves(photographs, 2, QSize(600, 700));
+  const Outcome run = leaves({photographs, "--output", output, "--sinus-neighbourhood", "75",
+                              "--tips", "symmetry", "--hierarchy", "none", "--prefix", "pre",
+                              "--species", "Quercus robur", "--background", "light"});
+  ASSERT_EQ(run.status, 0) << shown(run);
+  EXPECT_TRUE(run.out.contains("\n  leaf_01.tif: contour of ")) << shown(run);
+  EXPECT_TRUE(run.out.contains(
+      " vertices, 0 sinuses, 0 tips, teeth ranked 0 primary, 0 secondary, measured\n"))
+      << "a neighbourhood wider than the teeth finds none";
+  EXPECT_TRUE(run.out.contains("host: message box \"No Hierarchy process is complete\""));
+  EXPECT_TRUE(QFile::exists(output + "/pre_LeafMeasures.txt"));
+  const QString landmarks = readText(output + "/vellora-leaves-landmarks.script");
+  for (const char* command : {"\nset neighbourhoodSpinBox 75\n", "\nclick symmetryButton\n",
+                              "\nclick noHierarchyGroupBox\n", "\nset prefixEdit pre\n"})
+    EXPECT_TRUE(landmarks.contains(command)) << command;
+  EXPECT_TRUE(readText(output + "/vellora-leaves-contours.script")
+                  .contains("\nset speciesEdit \"Quercus robur\"\n"));
+  EXPECT_TRUE(readText(output + "/oaks.vpj").contains("Species\t\"Quercus robur\"\n"));
+}
