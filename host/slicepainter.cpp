@@ -39,8 +39,9 @@ void drawItem(QPainter& painter, const ModelItem& item, double lineWidth) {
     polygon << QPointF(vertices.vertex(k)[0] + 0.5, vertices.vertex(k)[1] + 0.5);
   painter.setPen(QPen(colour, lineWidth));
   painter.setBrush(Qt::NoBrush);
-  if (geometry == PrimitivePolygon) painter.drawPolygon(polygon);
-  if (geometry == PrimitivePolyline) painter.drawPolyline(polygon);
+  if (geometry == PrimitivePolygon) return painter.drawPolygon(polygon);
+  if (geometry == PrimitivePolyline) return painter.drawPolyline(polygon);
+  // Points as dots; a contour's vertices, about one a pixel, would hide its outline.
   painter.setBrush(colour);
   const double radius = 1.5 * lineWidth;
   for (const QPointF& p : polygon) painter.drawEllipse(p, radius, radius);

@@ -1,7 +1,7 @@
 // Draws a stack slice as the host's view shows it: the slice's image, then every item of a
-// model over it in the model's item colour (polygons and polylines with a dot on each vertex,
-// point sets as dots, regions pixel by pixel). The image is read from the slice's source
-// through the imaging layer, whose errors pass on.
+// model over it in the model's item colour (polygons and polylines as lines, point sets as
+// dots, regions pixel by pixel). The image is read from the slice's source through the imaging
+// layer, whose errors pass on.
 #pragma once
 
 #include <QImage>

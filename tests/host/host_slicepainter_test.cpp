@@ -75,6 +75,8 @@ TEST(SlicePainter, DrawsTheImageThenEachModelsItemsInItsColour) {
   EXPECT_EQ(picture.pixel(3 * w / 4 - 1, h / 8), green) << "the region's last pixel";
   EXPECT_EQ(picture.pixel(3 * w / 4, h / 8), grey);
   EXPECT_EQ(picture.pixel(w / 2, h / 8 + 1), grey);
+  // Lines only, no dots on a polygon's vertices: a dot at the corner would reach this pixel.
+  EXPECT_EQ(picture.pixel(w / 6 - 2, h / 4 - 2), grey) << "beside the top-left corner";
 }
 
 TEST(SlicePainter, LinesGrowWithTheImage) {
