@@ -67,6 +67,7 @@ LeafRun::LeafRun(Request request, QTextStream& out) : request(std::move(request)
 LeafRun::~LeafRun() = default;
 
 int LeafRun::exec() {
+  report = std::make_unique<LeafRunReport>();
   checkTexts();
   checkOutputFolder();
   const QStringList photographs = checkPhotographs();
@@ -142,7 +143,8 @@ void LeafRun::checkOutputFolder() const {
 
 QStringList LeafRun::checkPhotographs() {
   std::vector<PhotoStackBuilder::LeftOutPhotograph> leftOut;
-  const QStringList photographs = PhotoStackBuilder(request.photographs).photographs(&leftOut);
+  const QStringList photographs =
+      PhotoStackBuilder(request.photographs, cacheFolder(request)).photographs(&leftOut);
   QStringList files;
   for (const QString& path : photographs) {
     const QFileInfo file(path);
@@ -156,7 +158,7 @@ QStringList LeafRun::checkPhotographs() {
     leftOutFiles << QFileInfo(photograph.file).fileName();
   files << leftOutFiles;
   files.sort(Qt::CaseInsensitive);
-  report = std::make_unique<LeafRunReport>(files);
+  report->setPhotographs(files, request.photographs);
   for (const PhotoStackBuilder::LeftOutPhotograph& photograph : leftOut)
     report->leaveOut(QFileInfo(photograph.file).fileName(), photograph.reason);
   if (photographs.isEmpty())
@@ -166,7 +168,7 @@ QStringList LeafRun::checkPhotographs() {
   return photographs;
 }
 
-void LeafRun::startHost(const QStringList& photographs) {
+HostOptions LeafRun::hostOptions(const Request& request) {
   QStringList arguments{"vellora-host", request.photographs};
   if (!request.pixelSize.isEmpty())
     arguments << "--pixel-size" << request.pixelSize << "--unit" << request.unit;
@@ -174,11 +176,17 @@ void LeafRun::startHost(const QStringList& photographs) {
   QString error;
   if (!options.parse(arguments, error)) refuse(error);
   options.plugin = VELLORA_PLUGIN_FILE;
+  options.cacheFolder = cacheFolder(request);
   options.timeout = 0;
+  return options;
+}
+
+void LeafRun::startHost(const QStringList& photographs) {
+  HostOptions options = hostOptions(request);
   options.photographs = photographs;
   out.flush();
   host = std::make_unique<Host>(options);
-  error = host->start();
+  const QString error = host->start();
   if (!error.isEmpty()) refuse(error);
 }
 
@@ -312,6 +320,8 @@ void LeafRun::recordLeftOut() {
     report->leaveOut(slicePhotograph(left.slice), QString("%1 (at %2)").arg(reason, at));
   }
 }
+
+QString LeafRun::cacheFolder(const Request& request) { return request.output + "/.vellora-cache"; }
 
 QString LeafRun::slicePhotograph(const QString& slice) const {
   const auto found = photographOf.find(slice);

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "host/hostoptions.h"
 #include "plugin/tool/junctionfile.h"
 #include "plugin/tool/leafrunreport.h"
 #include "plugin/tool/leafrunsettings.h"
@@ -38,6 +39,13 @@ class LeafRun {
   // message before anything runs.
   int exec();
 
+  // The host's options for the request's photographs and pixel size, with the plug-in;
+  // std::runtime_error for a pixel size the host refuses.
+  static HostOptions hostOptions(const Request& request);
+  // Where JPEG and PNG photographs are converted to TIFF: in the output folder, so that the
+  // photographs' folder is only read.
+  static QString cacheFolder(const Request& request);
+
  private:
   void checkTexts() const;
   void checkOutputFolder() const;
@@ -55,6 +63,7 @@ class LeafRun {
   void drawPictures();
 
   QString slicePhotograph(const QString& slice) const;
+
 
   Request request;
   QTextStream& out;

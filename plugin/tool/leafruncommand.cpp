@@ -132,12 +132,8 @@ int LeafRunCommand::run(const QStringList& arguments, QTextStream& out, QTextStr
         out << program
             << ": with a display the pages are set by hand; the page options are for "
                "a run without one\n";
-      HostOptions options;
-      options.folder = request.photographs;
-      options.plugin = VELLORA_PLUGIN_FILE;
-      options.timeout = 0;
       out.flush();
-      Host host(options);
+      Host host(LeafRun::hostOptions(request));
       return host.exec();
     }
     LeafRun run(request, out);

@@ -1,6 +1,5 @@
 #include "plugin/tool/leafrunreport.h"
 
-#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTextStream>
@@ -49,10 +48,14 @@ const StackSlice* sliceNamed(const Stack& stack, const QString& name) {
 
 }  // namespace
 
-LeafRunReport::LeafRunReport(QStringList slices)
-    : slices(std::move(slices)),
-      // File times lag the clock by up to a tick of the kernel's coarse clock.
-      started(QDateTime::currentDateTime().addMSecs(-20)) {}
+LeafRunReport::LeafRunReport()
+    // File times lag the clock by up to a tick of the kernel's coarse clock.
+    : started(QDateTime::currentDateTime().addMSecs(-20)) {}
+
+void LeafRunReport::setPhotographs(QStringList files, const QString& folder) {
+  slices = std::move(files);
+  photographs = QDir(folder);
+}
 
 void LeafRunReport::leaveOut(const QString& slice, const QString& why) {
   leftOut.emplace(slice, why);
@@ -90,7 +93,8 @@ QStringList LeafRunReport::written(const QString& folder) const {
   for (QDirIterator all(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
        all.hasNext();) {
     const QFileInfo file(all.next());
-    if (file.lastModified() >= started) files << top.relativeFilePath(file.filePath());
+    const bool input = !photographs.relativeFilePath(file.filePath()).startsWith("..");
+    if (!input && file.lastModified() >= started) files << top.relativeFilePath(file.filePath());
   }
   files.sort();
   return files;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -15,8 +16,12 @@ class Stack;
 
 class LeafRunReport {
  public:
-  // The photographs' slice names, in slice order; files written from now on are listed.
-  explicit LeafRunReport(QStringList slices);
+  // Files written from now on are listed.
+  LeafRunReport();
+
+  // The photographs' file names, in slice order, and their folder, whose files are inputs and
+  // never listed as written.
+  void setPhotographs(QStringList files, const QString& folder);
 
   // A photograph that goes no further, and why; the first reason given stays.
   void leaveOut(const QString& slice, const QString& why);
@@ -31,13 +36,15 @@ class LeafRunReport {
   void write(const Stack& stack, bool measured, const QString& outputFolder,
              QTextStream& out) const;
   int status() const;
-  // The files written in the folder since the report was made, relative to it, sorted.
+  // The files written in the folder since the report was made, relative to it, sorted; none of
+  // the photographs' folder.
   QStringList written(const QString& folder) const;
 
  private:
   bool leftNothing() const;
 
   QStringList slices;
+  QDir photographs;
   std::map<QString, QString> leftOut;
   QStringList refused;
   QString stopped;

@@ -46,8 +46,9 @@ std::string shown(const Outcome& run) {
 
 // Draws count leaves on a light background into folder; the file names.
 QStringList drawLeaves(const QString& folder, int count, QSize size, int teeth = -1,
-                       quint32 seed = 1) {
+                       quint32 seed = 1, const QString& format = "tif") {
   SampleLeafSet set;
+  set.format = format;
   set.seed = seed;
   set.count = count;
   set.imageSize = size;
@@ -148,13 +149,34 @@ TEST(LeavesRun, LightLeavesOf600x700GoThroughEveryModuleWithTheirTeethFound) {
   host.close();
 }
 
-TEST(LeavesRun, ATwelveMegapixelLeafGoesThroughAtThePagesNeighbourhood) {
+TEST(LeavesRun, ATwelveMegapixelJpegGoesThroughAtThePagesNeighbourhoodMeasuredInPixels) {
   const QString folder = testFolder(), photographs = folder + "/large", output = folder + "/out";
-  drawLeaves(photographs, 1, QSize(4000, 3000));
+  drawLeaves(photographs, 1, QSize(4000, 3000), -1, 1, "jpg");
+  // As a camera or scanner that records no physical size writes it: JFIF density unit none,
+  // densities 1 and 1 (QImage records the screen's resolution).
+  QFile drawn(photographs + "/leaf_01.jpg");
+  ASSERT_TRUE(drawn.open(QIODevice::ReadOnly));
+  QByteArray jpeg = drawn.readAll();
+  drawn.close();
+  const int jfif = jpeg.indexOf(QByteArray("JFIF\0", 5));
+  ASSERT_GT(jfif, 0);
+  jpeg.replace(jfif + 7, 5, QByteArray("\0\0\1\0\1", 5));
+  writeText(photographs + "/leaf_01.jpg", jpeg);
+  const QStringList inputs = QDir(photographs).entryList(QDir::AllEntries | QDir::Hidden);
   const Outcome run = leaves({photographs, "--output", output});
   ASSERT_EQ(run.status, 0) << shown(run);
   EXPECT_TRUE(run.out.contains("--sinus-neighbourhood 25\n"));
   expectTheTruth(output + "/large.sdf", photographs, 1);
+  // The photographs' folder is only read: the JPEG's copy is made in the output folder.
+  EXPECT_EQ(QDir(photographs).entryList(QDir::AllEntries | QDir::Hidden), inputs);
+  EXPECT_TRUE(run.out.contains("\n  .vellora-cache/leaf_01_jpg.tif\n")) << shown(run);
+  // A JPEG without a physical size (JFIF density unit none): lengths in pixels, said so.
+  EXPECT_TRUE(run.out.contains("the photographs carry no physical pixel size: lengths and areas "
+                               "are in pixels; --pixel-size W[,H] --unit SYMBOL sets one"));
+  const QStringList rows = readText(output + "/large_LeafMeasures.txt").split('\n');
+  ASSERT_GE(rows.size(), 2);
+  const int calibration = rows[0].split('\t').indexOf("Calibration");
+  EXPECT_EQ(rows[1].split('\t').value(calibration), "1.00000");
 }
 
 TEST(LeavesRun, UnreadablePhotographsAndUnusableJunctionRowsAreNamedLeftOutAndListed) {
