@@ -92,8 +92,10 @@ class ScriptRunner : public QObject {
 
   // One line split into words; false for an unmatched quote.
   static bool split(const QString& line, QStringList& words);
-  // The text as one word that split() reads back unchanged, for any text without a line break.
+  // The text as one word that split() reads back unchanged, for any text without these
+  // characters: a command is one line.
   static QString quoted(const QString& word);
+  static constexpr const char* unwritable = "\n\r";
   // From now on, in this process, QSettings of the user scope (native and INI formats), Qt's
   // file dialog history among them, live in one temporary folder, removed at the process's
   // end, not in the user's configuration folder. Call it before the settings are first made.

@@ -43,8 +43,8 @@ QString ProjectFile::fileName(const QString& path, const QString& name) {
 }
 
 bool ProjectFile::isStorable(const QString& text) {
-  for (const QChar c : text)
-    if (c == '"' || c == '\t' || c == '\r' || c == '\n') return false;
+  for (const char* c = unstorable; *c; ++c)
+    if (text.contains(QLatin1Char(*c))) return false;
   return true;
 }
 

@@ -24,6 +24,8 @@ struct ProjectFile {
   static QString fileName(const QString& path, const QString& name);
   // Whether the text can be a value: no double quote, tab, carriage return or line feed.
   static bool isStorable(const QString& text);
+  // What a value cannot hold: it would end the quoted value, the key's field or the line.
+  static constexpr const char* unstorable = "\"\t\r\n";
   // Whether the name can be a file's base name inside a folder: a plain name of FileInfo
   // that is not empty and holds no "..".
   static bool isPlainName(const QString& name);

@@ -95,6 +95,9 @@ class StackIO : public ProgressSubject {
 
   // Replaces every occurrence of sought (not empty), resuming after each replacement.
   static void replace(std::string& text, const std::string& sought, const std::string& replacement);
+  // What a text between the quotes of a statement cannot hold: it would end the text, the
+  // statement or the line.
+  static constexpr const char* unquotable = "\";\n\r";
   // ";" -> "__SC__", line feed -> "__NL__", double quote -> "__DQ__"; importString reverses.
   static std::string exportString(const std::string& text);
   static std::string importString(const std::string& text);

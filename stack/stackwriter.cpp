@@ -38,7 +38,7 @@ class Statements {
     return *this;
   }
   Statements& quoted(const std::string& value) {
-    if (value.find_first_of("\";\n\r") != std::string::npos) describable = false;
+    if (value.find_first_of(StackIO::unquotable) != std::string::npos) describable = false;
     text += " \"";
     text += value;
     text += '"';

@@ -1,24 +1,31 @@
 #include "plugin/tool/runtextcheck.h"
 
 #include <QStringList>
+#include <cstring>
+
+#include "host/scriptrunner.h"
+#include "plugin/projectfile.h"
+#include "stack/stackio.h"
 
 namespace {
 
 struct Character {
-  QChar c;
+  char c;
   const char* described;
-  int refusedBy;
 };
 
 const Character characters[] = {
-    {'"', "a double quote (\")", RunTextCheck::StackDescription | RunTextCheck::ProjectFile},
-    {';', "a semicolon (;)", RunTextCheck::StackDescription},
-    {'\t', "a tab", RunTextCheck::ProjectFile},
-    {'\n', "a line break",
-     RunTextCheck::StackDescription | RunTextCheck::ProjectFile | RunTextCheck::HostScript},
-    {'\r', "a carriage return",
-     RunTextCheck::StackDescription | RunTextCheck::ProjectFile | RunTextCheck::HostScript},
+    {'"', "a double quote (\")"}, {';', "a semicolon (;)"},   {'\t', "a tab"},
+    {'\n', "a line break"},      {'\r', "a carriage return"},
 };
+
+// The places that cannot hold the character.
+int refusersOf(char c) {
+  const auto holds = [c](const char* refused) { return std::strchr(refused, c) == nullptr; };
+  return (holds(StackIO::unquotable) ? 0 : RunTextCheck::StackDescription) |
+         (holds(ProjectFile::unstorable) ? 0 : RunTextCheck::ProjectFile) |
+         (holds(ScriptRunner::unwritable) ? 0 : RunTextCheck::HostScript);
+}
 
 QString placesOf(int places) {
   QStringList names;
@@ -34,8 +41,8 @@ QString placesOf(int places) {
 QString RunTextCheck::refusal(const QString& text, int places) {
   for (const QChar c : text)
     for (const Character& character : characters)
-      if (c == character.c && (character.refusedBy & places))
+      if (c == QLatin1Char(character.c) && (refusersOf(character.c) & places))
         return QString("%1, which %2 cannot hold")
-            .arg(character.described, placesOf(character.refusedBy & places));
+            .arg(character.described, placesOf(refusersOf(character.c) & places));
   return QString();
 }

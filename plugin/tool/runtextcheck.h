@@ -1,7 +1,8 @@
 // What the files and the script of a run can hold of a text that goes into them: a stack
 // description holds no double quote, ";" or line break between its quotes, a project file no
 // double quote, tab or line break in a value (nor in a slice name of its calibration lines),
-// and a host script no line break in a word. A run refuses such a text before anything runs.
+// and a host script no line break in a word (StackIO::unquotable, ProjectFile::unstorable,
+// ScriptRunner::unwritable). A run refuses such a text before anything runs.
 #pragma once
 
 #include <QString>
