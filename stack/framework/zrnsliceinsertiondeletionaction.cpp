@@ -4,6 +4,7 @@
 
 #include "stack/framework/zrneventserver.h"
 #include "stack/framework/zrnstack.h"
+#include "stack/model.h"
 #include "stack/modelitem.h"
 #include "stack/stackslice.h"
 
@@ -54,7 +55,8 @@ void ZRNSliceInsertionDeletionAction::remove() {
   if (index >= 0) {
     for (int i = 0; i < slice.getNumItems(); ++i) {
       ModelItem* item = slice.getItem(i);
-      modelOf[item] = item->getModel();
+      Model* model = item->getModel();
+      modelOf[item] = {model, model ? model->getName() : std::string()};
       item->setModel(nullptr);
     }
     stack.removeSlice(index);
@@ -69,9 +71,11 @@ void ZRNSliceInsertionDeletionAction::reattachItems(const Stack& stack) {
   for (int i = 0; i < slice.getNumItems();) {
     ModelItem* item = slice.getItem(i);
     const auto taken = modelOf.find(item);
-    Model* model = taken == modelOf.end() ? item->getModel() : taken->second;
+    Model* model = taken == modelOf.end() ? item->getModel() : taken->second.first;
     bool held = taken == modelOf.end() || !model;
-    for (int k = 0; k < stack.getNumModels() && !held; ++k) held = stack.getModel(k) == model;
+    // A model made meanwhile may have the deleted one's address: the name tells them apart.
+    for (int k = 0; k < stack.getNumModels() && !held; ++k)
+      held = stack.getModel(k) == model && model->getName() == taken->second.second;
     // An item whose model was deleted while its slice was out goes as the model's items went.
     if (!held) {
       delete item;

@@ -3,14 +3,16 @@
 // construction: the caller has already made the edit it records. Inserting puts the slice at
 // the stored position and its items back into their models' lists; removing takes the items
 // out of their models' lists, so that they name no model while out, and the slice out of the
-// stack, undeleted. An item whose model the stack deleted meanwhile is deleted on insertion. Each recomputes the
-// stack's reconstruction and announces the action. The action owns its slice exactly while
+// stack, undeleted. An item whose model the stack deleted meanwhile is deleted on insertion.
+// Each recomputes the stack's reconstruction and announces the action. The action owns its slice exactly while
 // the slice is out of the stack, and deletes it then when destroyed; inserting a slice that is
 // in the stack, or removing one that is not, changes nothing. The slice's stack must be a
 // ZRNStack (std::bad_cast otherwise) and must outlive the action.
 #pragma once
 
 #include <map>
+#include <string>
+#include <utility>
 
 #include "stack/framework/zrnsliceaction.h"
 
@@ -51,7 +53,7 @@ class ZRNSliceInsertionDeletionAction : public ZRNSliceAction {
   bool insertionMode = true;
   int slicePosition = 0;
   bool sliceInStack = false;
-  // The model of each item while the slice is out: the items then name none, so that a model
-  // deleted meanwhile is never reached through them.
-  std::map<ModelItem*, Model*> modelOf;
+  // The model of each item, and its name, while the slice is out: the items then name none, so
+  // that a model deleted meanwhile is never reached through them.
+  std::map<ModelItem*, std::pair<Model*, std::string>> modelOf;
 };
