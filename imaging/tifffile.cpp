@@ -1,5 +1,7 @@
 #include "imaging/tifffile.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <tiffio.h>
 #include <unistd.h>
@@ -16,26 +18,38 @@ int dropWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 }  // namespace
 
-// On the replacement's descriptor; the handle's client data is the TiffFile.
+// On the file's descriptor (the replacement's when writing); the handle's client data is the
+// TiffFile.
 struct TiffFile::Client {
-  static FileReplacement& output(thandle_t file) { return *static_cast<TiffFile*>(file)->output; }
+  static TiffFile& of(thandle_t file) { return *static_cast<TiffFile*>(file); }
+  static int descriptor(thandle_t file) {
+    return of(file).output ? of(file).output->getDescriptor() : of(file).input;
+  }
   static tmsize_t read(thandle_t file, void* data, tmsize_t size) {
-    return ::read(output(file).getDescriptor(), data, size_t(size));
+    return ::read(descriptor(file), data, size_t(size));
   }
   static tmsize_t write(thandle_t file, void* data, tmsize_t size) {
-    return output(file).write(data, size_t(size)) ? size : -1;
+    return of(file).output && of(file).output->write(data, size_t(size)) ? size : -1;
   }
   static toff_t seek(thandle_t file, toff_t offset, int whence) {
-    return toff_t(::lseek(output(file).getDescriptor(), off_t(offset), whence));
+    return toff_t(::lseek(descriptor(file), off_t(offset), whence));
   }
   static toff_t size(thandle_t file) {
     struct stat status;
-    return ::fstat(output(file).getDescriptor(), &status) == 0 ? toff_t(status.st_size) : 0;
+    return ::fstat(descriptor(file), &status) == 0 ? toff_t(status.st_size) : 0;
   }
-  // The replacement closes the file.
+  // The object closes the file.
   static int close(thandle_t) { return 0; }
-  static int map(thandle_t, void**, toff_t*) { return 0; }
-  static void unmap(thandle_t, void*, toff_t) {}
+  // A file read is mapped, as libtiff maps the files it opens itself.
+  static int map(thandle_t file, void** base, toff_t* length) {
+    if (of(file).output) return 0;
+    *length = size(file);
+    void* mapped = ::mmap(nullptr, size_t(*length), PROT_READ, MAP_SHARED, descriptor(file), 0);
+    if (*length == 0 || mapped == MAP_FAILED) return 0;
+    *base = mapped;
+    return 1;
+  }
+  static void unmap(thandle_t, void* base, toff_t length) { ::munmap(base, size_t(length)); }
   // Keeps the first message, instead of printing it.
   static int keepError(TIFF*, void* file, const char*, const char* format, va_list arguments) {
     std::string& kept = static_cast<TiffFile*>(file)->libraryError;
@@ -50,42 +64,35 @@ struct TiffFile::Client {
 
 TiffFile::TiffFile(const std::string& name, Mode mode) : name(name) {
   if (mode == Write) {
-    openForWriting();
-    return;
+    output = std::make_unique<FileReplacement>(name);
+    if (!output->isOpen()) return;
+  } else {
+    input = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (input < 0) return;
   }
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  TIFFOpenOptionsSetWarningHandlerExtR(options, dropWarning, nullptr);
-  tif = TIFFOpenExt(name.c_str(), "r", options);
-  TIFFOpenOptionsFree(options);
-}
-
-void TiffFile::openForWriting() {
-  output = std::make_unique<FileReplacement>(name);
-  if (!output->isOpen()) return;
-  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   TIFFOpenOptionsSetErrorHandlerExtR(options, Client::keepError, this);
-  tif = TIFFClientOpenExt(name.c_str(), "w", this, Client::read, Client::write, Client::seek,
-                          Client::close, Client::size, Client::map, Client::unmap, options);
+  if (mode == Read) TIFFOpenOptionsSetWarningHandlerExtR(options, dropWarning, nullptr);
+  tif = TIFFClientOpenExt(name.c_str(), mode == Write ? "w" : "r", this, Client::read,
+                          Client::write, Client::seek, Client::close, Client::size, Client::map,
+                          Client::unmap, options);
   TIFFOpenOptionsFree(options);
 }
 
 TiffFile::~TiffFile() {
-  if (!tif) return;
-  if (output)
-    TIFFCleanup(tif);
-  else
-    TIFFClose(tif);
+  if (tif) TIFFCleanup(tif);
+  if (input >= 0) ::close(input);
 }
 
 bool TiffFile::close() {
-  if (!output) {
-    if (tif) TIFFClose(tif);
-    tif = nullptr;
-    return true;
-  }
-  const bool flushed = tif && TIFFFlush(tif);
+  const bool flushed = !output || (tif && TIFFFlush(tif));
   if (tif) TIFFCleanup(tif);
   tif = nullptr;
+  if (!output) {
+    if (input >= 0) ::close(input);
+    input = -1;
+    return true;
+  }
   return flushed && output->commit();
 }
 

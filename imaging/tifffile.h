@@ -1,9 +1,9 @@
 // A libtiff handle owned by this object: a file opened for reading, whose warnings are dropped
 // for this handle alone, or a file written through a FileReplacement, which takes the target's
 // place only when close() succeeds: an existing file is replaced whole or not at all, and a
-// write that fails leaves no file behind. A handle made for writing keeps libtiff's first error
-// message and the system's reason for the first failed write. The handle is null when the file
-// could not be opened.
+// write that fails leaves no file behind. Either keeps libtiff's first error message instead of
+// printing it, and a handle made for writing the system's reason for the first failed write.
+// The handle is null when the file could not be opened.
 #pragma once
 
 #include <memory>
@@ -27,20 +27,19 @@ class TiffFile {
   // false when any of it fails. Reading handles simply close.
   bool close();
 
-  // The object that made a handle for writing.
+  // The object that made the handle.
   static TiffFile& of(TIFF* tif);
   // Throws FileWriteError at where, naming the file, with the message what followed by ": "
   // and the reason when one is known (the system's, else libtiff's).
   [[noreturn]] void failWrite(const std::string& where, const std::string& what) const;
 
  private:
-  // libtiff's client procedures and error handler of a written file.
+  // libtiff's client procedures and error handler.
   struct Client;
-
-  void openForWriting();
 
   std::string name;
   TIFF* tif = nullptr;
   std::unique_ptr<FileReplacement> output;
+  int input = -1;
   std::string libraryError;
 };

@@ -386,6 +386,19 @@ TEST(ImageReaderTiff, LeavesTheProcessWideWarningHandlerAlone) {
   EXPECT_EQ(TIFFSetWarningHandler(previous), &hostWarningHandler);
 }
 
+TEST(ImageReaderTiff, LibtiffErrorsOfAFileReadStayOffTheProcessWideHandler) {
+  TemporaryFolder dir;
+  const std::string truncated = dir.file("truncated.tif"), cut = dir.file("cut.tif");
+  writeBytes(truncated, greyTiffBytes(100, 50, 5000, 1234));
+  writeBytes(cut, std::string("II*\0\x08\0\0\0", 8));
+  const TIFFErrorHandler previous = TIFFSetErrorHandler(hostWarningHandler);
+  hostWarnings = 0;
+  EXPECT_THROW(readImage(truncated), FileReadError);
+  EXPECT_THROW(readHeader(cut), FileFormatError);
+  EXPECT_EQ(hostWarnings, 0) << "libtiff's messages of the reader's files reached the host";
+  EXPECT_EQ(TIFFSetErrorHandler(previous), &hostWarningHandler);
+}
+
 TEST(ImageReaderTiff, ReadFileJoinsDirectoryAndName) {
   TemporaryFolder dir;
   writeTiff(dir.file("a.tif"), TiffPage());
