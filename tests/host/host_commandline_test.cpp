@@ -6,44 +6,27 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 
+#include "tests/common/programrun.h"
 #include "tests/common/qttesting.h"
 #include "tests/host/host_testing.h"
 
 namespace {
 
-struct HostRun {
-  int status;
-  QString out;
-  QString err;
-};
-
 // Runs vellora-host with the arguments in the folder, on the offscreen platform; with a file
 // size limit in bytes (SIGXFSZ ignored) when one is given, so that a write past it fails as
 // on a full disk.
-HostRun runHost(const QStringList& arguments, const QString& folder, qint64 fileSizeLimit = 0) {
+ProgramRun runHost(const QStringList& arguments, const QString& folder, qint64 fileSizeLimit = 0) {
   ensureApplication();
-  QProcess host;
-  host.setWorkingDirectory(folder);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  host.setProcessEnvironment(environment);
-  if (fileSizeLimit > 0) {
-    const QString limited =
-        QString("trap '' XFSZ; exec prlimit --fsize=%1 \"$0\" \"$@\"").arg(fileSizeLimit);
-    host.start("/bin/sh", QStringList{"-c", limited, VELLORA_HOST_PROGRAM} + arguments);
-  } else {
-    host.start(VELLORA_HOST_PROGRAM, arguments);
-  }
-  EXPECT_TRUE(host.waitForFinished(120000)) << arguments.join(' ').toStdString();
-  const int status = host.exitStatus() == QProcess::NormalExit ? host.exitCode() : -1;
-  return {status, QString::fromLocal8Bit(host.readAllStandardOutput()),
-          QString::fromLocal8Bit(host.readAllStandardError())};
+  ProgramRun::Settings settings;
+  settings.folder = folder;
+  settings.fileSizeLimit = fileSizeLimit;
+  const ProgramRun run = runProgram(VELLORA_HOST_PROGRAM, arguments, settings);
+  EXPECT_TRUE(run.finished) << arguments.join(' ').toStdString();
+  return run;
 }
 
-std::string describe(const HostRun& run) {
+std::string describe(const ProgramRun& run) {
   return "status " + std::to_string(run.status) + "\nout:\n" + run.out.toStdString() + "\nerr:\n" +
          run.err.toStdString();
 }
@@ -87,7 +70,7 @@ TEST(HostCommandLine, ThePluginOptionLoadsThePluginSpelledEitherWayRelativeOrAbs
        photos.path()},
   };
   for (const Case& c : cases) {
-    const HostRun run = runHost(c.arguments + QStringList{"--script", script}, c.folder);
+    const ProgramRun run = runHost(c.arguments + QStringList{"--script", script}, c.folder);
     EXPECT_EQ(run.status, 0) << c.form << "\n" << describe(run);
     EXPECT_TRUE(run.out.contains(reached)) << c.form;
   }
@@ -109,7 +92,7 @@ TEST(HostCommandLine, APluginThatDoesNotLoadStopsTheHostBeforeTheScriptWithTheLo
       {"no file", {"--plugin", photos.file("none.so"), photos.path()}, photos.file("none.so")},
   };
   for (const Case& c : cases) {
-    const HostRun run = runHost(c.arguments + QStringList{"--script", script}, photos.path());
+    const ProgramRun run = runHost(c.arguments + QStringList{"--script", script}, photos.path());
     EXPECT_EQ(run.status, 2) << c.what << "\n" << describe(run);
     EXPECT_TRUE(run.err.contains("host: error: " + c.named + ": no stack plug-in (")) << c.what;
     EXPECT_FALSE(run.err.contains("no stack plug-in ()")) << c.what;
@@ -120,7 +103,7 @@ TEST(HostCommandLine, APluginThatDoesNotLoadStopsTheHostBeforeTheScriptWithTheLo
 TEST(HostCommandLine, AnEventLogThatCannotBeCreatedStopsTheHostAtTheStart) {
   PhotoFolder photos;
   const QString log = photos.file("missing/events.log");
-  const HostRun run = runHost(
+  const ProgramRun run = runHost(
       {photos.path(), "--event-log", log, "--script", photos.write("print.txt", "print reached\n")},
       photos.path());
   EXPECT_EQ(run.status, 2) << describe(run);
@@ -138,7 +121,7 @@ TEST(HostCommandLine, AnEventLogWriteThatFailsLaterIsReportedOnceAndTheRunFails)
   const QString log = photos.file("events.log");
   // The photographs are converted into the cache first, so that only the log meets the limit.
   ASSERT_EQ(runHost({photos.path(), "--script", script}, photos.path()).status, 0);
-  const HostRun run =
+  const ProgramRun run =
       runHost({photos.path(), "--event-log", log, "--script", script}, photos.path(), 200);
   EXPECT_EQ(run.status, 1) << describe(run);
   EXPECT_EQ(run.err.count("host: error: cannot write the event log " + log + ": File too large"), 1)
@@ -157,7 +140,7 @@ TEST(HostCommandLine, SaveReplacesTheFileThatALinkNamesAndRefusesWhatIsNoRegular
   ASSERT_TRUE(QFile::link("sub/new.sdf", dangling));
   ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
-  const HostRun saved =
+  const ProgramRun saved =
       runHost({photos.path(), "--script",
                photos.write("save.txt", "save " + link + "\nsave " + dangling + "\n")},
               photos.path());
@@ -168,7 +151,7 @@ TEST(HostCommandLine, SaveReplacesTheFileThatALinkNamesAndRefusesWhatIsNoRegular
   EXPECT_EQ(modeOf(kept), S_IFREG | 0640);
   EXPECT_EQ(contentOf(photos.file("sub/new.sdf")), contentOf(kept));
 
-  const HostRun refused = runHost(
+  const ProgramRun refused = runHost(
       {photos.path(), "--script", photos.write("fifo.txt", "save " + fifo + "\nprint reached\n")},
       photos.path());
   EXPECT_EQ(refused.status, 1) << describe(refused);
@@ -182,14 +165,14 @@ TEST(HostCommandLine, AFullDiskLeavesNoTruncatedTiffAndTheErrorNamesTheFileAndTh
   PhotoFolder photos;
   const QString script = photos.write("print.txt", "print reached\n");
   const QString cache = photos.file(".vellora-cache");
-  const HostRun full = runHost({photos.path(), "--script", script}, photos.path(), 1000);
+  const ProgramRun full = runHost({photos.path(), "--script", script}, photos.path(), 1000);
   EXPECT_EQ(full.status, 2) << describe(full);
   EXPECT_TRUE(full.err.contains("What: Cannot write TIFF ")) << describe(full);
   EXPECT_TRUE(full.err.contains(": File too large\n")) << describe(full);
   EXPECT_TRUE(full.err.contains("Filename: " + cache + "/a_leaf_jpg.tif\n")) << describe(full);
   EXPECT_TRUE(QDir(cache).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
-  const HostRun next = runHost({photos.path(), "--script", script}, photos.path());
+  const ProgramRun next = runHost({photos.path(), "--script", script}, photos.path());
   EXPECT_EQ(next.status, 0) << describe(next);
   EXPECT_EQ(QDir(cache).entryList(QDir::Files).size(), 2);
 }

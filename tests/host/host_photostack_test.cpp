@@ -201,7 +201,7 @@ TEST(PhotoStackBuilder, TheHostProgramNamesThePhotographsItLeavesOutAndRunsOnThe
   BrokenPhotographs broken;
   const PhotoFolder& photos = broken.photos;
   const QString saved = photos.file("stack.sdf");
-  const HostProgramRun run = runHostProgram(photos, "save " + saved + "\n");
+  const ProgramRun run = runHostProgram(photos, "save " + saved + "\n");
   ASSERT_EQ(run.status, 0) << run.err.toStdString();
   for (const auto& [file, reason] : broken.leftOut)
     EXPECT_TRUE(run.out.contains(QString("host: left out photograph ") + reason)) << file;

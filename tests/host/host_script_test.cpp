@@ -149,7 +149,7 @@ TEST(ScriptRunner, QuotedTextReadsBackAsTheSameWord) {
   PhotoFolder photos;
   QString script;
   for (const QString& text : texts) script += "print " + ScriptRunner::quoted(text) + "\n";
-  const HostProgramRun run = runHostProgram(photos, script);
+  const ProgramRun run = runHostProgram(photos, script);
   ASSERT_EQ(run.status, 0) << run.err.toStdString();
   for (const QString& text : texts)
     EXPECT_TRUE(run.out.contains("\nhost: " + text + "\n")) << text.toStdString();
@@ -158,14 +158,14 @@ TEST(ScriptRunner, QuotedTextReadsBackAsTheSameWord) {
 TEST(ScriptRunner, StandingAnswersAnswerEveryMatchingBoxBeforeTheQueue) {
   PhotoFolder photos;
   // The first rule matches the informative text only; the second would answer Yes.
-  const HostProgramRun run = runHostProgram(photos,
-                                            "on-message \"keep all single\" No\n"
-                                            "on-message \"only one sinus\" Yes\n"
-                                            "answer Yes\n"
-                                            "file-cancel\n"
-                                            "click Sinus\n"
-                                            "click Sinus\n"
-                                            "click Ask\n");
+  const ProgramRun run = runHostProgram(photos,
+                                        "on-message \"keep all single\" No\n"
+                                        "on-message \"only one sinus\" Yes\n"
+                                        "answer Yes\n"
+                                        "file-cancel\n"
+                                        "click Sinus\n"
+                                        "click Sinus\n"
+                                        "click Ask\n");
   ASSERT_EQ(run.status, 0) << run.err.toStdString();
   EXPECT_EQ(run.out.count("test plug-in: single sinuses dropped\n"), 2) << run.out.toStdString();
   EXPECT_EQ(run.out.count("only one sinus detected on slice :\na_leaf => presence a single sinus\n\" -> no"), 2);
@@ -177,14 +177,14 @@ TEST(ScriptRunner, StandingAnswersAnswerEveryMatchingBoxBeforeTheQueue) {
 TEST(ScriptRunner, LeaveOutTakesTheNamedSlicesOutAndRunsTheCommandAgain) {
   PhotoFolder photos;
   const QString saved = photos.file("stack.sdf");
-  const HostProgramRun run = runHostProgram(
-      photos, QString("add-model Petiole polypoint\n"
-                      "add-point Petiole b_leaf 1 1\n"
-                      "leave-out \"(?m)^(\\\\w+):  no petiole\" OK\n"
-                      "on-message \"Check complete\" OK\n"
-                      "click checkButton\n"
-                      "save %1\n")
-                  .arg(saved));
+  const ProgramRun run =
+      runHostProgram(photos, QString("add-model Petiole polypoint\n"
+                                     "add-point Petiole b_leaf 1 1\n"
+                                     "leave-out \"(?m)^(\\\\w+):  no petiole\" OK\n"
+                                     "on-message \"Check complete\" OK\n"
+                                     "click checkButton\n"
+                                     "save %1\n")
+                                 .arg(saved));
   ASSERT_EQ(run.status, 0) << run.err.toStdString();
   // One box named both slices; the second click finds nothing to name.
   const QString reason = ":  no petiole, Please check and correct your stack, save the changes.";
@@ -200,14 +200,14 @@ TEST(ScriptRunner, LeaveOutTakesTheNamedSlicesOutAndRunsTheCommandAgain) {
 
 TEST(ScriptRunner, LeaveOutSelectsAModuleAgainUntilItsChecksPass) {
   PhotoFolder photos;
-  const HostProgramRun run = runHostProgram(photos,
-                                            "add-model Petiole polypoint\n"
-                                            "add-point Petiole b_leaf 1 1\n"
-                                            "leave-out \"Missing \\\\w+ in slice number :(.*)\"\n"
-                                            "module 2\n"
-                                            "undo\n"
-                                            "module 0\n"
-                                            "module 2\n");
+  const ProgramRun run = runHostProgram(photos,
+                                        "add-model Petiole polypoint\n"
+                                        "add-point Petiole b_leaf 1 1\n"
+                                        "leave-out \"Missing \\\\w+ in slice number :(.*)\"\n"
+                                        "module 2\n"
+                                        "undo\n"
+                                        "module 0\n"
+                                        "module 2\n");
   ASSERT_EQ(run.status, 0) << run.err.toStdString();
   EXPECT_TRUE(run.out.contains("test plug-in: row 2 refused\n"
                                "host: left out a_leaf: Missing Petiole in slice number :a_leaf\n"
@@ -240,7 +240,7 @@ TEST(ScriptRunner, LeaveOutRefusesANameThatIsNoSlice) {
       {"on-message \"(open\" OK\n", "line 1: not a regular expression: (open"},
   };
   for (const Case& c : cases) {
-    const HostProgramRun run = runHostProgram(photos, c.script);
+    const ProgramRun run = runHostProgram(photos, c.script);
     EXPECT_EQ(run.status, 1) << c.script;
     EXPECT_TRUE(run.err.contains(QString("host: error: ") + c.error)) << run.err.toStdString();
     EXPECT_FALSE(run.out.contains("unreached"));
@@ -285,7 +285,7 @@ TEST(ScriptRunner, FileAnswersReachTheDialogAsExactlyThePath) {
   QDir().mkpath(folder);
   QDir().mkpath(photos.file("q;x"));  // what the quotes would have selected
   photos.write("out\"q;x/table\"1;.txt", "x");
-  const HostProgramRun run = runHostProgram(
+  const ProgramRun run = runHostProgram(
       photos, "answer yes\nfile " + ScriptRunner::quoted(table) + "\nclick Ask\n" +
                   "file " + ScriptRunner::quoted(folder) + "\nclick Folder\n" +
                   "answer yes\nfile " + ScriptRunner::quoted(folder + "/new\"name.txt") +
@@ -322,7 +322,7 @@ TEST(ScriptRunner, CommandsRefuseWhatTheyCannotDo) {
        "line 3: the point -7 4 lies outside the 40 by 30 image of b_leaf"},
   };
   for (const Case& c : cases) {
-    const HostProgramRun run = runHostProgram(photos, c.script + "print unreached\n");
+    const ProgramRun run = runHostProgram(photos, c.script + "print unreached\n");
     EXPECT_EQ(run.status, 1) << c.script.toStdString();
     EXPECT_TRUE(run.err.contains("host: error: " + c.error)) << run.err.toStdString();
     EXPECT_FALSE(run.out.contains("unreached")) << c.script.toStdString();
@@ -355,13 +355,14 @@ TEST(ScriptRunner, WaitRunsTheNextCommandOnlyAfterItsTime) {
 TEST(ScriptRunner, ARunLeavesTheUsersSettingsAlone) {
   PhotoFolder photos;
   QTemporaryDir home;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment environment;
   environment.insert("HOME", home.path());
   environment.insert("XDG_CONFIG_HOME", home.path() + "/config");
-  const HostProgramRun run = runHostProgram(
-      photos, "answer yes\nfile " + photos.file("notes.txt") + "\nclick Ask\nfile " + photos.path() +
-                  "\nclick Folder\n",
-      QStringList(), environment);
+  const ProgramRun run =
+      runHostProgram(photos,
+                     "answer yes\nfile " + photos.file("notes.txt") + "\nclick Ask\nfile " +
+                         photos.path() + "\nclick Folder\n",
+                     QStringList(), environment);
   ASSERT_EQ(run.status, 0) << run.err.toStdString();
   EXPECT_TRUE(run.out.contains("test plug-in: folder " + photos.path())) << run.out.toStdString();
   QStringList written;

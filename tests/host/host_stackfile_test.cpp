@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QProcess>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -31,6 +30,7 @@
 #include "stack/stack.h"
 #include "stack/stackslice.h"
 #include "stack/stackwriter.h"
+#include "tests/common/programrun.h"
 #include "tests/common/qttesting.h"
 #include "tests/common/temporaryfolder.h"
 #include "tests/common/testing.h"
@@ -243,31 +243,17 @@ bool samePicture(const ImageSource& a, const ImageSource& b) {
          std::equal(first.getData(), first.getData() + first.dataLength(), second.getData());
 }
 
-// The description written by the real host: the program beside the test program.
-std::string hostProgram() {
-  return (std::filesystem::canonical("/proc/self/exe").parent_path().parent_path() / "host" /
-          "vellora-host")
-      .string();
-}
-
-struct HostRun {
-  int status;
-  QString output;
-};
-
-// The real host on a folder or a description, headless, with the script given as text.
-HostRun runHost(const QString& input, const QString& script, const QString& scriptFile) {
+// The real host on a folder or a description, headless, with the script given as text; its
+// standard output and error in out.
+ProgramRun runHost(const QString& input, const QString& script, const QString& scriptFile) {
   ensureApplication();
   { std::ofstream(scriptFile.toStdString()) << script.toStdString(); }
-  QProcess host;
-  host.setProcessChannelMode(QProcess::MergedChannels);
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  host.setProcessEnvironment(environment);
-  host.start(QString::fromStdString(hostProgram()),
-             {input, "--script", scriptFile, "--timeout", "60"});
-  EXPECT_TRUE(host.waitForFinished(120000));
-  return {host.exitCode(), QString::fromUtf8(host.readAll())};
+  ProgramRun::Settings settings;
+  settings.mergedChannels = true;
+  const ProgramRun run = runProgram(VELLORA_HOST_PROGRAM,
+                                    {input, "--script", scriptFile, "--timeout", "60"}, settings);
+  EXPECT_TRUE(run.finished);
+  return run;
 }
 
 // The header of a relative-policy description and one slice on a 4 x 3 picture "a.tif", one
@@ -510,25 +496,25 @@ TEST(HostStackFile, TheRealProgramReopensItsSavedPhotoStackAndEditsIt) {
   PhotoFolder photos;
   const QString saved = photos.file("saved.sdf"), again = photos.file("again.sdf");
   const QString edited = photos.file("edited.sdf"), dump = photos.file("points.tsv");
-  const HostRun first = runHost(photos.path(),
-                                "add-model Petiole polypoint 0 0 255\n"
-                                "add-point Petiole a_leaf 3 4\n"
-                                "add-item Petiole c_leaf 1 1 2 2\n"
-                                "save " +
-                                    saved + "\n",
-                                photos.file("first.script"));
-  ASSERT_EQ(first.status, 0) << first.output.toStdString();
-  const HostRun second = runHost(saved,
-                                 "save " + again +
-                                     "\n"
-                                     "add-point Petiole b_leaf 7 8\n"
-                                     "dump " +
-                                     dump +
-                                     " Petiole\n"
-                                     "save " +
-                                     edited + "\n",
-                                 photos.file("second.script"));
-  ASSERT_EQ(second.status, 0) << second.output.toStdString();
+  const ProgramRun first = runHost(photos.path(),
+                                   "add-model Petiole polypoint 0 0 255\n"
+                                   "add-point Petiole a_leaf 3 4\n"
+                                   "add-item Petiole c_leaf 1 1 2 2\n"
+                                   "save " +
+                                       saved + "\n",
+                                   photos.file("first.script"));
+  ASSERT_EQ(first.status, 0) << first.out.toStdString();
+  const ProgramRun second = runHost(saved,
+                                    "save " + again +
+                                        "\n"
+                                        "add-point Petiole b_leaf 7 8\n"
+                                        "dump " +
+                                        dump +
+                                        " Petiole\n"
+                                        "save " +
+                                        edited + "\n",
+                                    photos.file("second.script"));
+  ASSERT_EQ(second.status, 0) << second.out.toStdString();
   EXPECT_EQ(bytesOf(again.toStdString()), bytesOf(saved.toStdString()));
   EXPECT_EQ(QString::fromStdString(bytesOf(dump.toStdString())),
             "model\tslice\titem\tvertex\tx\ty\n"
@@ -546,10 +532,10 @@ TEST(HostStackFile, TheRealProgramRefusesAFaultyDescriptionWithStatusTwo) {
   TemporaryFolder folder;
   const std::string file = folder.file("bad.sdf");
   writeText(file, withLine(13, "SLICE \"a\" \"missing.tif\";"));
-  const HostRun run = runHost(QString::fromStdString(file), "quit 0\n",
-                              QString::fromStdString(folder.file("script")));
+  const ProgramRun run = runHost(QString::fromStdString(file), "quit 0\n",
+                                 QString::fromStdString(folder.file("script")));
   EXPECT_EQ(run.status, 2);
-  const std::string output = run.output.toStdString();
+  const std::string output = run.out.toStdString();
   EXPECT_NE(output.find("line 13: no image file " + folder.file("missing.tif")), std::string::npos)
       << output;
   EXPECT_NE(output.find("  Filename: " + file), std::string::npos) << output;

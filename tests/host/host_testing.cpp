@@ -48,25 +48,33 @@ HostOptions PhotoFolder::options(const QString& script, bool plugin) const {
   return options;
 }
 
-void startHostProgram(QProcess& process, const PhotoFolder& photos, const QString& script,
-                      const QStringList& arguments, const QProcessEnvironment& environment) {
-  QProcessEnvironment offscreen = environment;
-  offscreen.insert("QT_QPA_PLATFORM", "offscreen");
-  process.setProcessEnvironment(offscreen);
-  // "--plugin=" since Qt takes "--plugin FILE" for one of its own.
-  process.start(VELLORA_HOST_PROGRAM,
-                QStringList{photos.path(), "--plugin=" + testPluginFile(), "--timeout=60",
-                            "--script=" + photos.write("script.txt", script)} +
-                    arguments);
+namespace {
+
+ProgramRun::Settings hostSettings(const QProcessEnvironment& environment) {
+  ProgramRun::Settings settings;
+  settings.environment = environment;
+  settings.timeout = 60000;
+  return settings;
 }
 
-HostProgramRun runHostProgram(const PhotoFolder& photos, const QString& script,
-                              const QStringList& arguments, const QProcessEnvironment& environment) {
-  QProcess process;
-  startHostProgram(process, photos, script, arguments, environment);
-  const bool ended = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit;
-  return {ended ? process.exitCode() : -1, QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
+// "--plugin=" since Qt takes "--plugin FILE" for one of its own.
+QStringList hostArguments(const PhotoFolder& photos, const QString& script) {
+  return {photos.path(), "--plugin=" + testPluginFile(), "--timeout=60",
+          "--script=" + photos.write("script.txt", script)};
+}
+
+}  // namespace
+
+void startHostProgram(QProcess& process, const PhotoFolder& photos, const QString& script,
+                      const QStringList& arguments, const QProcessEnvironment& environment) {
+  startProgram(process, VELLORA_HOST_PROGRAM, hostArguments(photos, script) + arguments,
+               hostSettings(environment));
+}
+
+ProgramRun runHostProgram(const PhotoFolder& photos, const QString& script,
+                          const QStringList& arguments, const QProcessEnvironment& environment) {
+  return runProgram(VELLORA_HOST_PROGRAM, hostArguments(photos, script) + arguments,
+                    hostSettings(environment));
 }
 
 extern "C" const char* __lsan_default_suppressions() { return VELLORA_OFFSCREEN_LEAKS; }

@@ -3,12 +3,12 @@
 // host program.
 #pragma once
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include "host/hostoptions.h"
+#include "tests/common/programrun.h"
 
 // The test plug-in built beside the test program.
 QString testPluginFile();
@@ -29,19 +29,12 @@ class PhotoFolder {
   QTemporaryDir folder;
 };
 
-// What the host program printed, and its exit status (-1 when it did not end normally).
-struct HostProgramRun {
-  int status;
-  QString out;
-  QString err;
-};
-
 // Starts the host program on the folder, offscreen, with the test plug-in, the script given as
-// text and the further arguments, in that environment.
+// text and the further arguments, with those variables added to the environment.
 void startHostProgram(QProcess& process, const PhotoFolder& photos, const QString& script,
                       const QStringList& arguments = QStringList(),
-                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+                      const QProcessEnvironment& environment = QProcessEnvironment());
 // startHostProgram, then waits for its end (a minute at most).
-HostProgramRun runHostProgram(const PhotoFolder& photos, const QString& script,
-                              const QStringList& arguments = QStringList(),
-                              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+ProgramRun runHostProgram(const PhotoFolder& photos, const QString& script,
+                          const QStringList& arguments = QStringList(),
+                          const QProcessEnvironment& environment = QProcessEnvironment());

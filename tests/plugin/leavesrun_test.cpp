@@ -6,41 +6,24 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include "host/host.h"
 #include "samples/sampleleafset.h"
+#include "tests/common/programrun.h"
 #include "tests/plugin/measures_testing.h"
 #include "tests/plugin/plugin_testing.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  QString out, err;
-};
-
-Outcome runProgram(const QString& file, const QStringList& arguments) {
-  QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  program.setProcessEnvironment(environment);
-  program.start(file, arguments);
-  Outcome run;
-  if (!program.waitForFinished(240000)) return run;
-  run.status = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-  run.out = QString::fromUtf8(program.readAllStandardOutput());
-  run.err = QString::fromUtf8(program.readAllStandardError());
-  return run;
+// vellora-leaves with the arguments, four minutes at most.
+ProgramRun leaves(const QStringList& arguments) {
+  ProgramRun::Settings settings;
+  settings.timeout = 240000;
+  return runProgram(VELLORA_LEAVES_PROGRAM, arguments, settings);
 }
 
-Outcome leaves(const QStringList& arguments) {
-  return runProgram(VELLORA_LEAVES_PROGRAM, arguments);
-}
-
-std::string shown(const Outcome& run) {
+std::string shown(const ProgramRun& run) {
   return (run.out + "\n--- error:\n" + run.err).toStdString();
 }
 
@@ -99,7 +82,7 @@ void expectTheTruth(const QString& stack, const QString& photographs, int leaves
 TEST(LeavesRun, LightLeavesOf600x700GoThroughEveryModuleWithTheirTeethFound) {
   const QString folder = testFolder(), photographs = folder + "/light", output = folder + "/out";
   drawLeaves(photographs, 3, QSize(600, 700));
-  const Outcome run =
+  const ProgramRun run =
       leaves({photographs, "--output", output, "--sinus-neighbourhood", "16", "--pictures"});
   ASSERT_EQ(run.status, 0) << shown(run);
   EXPECT_TRUE(
@@ -163,7 +146,7 @@ TEST(LeavesRun, ATwelveMegapixelJpegGoesThroughAtThePagesNeighbourhoodMeasuredIn
   jpeg.replace(jfif + 7, 5, QByteArray("\0\0\1\0\1", 5));
   writeText(photographs + "/leaf_01.jpg", jpeg);
   const QStringList inputs = QDir(photographs).entryList(QDir::AllEntries | QDir::Hidden);
-  const Outcome run = leaves({photographs, "--output", output});
+  const ProgramRun run = leaves({photographs, "--output", output});
   ASSERT_EQ(run.status, 0) << shown(run);
   EXPECT_TRUE(run.out.contains("--sinus-neighbourhood 25\n"));
   expectTheTruth(output + "/large.sdf", photographs, 1);
@@ -191,7 +174,7 @@ TEST(LeavesRun, UnreadablePhotographsAndUnusableJunctionRowsAreNamedLeftOutAndLi
   junctions.replace(QRegularExpression("leaf_03.tif\t(\\d+)"), "leaf_03.tif\t9999");
   junctions += "leaf_01.tif\t1\t2\t3\t4\nnothere.tif\t1\t2\t3\t4\nleaf_02.tif 1 2 3 4\n";
   writeText(photographs + "/" + SampleLeafSet::junctionFileName, junctions.toUtf8());
-  const Outcome run = leaves({photographs, "--output", output});
+  const ProgramRun run = leaves({photographs, "--output", output});
   ASSERT_EQ(run.status, 2) << shown(run);
   for (const char* expected :
        {"\n  leaf_01.tif: contour of ", "\n  leaf_02.tif: contour of ",
@@ -213,7 +196,7 @@ TEST(LeavesRun, WithoutAJunctionFileTheRunStopsAfterTheContoursAndSaysWhereTheyA
   const QString folder = testFolder(), photographs = folder + "/bare", output = folder + "/out";
   drawLeaves(photographs, 1, QSize(400, 500));
   QFile::remove(photographs + "/" + SampleLeafSet::junctionFileName);
-  const Outcome run = leaves({photographs, "--output", output});
+  const ProgramRun run = leaves({photographs, "--output", output});
   EXPECT_EQ(run.status, 1) << shown(run);
   EXPECT_TRUE(
       run.out.contains("vellora-leaves: the run stopped: no junction file: the "
@@ -233,7 +216,7 @@ TEST(LeavesRun, ASliceTheHierarchysIntegrityCheckNamesIsLeftOutAndTheRunGoesOn) 
   // At a neighbourhood of 4 the sixth leaf's sinuses and tips do not pair up.
   const QString folder = testFolder(), photographs = folder + "/six";
   drawLeaves(photographs, 6, QSize(600, 700), -1, 7);
-  const Outcome run =
+  const ProgramRun run =
       leaves({photographs, "--output", folder + "/out", "--sinus-neighbourhood", "4"});
   EXPECT_EQ(run.status, 2) << shown(run);
   EXPECT_TRUE(
@@ -253,12 +236,12 @@ TEST(LeavesRun, TheSingleSinusQuestionIsAnsweredAsAsked) {
   // side of the fourth leaf.
   const QString folder = testFolder(), photographs = folder + "/narrow";
   drawLeaves(photographs, 4, QSize(600, 700), 14, 7);
-  const Outcome dropped =
+  const ProgramRun dropped =
       leaves({photographs, "--output", folder + "/drop", "--sinus-neighbourhood", "16"});
   EXPECT_EQ(dropped.status, 0) << shown(dropped);
   EXPECT_TRUE(dropped.out.contains("host: message box \"All singles sinus are destroyed\" -> ok"));
-  const Outcome kept = leaves({photographs, "--output", folder + "/keep", "--sinus-neighbourhood",
-                               "16", "--single-sinuses", "keep"});
+  const ProgramRun kept = leaves({photographs, "--output", folder + "/keep",
+                                  "--sinus-neighbourhood", "16", "--single-sinuses", "keep"});
   EXPECT_EQ(kept.status, 2) << shown(kept);
   EXPECT_TRUE(
       kept.out.contains("\n  leaf_04.tif: left out: leaf_04 => presence of a temporary "
@@ -318,7 +301,7 @@ TEST(LeavesRun, InputsThatCannotBeHeldOrUsedStopTheRunBeforeItStarts) {
        "dark_01; light: leaf_01, leaf_02); the page takes one for the whole stack"},
   };
   for (const Case& c : cases) {
-    const Outcome run = leaves(c.arguments);
+    const ProgramRun run = leaves(c.arguments);
     EXPECT_EQ(run.status, 1) << c.arguments.join(' ').toStdString() << shown(run);
     EXPECT_TRUE(run.err.contains(c.error)) << c.error.toStdString() << shown(run);
   }
@@ -328,7 +311,7 @@ TEST(LeavesRun, InputsThatCannotBeHeldOrUsedStopTheRunBeforeItStarts) {
 }
 
 TEST(LeavesRun, HelpNamesEverySettingWithItsPageLabelAndDefaults) {
-  const Outcome run = leaves({"--help"});
+  const ProgramRun run = leaves({"--help"});
   EXPECT_EQ(run.status, 0);
   for (const char* line :
        {"  --sinus-neighbourhood <1..200>\n      Extract Sinus, Half Neighbourhood (contour "
@@ -344,9 +327,9 @@ TEST(LeavesRun, HelpNamesEverySettingWithItsPageLabelAndDefaults) {
 TEST(LeavesRun, SettingsReachThePagesAndChangeWhatTheModulesFind) {
   const QString folder = testFolder(), photographs = folder + "/oaks", output = folder + "/out";
   drawLeaves(photographs, 2, QSize(600, 700));
-  const Outcome run = leaves({photographs, "--output", output, "--sinus-neighbourhood", "75",
-                              "--tips", "symmetry", "--hierarchy", "none", "--prefix", "pre",
-                              "--species", "Quercus robur", "--background", "light"});
+  const ProgramRun run = leaves({photographs, "--output", output, "--sinus-neighbourhood", "75",
+                                 "--tips", "symmetry", "--hierarchy", "none", "--prefix", "pre",
+                                 "--species", "Quercus robur", "--background", "light"});
   ASSERT_EQ(run.status, 0) << shown(run);
   EXPECT_TRUE(run.out.contains("\n  leaf_01.tif: contour of ")) << shown(run);
   EXPECT_TRUE(run.out.contains(

@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -20,6 +19,7 @@
 #include "stack/framework/zrnstack.h"
 #include "stack/stack.h"
 #include "stack/stackslice.h"
+#include "tests/common/programrun.h"
 #include "tests/plugin/plugin_testing.h"
 
 std::pair<int, int> pointOf(const LeafLandmark& landmark) {
@@ -74,16 +74,13 @@ Points unitSteps(const Points& corners, std::vector<int>& cornerIndexes) {
 }
 
 int runCheck(const QString& script, const QStringList& arguments, QString& output) {
-  QProcess python;
-  python.setProcessChannelMode(QProcess::MergedChannels);
-  python.start("/usr/bin/python3",
-               QStringList(QString(VELLORA_TEST_DATA) + "/measures/" + script) + arguments);
-  if (!python.waitForFinished(120000)) {
-    output = "python did not finish: " + python.errorString();
-    return -1;
-  }
-  output = QString::fromUtf8(python.readAll());
-  return python.exitStatus() == QProcess::NormalExit ? python.exitCode() : -1;
+  ProgramRun::Settings settings;
+  settings.mergedChannels = true;
+  const ProgramRun run = runProgram(
+      "/usr/bin/python3",
+      QStringList(QString(VELLORA_TEST_DATA) + "/measures/" + script) + arguments, settings);
+  output = run.finished ? run.out : "python did not finish: " + run.failure;
+  return run.status;
 }
 
 Points boxOutline() {

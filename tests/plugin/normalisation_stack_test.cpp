@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <cmath>
 #include <fstream>
@@ -23,6 +22,7 @@
 #include "stack/model.h"
 #include "stack/modelitem.h"
 #include "stack/stackslice.h"
+#include "tests/common/programrun.h"
 #include "tests/common/testing.h"
 #include "tests/plugin/measures_testing.h"
 #include "tests/plugin/plugin_testing.h"
@@ -76,12 +76,13 @@ QString parsedStack(const QString& file) {
 }
 
 void expectTiffinfoReads(const QString& image) {
-  QProcess tiffinfo;
-  tiffinfo.setProcessChannelMode(QProcess::MergedChannels);
-  tiffinfo.start("tiffinfo", {image});
-  ASSERT_TRUE(tiffinfo.waitForFinished(30000));
-  const QString output = QString::fromUtf8(tiffinfo.readAll());
-  EXPECT_EQ(tiffinfo.exitCode(), 0) << output.toStdString();
+  ProgramRun::Settings settings;
+  settings.mergedChannels = true;
+  settings.timeout = 30000;
+  const ProgramRun tiffinfo = runProgram("tiffinfo", {image}, settings);
+  ASSERT_TRUE(tiffinfo.finished);
+  const QString& output = tiffinfo.out;
+  EXPECT_EQ(tiffinfo.status, 0) << output.toStdString();
   EXPECT_TRUE(output.contains("Image Width: 1000 Image Length: 1000")) << output.toStdString();
   EXPECT_TRUE(output.contains("Bits/Sample: 8")) << output.toStdString();
 }

@@ -14,6 +14,7 @@
 #include "imaging/imagereader.h"
 #include "imaging/voxelmatrix.h"
 #include "stack/stackwriter.h"
+#include "tests/common/programrun.h"
 #include "tests/common/testing.h"
 #include "tests/stack/stack_testing.h"
 #include "tests/stack/statementparser.h"
@@ -431,9 +432,13 @@ TEST(VolumeExport, TheHostOpensTheImagesThatTheDescriptionNames) {
 
   const std::string script = folder.path() + "script.txt";
   std::ofstream(script) << "save " << folder.path() << "host.sdf\n";
-  const std::string command = "QT_QPA_PLATFORM=offscreen '" + host.string() + "' --timeout 60 " +
-                              "--script '" + script + "' '" + folder.path() + opened + "' 2>&1";
-  const std::string log = commandOutput(command);
+  ProgramRun::Settings merged;
+  merged.mergedChannels = true;
+  const std::string log = runProgram(QString::fromStdString(host.string()),
+                                     {"--timeout", "60", "--script", QString::fromStdString(script),
+                                      QString::fromStdString(folder.path() + opened)},
+                                     merged)
+                              .out.toStdString();
   const Description theirs = described(folder.path() + "host.sdf");
   ASSERT_EQ(theirs.slices.size(), ours.slices.size()) << log;
   for (std::size_t k = 0; k < ours.slices.size(); ++k) {
