@@ -439,13 +439,15 @@ void ScriptRunner::execute(const QStringList& words, bool again) {
   } else if (command == "add-point") {
     needWords(words, 5, "add-point MODEL SLICE X Y");
     StackSlice& on = *slice(words[2]);
-    checkPoint(on, toInt(words[3]), toInt(words[4]));
-    editor.addPoint(*model(words[1]), on, toInt(words[3]), toInt(words[4]));
+    const int x = toInt(words[3]), y = toInt(words[4]);
+    checkPoint(on, x, y);
+    editor.addPoint(*model(words[1]), on, x, y);
   } else if (command == "move-point") {
     needWords(words, 6, "move-point MODEL SLICE INDEX X Y");
     ModelItem* item = lastItem(words[1], words[2]);
-    checkPoint(*item->getSlice(), toInt(words[4]), toInt(words[5]));
-    editor.movePoint(*item, position(item, words[3]), toInt(words[4]), toInt(words[5]));
+    const int x = toInt(words[4]), y = toInt(words[5]);
+    checkPoint(*item->getSlice(), x, y);
+    editor.movePoint(*item, position(item, words[3]), x, y);
   } else if (command == "delete-point") {
     needWords(words, 4, "delete-point MODEL SLICE INDEX");
     ModelItem* item = lastItem(words[1], words[2]);

@@ -9,8 +9,9 @@
 
 namespace {
 
-// The mean of the 8-bit grey image over the rows and columns [x0, x1) x [y0, y1).
-double meanOver(const Image& grey, int x0, int x1, int y0, int y1, long long& count) {
+// The sum of the 8-bit grey image over the columns and rows [x0, x1) x [y0, y1), and the
+// number of pixels summed.
+double sumOver(const Image& grey, int x0, int x1, int y0, int y1, long long& count) {
   double sum = 0;
   for (int y = y0; y < y1; ++y) {
     const unsigned char* row = grey.getPixels()[y];
@@ -40,16 +41,16 @@ void BackgroundSurvey::measure(const Image& grey) {
   if (w < 3 || h < 3) return;
   const int band = std::max(1, std::min(w, h) / 20);
   long long n = 0, total = 0;
-  double sum = meanOver(grey, 0, w, 0, band, n);
+  double sum = sumOver(grey, 0, w, 0, band, n);
   total += n;
-  sum += meanOver(grey, 0, w, h - band, h, n);
+  sum += sumOver(grey, 0, w, h - band, h, n);
   total += n;
-  sum += meanOver(grey, 0, band, band, h - band, n);
+  sum += sumOver(grey, 0, band, band, h - band, n);
   total += n;
-  sum += meanOver(grey, w - band, w, band, h - band, n);
+  sum += sumOver(grey, w - band, w, band, h - band, n);
   total += n;
   border = sum / double(total);
-  middle = meanOver(grey, w / 3, w - w / 3, h / 3, h - h / 3, n) / double(std::max(n, 1LL));
+  middle = sumOver(grey, w / 3, w - w / 3, h / 3, h - h / 3, n) / double(std::max(n, 1LL));
 }
 
 BackgroundSurvey::Verdict BackgroundSurvey::verdict() const {
