@@ -13,6 +13,7 @@
 #include "core/filewriteerror.h"
 #include "core/throwerror.h"
 #include "host/photocalibration.h"
+#include "host/standarderror.h"
 #include "imaging/image.h"
 #include "imaging/imagereader.h"
 #include "imaging/imagesourcefile.h"
@@ -54,7 +55,8 @@ QImage decode(const QString& photograph, QString& problem) {
   decoderMessages = &messages;
   const QtMessageHandler previous = qInstallMessageHandler(keepDecoderMessage);
   QImageReader reader(photograph);
-  QImage picture = reader.read();
+  QImage picture;
+  messages << capturedStandardError([&] { picture = reader.read(); });
   qInstallMessageHandler(previous);
   decoderMessages = nullptr;
   const QString complaints = messages.isEmpty() ? QString() : " (" + messages.join("; ") + ")";
@@ -73,13 +75,22 @@ PhotoStackBuilder::PhotoStackBuilder(const QString& folder, const QString& cache
     : folder(folder),
       cacheFolder(cacheFolder.isEmpty() ? QDir(folder).filePath(".vellora-cache") : cacheFolder) {}
 
+QFileInfoList PhotoStackBuilder::candidates() const {
+  const QStringList patterns = {"*.tif", "*.tiff", "*.jpg", "*.jpeg", "*.png"};
+  return QDir(folder).entryInfoList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+QString PhotoStackBuilder::copyName(const QFileInfo& photograph) {
+  return isTiff(photograph) ? QString()
+                            : photograph.completeBaseName() + "_" + photograph.suffix().toLower() +
+                                  ".tif";
+}
+
 QStringList PhotoStackBuilder::photographs(std::vector<LeftOutPhotograph>* leftOut) const {
   if (!chosen.isEmpty()) return chosen;
-  const QStringList patterns = {"*.tif", "*.tiff", "*.jpg", "*.jpeg", "*.png"};
   QStringList paths;
   std::map<QString, QString> taken;  // slice name, file name
-  for (const QFileInfo& file :
-       QDir(folder).entryInfoList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+  for (const QFileInfo& file : candidates()) {
     const QString slice = file.completeBaseName();
     const auto earlier = taken.find(slice);
     const QString reason =
@@ -120,8 +131,7 @@ QString PhotoStackBuilder::problemOf(const QFileInfo& file) const {
 std::string PhotoStackBuilder::tiffFor(const QString& photograph) const {
   const QFileInfo source(photograph);
   if (isTiff(source)) return source.absoluteFilePath().toStdString();
-  const QString copy = QDir(cacheFolder).absoluteFilePath(source.completeBaseName() + "_" +
-                                                           source.suffix().toLower() + ".tif");
+  const QString copy = QDir(cacheFolder).absoluteFilePath(copyName(source));
   const QFileInfo cached(copy);
   if (cached.exists() && cached.lastModified() >= source.lastModified()) return copy.toStdString();
   const char* where = "std::string PhotoStackBuilder::tiffFor(const QString&) const";

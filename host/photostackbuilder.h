@@ -7,6 +7,7 @@
 // of them (see photographs()), unless the caller chose them after its own check.
 #pragma once
 
+#include <QFileInfoList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,7 +16,6 @@
 
 #include "imaging/pixelcalibration.h"
 
-class QFileInfo;
 class ZRNStack;
 
 class PhotoStackBuilder {
@@ -43,6 +43,11 @@ class PhotoStackBuilder {
   // with its reason in leftOut when one is given; FileWriteError when a JPEG or PNG copy cannot
   // be written. The files of setPhotographs as they are.
   QStringList photographs(std::vector<LeftOutPhotograph>* leftOut = nullptr) const;
+  // The folder's TIFF, JPEG and PNG files in file-name order, unread.
+  QFileInfoList candidates() const;
+  // The name of the photograph's TIFF copy in the cache folder; empty for a TIFF, which is
+  // read where it is.
+  static QString copyName(const QFileInfo& photograph);
   // The TIFF file a slice reads for the photograph, converted when needed; FileReadError when
   // a JPEG or PNG file cannot be decoded or is truncated (the decoder's complaint follows the
   // message), FileWriteError when its copy cannot be written.
