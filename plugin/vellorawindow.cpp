@@ -13,7 +13,9 @@
 #include <iostream>
 #include <vector>
 
+#include "core/errortext.h"
 #include "core/exception.h"
+#include "core/filewriteerror.h"
 #include "plugin/analysisleaf.h"
 #include "plugin/extractcontourconfigpage.h"
 #include "plugin/extractcontourprocess.h"
@@ -495,17 +497,20 @@ void VelloraWindow::runModule(int row, const ModelsManager& process,
                 << (slice.isEmpty() ? "" : " (" + slice.toStdString() + ")") << std::endl;
     });
   QString failure, details;
+  // A file that cannot be written is the output's failure, not the current slice's.
+  bool output = false;
   try {
     run();
   } catch (const Exception& error) {
-    failure = QString::fromStdString(error.getWhat());
+    failure = QString::fromStdString(errorText(error));
     details = QString::fromStdString(error.callStack());
+    output = dynamic_cast<const FileWriteError*>(&error) != nullptr;
   } catch (const std::exception& error) {
     failure = QString::fromLocal8Bit(error.what());
   }
   disconnect(progress);
   if (failure.isNull()) return;
-  const QString slice = process.getCurrentSliceName();
+  const QString slice = output ? QString() : process.getCurrentSliceName();
   QMessageBox box(QMessageBox::Critical, module,
                   slice.isEmpty() ? tr("%1 stopped:\n%2").arg(module, failure)
                                   : tr("%1 stopped on slice %2:\n%3").arg(module, slice, failure),

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <stdexcept>
 
+#include "core/errortext.h"
 #include "core/exception.h"
 #include "host/host.h"
 #include "plugin/tool/leafrun.h"
@@ -140,7 +141,7 @@ int LeafRunCommand::run(const QStringList& arguments, QTextStream& out, QTextStr
     return run.exec();
   } catch (const Exception& error) {
     out.flush();
-    err << program << ": " << QString::fromStdString(error.getWhat()) << "\n";
+    err << program << ": " << QString::fromStdString(errorText(error)) << "\n";
   } catch (const std::exception& error) {
     out.flush();
     err << program << ": " << error.what() << "\n";
