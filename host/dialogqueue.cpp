@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -21,11 +22,23 @@ QString textOf(const QMessageBox& box) {
   return box.informativeText().isEmpty() ? box.text() : box.text() + '\n' + box.informativeText();
 }
 
-// The line of the text that holds the position, trimmed.
-QString lineAt(const QString& text, int position) {
-  const int start = position == 0 ? 0 : text.lastIndexOf('\n', position - 1) + 1;
-  const int end = text.indexOf('\n', position);
-  return text.mid(start, end < 0 ? -1 : end - start).trimmed();
+int lineStart(const QString& text, int position) {
+  return position == 0 ? 0 : text.lastIndexOf('\n', position - 1) + 1;
+}
+
+// The line that holds the position and the lines after it, up to an empty line or the line that
+// holds the next position (-1: none), trimmed and joined by blanks.
+QString reasonAt(const QString& text, int position, int next) {
+  const int start = lineStart(text, position);
+  const int lineEnd = text.indexOf('\n', position);
+  const int end = std::max(next < 0 ? int(text.size()) : lineStart(text, next),
+                           lineEnd < 0 ? int(text.size()) : lineEnd);
+  QStringList lines;
+  for (const QString& line : text.mid(start, end - start).split('\n')) {
+    if (line.trimmed().isEmpty()) break;
+    lines << line.trimmed();
+  }
+  return lines.join(' ');
 }
 
 // Chooses the path in the dialog's file list (a new file's name in its line edit) and says
@@ -121,11 +134,17 @@ bool DialogQueue::applyRule(const Rule& rule, QMessageBox& box, const QString& w
                             const std::function<void(const QString&)>& refuse) {
   const QString text = textOf(box);
   if (!rule.pattern.match(text).hasMatch()) return false;
-  if (rule.leavesOut)
+  if (rule.leavesOut) {
+    std::vector<QRegularExpressionMatch> names;
     for (auto matches = rule.pattern.globalMatch(text); matches.hasNext();) {
       const QRegularExpressionMatch match = matches.next();
-      if (match.capturedStart(1) >= 0) named(match.captured(1), lineAt(text, match.capturedStart(1)));
+      if (match.capturedStart(1) >= 0) names.push_back(match);
     }
+    for (std::size_t k = 0; k < names.size(); ++k)
+      named(names[k].captured(1),
+            reasonAt(text, names[k].capturedStart(1),
+                     k + 1 < names.size() ? names[k + 1].capturedStart(1) : -1));
+  }
   click(box, rule.button, what, refuse);
   return true;
 }

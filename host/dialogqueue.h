@@ -39,8 +39,10 @@ class DialogQueue : public QObject {
   };
 
   // Watches every dialog of the application; reports each line to the log, each failure to
-  // the failure call, each slice that a rule names (with the line of the box's text where
-  // its name is, trimmed) to the naming call, and each other modal dialog when it is shown.
+  // the failure call, each slice that a rule names to the naming call, with its reason: the
+  // line of the box's text where its name is and the lines after it, up to an empty line or
+  // the next name's line, trimmed and joined by blanks; and each other modal dialog when it
+  // is shown.
   DialogQueue(std::function<void(const QString&)> log, std::function<void(const QString&)> fail,
               std::function<void(const QString& slice, const QString& reason)> named,
               std::function<void()> modalShown);

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <cmath>
 #include <cstring>
 
 #include "core/lengthunit.h"
@@ -107,8 +108,9 @@ bool HostOptions::parse(const QStringList& arguments, QString& error) {
   cacheFolder = parser.value("cache");
   bool ok = false;
   timeout = parser.value("timeout").toInt(&ok);
-  if (!ok || timeout < 0) {
-    error = "--timeout takes a whole number of seconds.";
+  if (!ok || timeout < 0 || timeout > maxTimeout) {
+    error = QString("--timeout takes a whole number of seconds from 0 (no limit) to %1.")
+                .arg(maxTimeout);
     return false;
   }
   if (parser.isSet("pixel-size")) {
@@ -117,7 +119,9 @@ bool HostOptions::parse(const QStringList& arguments, QString& error) {
     const float width = sizes[0].toFloat(&okWidth);
     const float height = sizes.size() > 1 ? sizes[1].toFloat(&okHeight) : width;
     const std::optional<LengthUnit> unit = unitOf(parser.value("unit"));
-    if (sizes.size() > 2 || !okWidth || !okHeight || !(width > 0) || !(height > 0) || !unit) {
+    const auto positive = [](float size) { return size > 0 && std::isfinite(size); };
+    if (sizes.size() > 2 || !okWidth || !okHeight || !positive(width) || !positive(height) ||
+        !unit) {
       error = "--pixel-size takes one or two positive numbers and --unit a length symbol.";
       return false;
     }

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <climits>
 #include <optional>
 
 #include "imaging/pixelcalibration.h"
@@ -34,7 +35,8 @@ class HostOptions {
   QString eventLog;
   QString cacheFolder;
   std::optional<PixelCalibration> calibration;
-  // Seconds a script may run; 0 for no limit.
+  // Seconds a script may run; 0 for no limit. The most a timer holds in milliseconds.
+  static constexpr int maxTimeout = INT_MAX / 1000;
   int timeout = 600;
   bool helpAsked = false;
   QString helpText;
