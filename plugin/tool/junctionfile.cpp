@@ -7,22 +7,35 @@
 
 namespace {
 
-bool readPixel(const QString& text, int& value) {
+using Point = JunctionFile::Point;
+
+bool isNumber(const QString& text) {
   bool ok = false;
-  const double number = text.trimmed().toDouble(&ok);
-  if (!ok || !std::isfinite(number) || std::fabs(number) > 1e9) return false;
-  value = int(number);
+  text.trimmed().toDouble(&ok);
+  return ok;
+}
+
+// The first line is a header when none of its coordinate fields is a number.
+bool isHeader(const QStringList& fields) {
+  for (int k = 1; k < fields.size() && k <= 4; ++k)
+    if (isNumber(fields[k])) return false;
   return true;
 }
 
-bool readRow(const QStringList& fields, JunctionFile::Row& row) {
-  return fields.size() == 5 && !fields[0].trimmed().isEmpty() && readPixel(fields[1], row.x1) &&
-         readPixel(fields[2], row.y1) && readPixel(fields[3], row.x2) &&
-         readPixel(fields[4], row.y2);
+bool readCoordinate(const QString& text, double& value) {
+  bool ok = false;
+  value = text.trimmed().toDouble(&ok);
+  return ok && std::isfinite(value);
 }
 
-bool inside(const QSize& size, int x, int y) {
-  return x >= 0 && y >= 0 && x < size.width() && y < size.height();
+bool readPoints(const QStringList& fields, Point& first, Point& second) {
+  return fields.size() == 5 && !fields[0].trimmed().isEmpty() &&
+         readCoordinate(fields[1], first[0]) && readCoordinate(fields[2], first[1]) &&
+         readCoordinate(fields[3], second[0]) && readCoordinate(fields[4], second[1]);
+}
+
+bool inside(const QSize& size, const Point& p) {
+  return p[0] >= 0 && p[1] >= 0 && p[0] < size.width() && p[1] < size.height();
 }
 
 }  // namespace
@@ -35,28 +48,37 @@ bool JunctionFile::read(const QString& file) {
   if (!QFileInfo(file).isFile() || !in.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
   QTextStream text(&in);
   text.setCodec("UTF-8");
-  const QString shown = QFileInfo(file).fileName();
+  shown = QFileInfo(file).fileName();
   QString line;
   for (int number = 1; text.readLineInto(&line); ++number) {
     if (line.trimmed().isEmpty()) continue;
-    Row row{0, 0, 0, 0, number};
     const QStringList fields = line.split('\t');
-    const bool readable = readRow(fields, row);
-    if (!readable && number == 1) continue;
+    if (number == 1 && isHeader(fields)) continue;
+    Point first, second;
+    const bool readable = readPoints(fields, first, second);
     const QString name = fields[0].trimmed();
     const auto photograph = photographs.find(name);
     if (readable && photograph != photographs.end() && photograph->second.isEmpty()) continue;
     const QString problem =
-        readable ? check(name, row) : "not a file name and four pixel coordinates";
-    if (problem.isEmpty())
-      rows[name] = row;
-    else
-      problems << QString("%1, line %2: %3").arg(shown).arg(number).arg(problem);
+        readable ? check(name, first, second) : "not a file name and four pixel coordinates";
+    if (problem.isEmpty()) {
+      // Inside the photograph: truncated to its pixel.
+      rows[name] = Row{int(first[0]), int(first[1]), int(second[0]), int(second[1]), number};
+      continue;
+    }
+    const QString refusal = QString("%1, line %2: %3").arg(shown).arg(number).arg(problem);
+    problems << refusal;
+    if (photograph != photographs.end()) faults.emplace(name, refusal);
   }
   return true;
 }
 
-QString JunctionFile::check(const QString& name, const Row& row) const {
+QString JunctionFile::whyNoRow(const QString& photograph) const {
+  const auto fault = faults.find(photograph);
+  return fault != faults.end() ? fault->second : "no row in " + shown;
+}
+
+QString JunctionFile::check(const QString& name, const Point& first, const Point& second) const {
   const auto photograph = photographs.find(name);
   if (photograph == photographs.end()) return name + " names no photograph of the folder";
   const auto earlier = rows.find(name);
@@ -65,11 +87,11 @@ QString JunctionFile::check(const QString& name, const Row& row) const {
         .arg(name)
         .arg(earlier->second.line);
   const QSize& size = photograph->second;
-  for (const auto& [x, y] : {std::pair(row.x1, row.y1), std::pair(row.x2, row.y2)})
-    if (!inside(size, x, y))
+  for (const Point& p : {first, second})
+    if (!inside(size, p))
       return QString("the point (%1, %2) lies outside %3, which is %4 x %5 pixels")
-          .arg(x)
-          .arg(y)
+          .arg(p[0])
+          .arg(p[1])
           .arg(name)
           .arg(size.width())
           .arg(size.height());

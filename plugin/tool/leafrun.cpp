@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <algorithm>
 #include <climits>
+#include <vector>
 #include <stdexcept>
 
 #include "core/exception.h"
@@ -29,11 +31,6 @@ namespace {
 
 using Check = RunTextCheck;
 
-// The longest names the run makes of a name, after it.
-const char* const tableSuffix = "_TeethMeasures.txt";
-const char* const contoursSuffix = "_contours.sdf";
-const char* const meanShapeSuffix = "_norm_sa_sinus_peaks_ud_500_500.tif";
-
 [[noreturn]] void refuse(const QString& message) {
   throw std::runtime_error(message.toStdString());
 }
@@ -43,18 +40,80 @@ void refuseText(const QString& what, const QString& text, int places) {
   if (!problem.isEmpty()) refuse(QString("%1 %2 holds %3").arg(what, text, problem));
 }
 
-void refuseLongName(const QString& what, const QString& name, const char* suffix) {
-  const int bytes = name.toUtf8().size() + int(qstrlen(suffix));
-  if (bytes > NAME_MAX)
-    refuse(QString("%1 %2 is too long: the run names files %2%3, %4 bytes, and a file name "
-                   "holds at most %5")
-               .arg(what, name, suffix)
-               .arg(bytes)
-               .arg(NAME_MAX));
+const char* const contourScript = "vellora-leaves-contours.script";
+// The longest of the names the run gives its files whatever the input.
+const char* const landmarkScript = "vellora-leaves-landmarks.script";
+
+// The longest names the run makes of a name, after it.
+const char* const projectSuffix = "_contours.sdf";
+const char* const tableSuffix = "_TeethMeasures.txt";
+// A safe replacement writes a file through ".tmp<pid>_<n>" beside it: a pid below 2^22, n below
+// 100.
+const char* const longestTemporary = ".tmp4194304_99";
+
+// A file the run makes in the output folder, and the input it is named after.
+struct MadeFile {
+  QString what;  // "the project name"
+  QString input;
+  QString file;  // relative to the output folder
+};
+
+// The normalisation's longest name, after the photographs' folder: its method, the number of
+// means and an image's number, which may run to the lines of a bins or target lengths file.
+QString meanShapeSuffix(const LeafRunSettings& s) {
+  int most = 500;
+  for (const char* option : {"bin-file", "target-lengths"}) {
+    QFile file(s.value(option));
+    if (!s.value(option).isEmpty() && file.open(QIODevice::ReadOnly))
+      most = std::max(most, int(file.readAll().count('\n')) + 1);
+  }
+  return QString("_norm_sa_sinus_peaks_ud_%1_%1.tif").arg(most);
 }
 
-const char* const contourScript = "vellora-leaves-contours.script";
-const char* const landmarkScript = "vellora-leaves-landmarks.script";
+std::vector<MadeFile> madeFiles(const LeafRun::Request& request) {
+  const LeafRunSettings& s = request.settings;
+  const QString name = s.value("name");
+  const QString prefix = s.value("prefix").isEmpty() ? name : s.value("prefix");
+  const QString folder = QFileInfo(request.photographs).fileName();
+  const QString means = folder + meanShapeSuffix(s);
+  std::vector<MadeFile> files{{"the project name", name, name + projectSuffix},
+                              {"the prefix", prefix, prefix + tableSuffix},
+                              {"the photographs' folder name", folder, means},
+                              {"the output folder", request.output, landmarkScript}};
+  if (request.pictures) files.push_back({"the photographs' folder name", folder, "pictures/" + means});
+  const QString cache = QFileInfo(LeafRun::cacheFolder(request)).fileName() + '/';
+  for (const QFileInfo& photograph : PhotoStackBuilder(request.photographs).candidates()) {
+    const QString copy = PhotoStackBuilder::copyName(photograph);
+    if (!copy.isEmpty()) files.push_back({"the photograph", photograph.fileName(), cache + copy});
+    if (request.pictures)
+      files.push_back({"the photograph", photograph.fileName(),
+                       "pictures/" + photograph.completeBaseName() + ".png"});
+  }
+  return files;
+}
+
+// Every name and path the run makes fits, with its temporary.
+void refuseLongNames(const LeafRun::Request& request) {
+  const int temporary = int(qstrlen(longestTemporary));
+  for (const MadeFile& made : madeFiles(request)) {
+    const QString name = QFileInfo(made.file).fileName();
+    const int bytes = name.toUtf8().size() + temporary;
+    if (bytes > NAME_MAX)
+      refuse(QString("%1 %2 is too long: the run writes %3 and, while it writes it, "
+                     "%4.tmp<pid>_<n>, up to %5 bytes, and a file name holds at most %6")
+                 .arg(made.what, made.input, made.file, name)
+                 .arg(bytes)
+                 .arg(NAME_MAX));
+    const int pathBytes = (request.output + '/' + made.file).toUtf8().size() + temporary;
+    if (pathBytes >= PATH_MAX)
+      refuse(QString("the output folder %1 is too long: the run writes %2 in it and, while it "
+                     "writes it, %2.tmp<pid>_<n>, a path of up to %3 bytes, and a path holds at "
+                     "most %4")
+                 .arg(request.output, made.file)
+                 .arg(pathBytes)
+                 .arg(PATH_MAX - 1));
+  }
+}
 
 int channelNumber(const QString& channel) {
   return QStringList{"intensity", "red", "green", "blue"}.indexOf(channel);
@@ -88,7 +147,7 @@ int LeafRun::exec() {
 
 void LeafRun::runPhases() {
   const LeafRunSettings& settings = request.settings;
-  const QString contours = request.output + '/' + settings.value("name") + contoursSuffix;
+  const QString contours = request.output + '/' + settings.value("name") + projectSuffix;
   if (!runPhase(writeScript(contourScript,
                             BatchScript::contourPhase(settings, slices, request.output, contours)),
                 "contour"))
@@ -124,10 +183,12 @@ void LeafRun::checkTexts() const {
                Check::ProjectFile | Check::HostScript);
   for (const char* option : {"prefix", "bin-file", "target-lengths"})
     refuseText(QString("--%1").arg(option), s.value(option), Check::HostScript);
-  refuseLongName("the project name", name, s.isGiven("prefix") ? contoursSuffix : tableSuffix);
-  refuseLongName("the prefix", prefix, tableSuffix);
-  refuseLongName("the photographs' folder name", QFileInfo(request.photographs).fileName(),
-                 meanShapeSuffix);
+  const QString folder = QFileInfo(request.photographs).fileName();
+  if (!ProjectFile::isPlainName(folder))
+    refuse(QString("the photographs' folder name %1 may not hold \"..\": the normalisation names "
+                   "the mean shapes after it")
+               .arg(folder));
+  refuseLongNames(request);
 }
 
 void LeafRun::checkOutputFolder() const {
@@ -289,7 +350,7 @@ std::map<QString, JunctionFile::Row> LeafRun::orderedJunctions() {
     const QString name = QString::fromStdString(slice.getName());
     const auto row = junctions->getRows().find(photographOf[name]);
     if (row == junctions->getRows().end()) {
-      report->leaveOut(photographOf[name], "no row in " + SampleLeafSet::junctionFileName);
+      report->leaveOut(photographOf[name], junctions->whyNoRow(photographOf[name]));
       continue;
     }
     const ModelItem* item = contour ? ItemEditor::lastItem(*contour, slice) : nullptr;

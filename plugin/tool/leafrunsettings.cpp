@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -166,7 +167,8 @@ QString checked(const Setting& s, const QString& value) {
       const QStringList ends = QString(s.range).split("..");
       bool ok = false;
       const double number = s.kind == Whole ? value.toInt(&ok) : value.toDouble(&ok);
-      if (!ok || number < ends[0].toDouble() || number > ends[1].toDouble())
+      if (!ok || !std::isfinite(number) || number < ends[0].toDouble() ||
+          number > ends[1].toDouble())
         return option + (s.kind == Whole ? "a whole number from " : "a number from ") + ends[0] +
                " to " + ends[1];
       return QString();

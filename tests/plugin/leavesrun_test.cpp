@@ -178,7 +178,8 @@ TEST(LeavesRun, UnreadablePhotographsAndUnusableJunctionRowsAreNamedLeftOutAndLi
   ASSERT_EQ(run.status, 2) << shown(run);
   for (const char* expected :
        {"\n  leaf_01.tif: contour of ", "\n  leaf_02.tif: contour of ",
-        "\n  leaf_03.tif: left out: no row in junctions.tsv\n", "\n  leaf_04.tif: left out: ",
+        "\n  leaf_03.tif: left out: junctions.tsv, line 4: the point (9999, ",
+        "\n  leaf_04.tif: left out: ",
         "\n  leaf_05.tif: left out: ", "\n  junctions.tsv, line 4: the point (9999, ",
         "\n  junctions.tsv, line 5: a second row for leaf_01.tif (the first, on line 2, is used)\n",
         "\n  junctions.tsv, line 6: nothere.tif names no photograph of the folder\n",
@@ -221,7 +222,8 @@ TEST(LeavesRun, ASliceTheHierarchysIntegrityCheckNamesIsLeftOutAndTheRunGoesOn) 
   EXPECT_EQ(run.status, 2) << shown(run);
   EXPECT_TRUE(
       run.out.contains("\n  leaf_06.tif: left out: wrong number for Sinus and Peaks "
-                       "pinnate, (at Hierarchy)\n"))
+                       "pinnate, Please check and correct your stack, save the changes. (at "
+                       "Hierarchy)\n"))
       << shown(run);
   const int integrity = run.out.indexOf("host: message box \"leaf_06:  wrong number");
   EXPECT_GE(integrity, 0);
@@ -286,8 +288,8 @@ TEST(LeavesRun, InputsThatCannotBeHeldOrUsedStopTheRunBeforeItStarts) {
       {{photographs, "--output", photographs},
        "vellora-leaves: the output folder " + photographs + " is the photographs' folder"},
       {{photographs, "--output", folder + "/o3", "--name", QString(300, 'n')},
-       "is too long: the run names files " + QString(300, 'n') +
-           "_TeethMeasures.txt, 318 bytes, "
+       "is too long: the run writes " + QString(300, 'n') + "_contours.sdf and, while it "
+           "writes it, " + QString(300, 'n') + "_contours.sdf.tmp<pid>_<n>, up to 327 bytes, "
            "and a file name holds at most 255\n"},
       {{photographs, "--output", folder + "/o5", "--name", "a/b"},
        "vellora-leaves: the project name a/b and the prefix a/b may not be empty nor hold \"/\" "
