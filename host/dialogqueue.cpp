@@ -106,7 +106,8 @@ void DialogQueue::answer(QDialog& dialog) {
   const auto refuse = [&](const QString& why) {
     log(what + " -> refused");
     dialog.reject();
-    fail(what + ": " + why);
+    // One line, as every error of the script.
+    fail(QString(what).replace('\n', ' ') + ": " + why);
   };
   if (box)
     for (const Rule& rule : rules)

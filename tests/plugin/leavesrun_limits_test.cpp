@@ -195,7 +195,7 @@ TEST(LeavesRunLimits, AnOutputThatCannotBeWrittenStopsTheRunWithItsFileAndLeaves
   // 1000 x 1000 pixels cannot be written, the stacks and tables can.
   const ProgramRun run = leaves({photographs, "--output", output}, 300000);
   EXPECT_EQ(run.status, 1) << shown(run);
-  EXPECT_TRUE(QRegularExpression("host: error: [^\\n]*Normalization stopped:\\n" +
+  EXPECT_TRUE(QRegularExpression("host: error: [^\\n]*Normalization stopped: " +
                                  QRegularExpression::escape(output) +
                                  "/full_norm_[^\\n]*\\.tif: [^\\n]*File too large")
                   .match(run.err)
