@@ -70,12 +70,13 @@ int Host::exec() {
 int Host::runScript(const QString& file) {
   ScriptRunner::isolateSettings();
   ScriptRunner runner(*this);
-  const QString loaded = runner.load(file);
-  if (!loaded.isEmpty()) {
-    std::cerr << "host: error: " << loaded.toStdString() << std::endl;
+  scriptFailure = runner.load(file);
+  if (!scriptFailure.isEmpty()) {
+    std::cerr << "host: error: " << scriptFailure.toStdString() << std::endl;
     return 2;
   }
   const int status = runner.run(options.timeout);
+  scriptFailure = runner.getFailure();
   leftOutSlices.insert(leftOutSlices.end(), runner.leftOut().begin(), runner.leftOut().end());
   return status;
 }

@@ -38,6 +38,8 @@ class Host {
   // (2 when it cannot be read); may be called again with another script on the same stack.
   // Standing answers belong to one script.
   int runScript(const QString& file);
+  // Why the last script run stopped ("line N: ..."); empty when it ran to its end.
+  const QString& getScriptFailure() const { return scriptFailure; }
   // The slices that leave-out rules took out, over every script run.
   const std::vector<ScriptRunner::LeftOutSlice>& leftOut() const { return leftOutSlices; }
   // The close sequence; the stack is gone afterwards. Called by the destructor.
@@ -60,4 +62,5 @@ class Host {
   std::unique_ptr<HostWindow> window;
   std::unique_ptr<PluginHost> plugins;
   std::vector<ScriptRunner::LeftOutSlice> leftOutSlices;
+  QString scriptFailure;
 };

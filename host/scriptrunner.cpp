@@ -279,7 +279,8 @@ bool ScriptRunner::insideItsDialog() const {
 
 void ScriptRunner::fail(const QString& message) {
   if (finished) return;
-  std::cerr << "host: error: line " << current << ": " << message.toStdString() << std::endl;
+  failure = QString("line %1: %2").arg(current).arg(message);
+  std::cerr << "host: error: " << failure.toStdString() << std::endl;
   finish(1);
 }
 

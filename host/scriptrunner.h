@@ -87,6 +87,8 @@ class ScriptRunner : public QObject {
   int run(int timeoutSeconds);
   bool isFinished() const { return finished; }
   int getStatus() const { return status; }
+  // The error that stopped the script, "line N: ..."; empty when none did.
+  const QString& getFailure() const { return failure; }
   // In the order they were left out.
   const std::vector<LeftOutSlice>& leftOut() const { return leftOutSlices; }
 
@@ -135,6 +137,7 @@ class ScriptRunner : public QObject {
   int current = 0;
   bool finished = false;
   int status = 0;
+  QString failure;
   // Milliseconds before the next command, set by wait.
   int delay = 0;
   // The modal dialog shown when each running command began, the innermost last.
