@@ -333,9 +333,10 @@ bool LeafRun::runPhase(const QString& script, const char* phase) {
   out.flush();
   const int status = host->runScript(script);
   if (status != 0)
-    report->stop(QString("the %1 phase (%2) ended with status %3: see the host's error above")
+    report->stop(QString("the %1 phase (%2) ended with status %3: %4")
                      .arg(phase, script)
-                     .arg(status));
+                     .arg(status)
+                     .arg(host->getScriptFailure()));
   return status == 0;
 }
 

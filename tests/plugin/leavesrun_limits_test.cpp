@@ -195,15 +195,20 @@ TEST(LeavesRunLimits, AnOutputThatCannotBeWrittenStopsTheRunWithItsFileAndLeaves
   // 1000 x 1000 pixels cannot be written, the stacks and tables can.
   const ProgramRun run = leaves({photographs, "--output", output}, 300000);
   EXPECT_EQ(run.status, 1) << shown(run);
-  EXPECT_TRUE(QRegularExpression("host: error: [^\\n]*Normalization stopped: " +
-                                 QRegularExpression::escape(output) +
-                                 "/full_norm_[^\\n]*\\.tif: [^\\n]*File too large")
-                  .match(run.err)
-                  .hasMatch())
-      << "the file and the system's reason" << shown(run);
-  EXPECT_FALSE(run.out.contains(": left out")) << "no photograph's fault" << shown(run);
-  EXPECT_TRUE(run.out.contains("\nvellora-leaves: the run stopped: the landmark phase"))
+  // The file and the system's reason, with the script's file and line, in the summary too.
+  const QString failure = "line \\d+: message box \"Normalization stopped: " +
+                          QRegularExpression::escape(output) +
+                          "/full_norm_[^\\n]*\\.tif: [^\\n]*File too large\"";
+  EXPECT_TRUE(QRegularExpression("host: error: " + failure).match(run.err).hasMatch())
       << shown(run);
+  EXPECT_TRUE(QRegularExpression("\nvellora-leaves: the run stopped: the landmark phase \\(" +
+                                 QRegularExpression::escape(output) +
+                                 "/vellora-leaves-landmarks.script\\) ended with status 1: " +
+                                 failure)
+                  .match(run.out)
+                  .hasMatch())
+      << shown(run);
+  EXPECT_FALSE(run.out.contains(": left out")) << "no photograph's fault" << shown(run);
   EXPECT_TRUE(run.out.contains("\nvellora-leaves: exit status 1\n"));
   EXPECT_TRUE(QFile::exists(output + "/full_LeafMeasures.txt")) << "what was written stays";
 }
