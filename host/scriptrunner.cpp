@@ -26,6 +26,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/errortext.h"
 #include "core/exception.h"
 #include "host/host.h"
 #include "host/hostwindow.h"
@@ -247,7 +248,7 @@ void ScriptRunner::runLine(const Line& line) {
   } catch (const CommandError& error) {
     fail(QString::fromStdString(error.what()));
   } catch (const Exception& error) {
-    fail(QString::fromStdString(error.getWhat() + " (" + error.getWhere() + ")"));
+    fail(QString::fromStdString(errorText(error) + " (" + error.getWhere() + ")"));
   }
   running.pop_back();
   named = std::move(outerNamed);

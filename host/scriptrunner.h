@@ -27,11 +27,11 @@
 //                              of the pattern's first capture group names a slice: when the
 //                              command that raised the box returns, each named slice is taken
 //                              out of the stack through its history ("host: left out SLICE:
-//                              REASON", the line of the box naming it), and the command runs
-//                              again (module selects its row again), until a run leaves no
-//                              slice out. A name that is no slice's is an error. Answers of
-//                              the queue that a run took are not given again: answer the
-//                              boxes of such a command with on-message.
+//                              REASON", the box's lines on it: see DialogQueue), and the
+//                              command runs again (module selects its row again), until a run
+//                              leaves no slice out. A name that is no slice's is an error.
+//                              Answers of the queue that a run took are not given again:
+//                              answer the boxes of such a command with on-message.
 //   model MODEL                choose the model that the mouse edits in the host's view
 //   add-model MODEL GEOMETRY [R G B]      polygon, polyline, polypoint or region
 //   add-item MODEL SLICE X Y [X Y ...]    a new item of these vertices
@@ -68,8 +68,8 @@ class ScriptRunner : public QObject {
   Q_OBJECT
 
  public:
-  // A slice that a leave-out rule took out of the stack: its name, the line of the box that
-  // named it, and the command that raised the box.
+  // A slice that a leave-out rule took out of the stack: its name, the reason the box gave
+  // (its lines on the slice), and the command that raised the box.
   struct LeftOutSlice {
     QString slice;
     QString reason;
