@@ -311,6 +311,7 @@ void NormalizationProcess::runHomogeneous(const Matrix<float>& classes,
                                           bool sinuses, bool peaks, const std::string& directory,
                                           const std::string& prefix) {
   if (progressBar) progressBar->reset();
+  currentSlice = -1;
   const std::string host = checkedStackName(), d = folder(directory);
   const int bins = classes.getSize2() > 0 ? int(classes[3].max()) : 0;
   const std::string n = std::to_string(std::max(bins, 0));
@@ -347,6 +348,7 @@ void NormalizationProcess::runSlidingAveraging(Matrix<float>& classes,
                                                const std::string& targetFile, int averages,
                                                int rank) {
   if (progressBar) progressBar->reset();
+  currentSlice = -1;
   std::string prefix = "ho_";
   const bool targets = !targetFile.empty() && FileInfo::fileExists(targetFile);
   if (targets) {

@@ -11,7 +11,9 @@
 // build the output stack: one mean per non-empty bin, or moving means along the blade lengths.
 //
 // Refused with an error: a slice without an apex point, a bin-extremity file that cannot be
-// read, a stack name holding "/" or "..", and every file that cannot be written. GUI thread.
+// read, a stack name holding "/" or "..", and every file that cannot be written. The output
+// runs read no slice of this process (the current slice is cleared), so that their failures,
+// a full disk's included, are the module's and name no leaf. GUI thread.
 #pragma once
 
 #include <string>
