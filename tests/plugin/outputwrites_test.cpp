@@ -1,6 +1,6 @@
 // What the leaf modules write, on a disk that fills: the measures tables and the average shapes
-// replace the earlier ones all together or not at all, and what fails names no leaf; pictures
-// are whole or absent.
+// replace the earlier ones all together or not at all, and what fails names no leaf; bins that
+// hold no leaf and bound files without numbers are said so, and pictures are whole or absent.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,9 +10,11 @@
 #include <fstream>
 #include <map>
 
+#include "core/fileformaterror.h"
 #include "core/filewriteerror.h"
 #include "host/picturefile.h"
 #include "plugin/analysisleaf.h"
+#include "plugin/leafregistration.h"
 #include "plugin/normalizationprocess.h"
 #include "tests/common/filesizelimit.h"
 #include "tests/common/testing.h"
@@ -55,6 +57,11 @@ NormalizationProcess::Settings settingsFor(ClassifyingMethod method, const QStri
   settings.method = method;
   settings.outputPath = folder.toStdString();
   return settings;
+}
+
+std::string writeText(const QString& file, const std::string& text) {
+  std::ofstream(file.toStdString()) << text;
+  return file.toStdString();
 }
 
 }  // namespace
@@ -130,6 +137,88 @@ TEST(OutputWrites, AverageShapesThatCannotAllBeWrittenLeaveTheEarlierRunsFiles) 
   EXPECT_EQ(contents(folder), earlier);
   EXPECT_EQ(process.getCurrentSliceName(), "") << "the failure is no leaf's";
   EXPECT_TRUE(answers.messages().isEmpty()) << "no \"Normalization is complete\"";
+}
+
+TEST(OutputWrites, BinsThatHoldNoLeafSayThatNoMeanShapeWasMadeAndWhy) {
+  // Blades of 100 and 150.
+  LandmarkStack stack(2);
+  boxLeaves(stack, {1, 1.5f});
+  const QString folder = testFolder();
+  NormalizationProcess::Settings settings = settingsFor(BinExtremityFile, folder);
+  settings.binFile = (folder + "/bins.txt").toStdString();
+  struct Case {
+    const char* bounds;
+    const char* named;
+  };
+  for (const Case& c : {Case{"1\n2\n", "1, 2"}, Case{"-5\n-1\n", "-5, -1"},
+                        Case{"200\n300\n", "200, 300"}, Case{"120\n", "120"},
+                        Case{"150\n100\n", "150, 100"}}) {
+    std::ofstream(settings.binFile) << c.bounds;
+    NormalizationProcess process;
+    process.setStack(stack.get());
+    ModalAnswers answers;
+    QString text, informative;
+    answers.push([&](QWidget& modal) {
+      auto& box = dynamic_cast<QMessageBox&>(modal);
+      text = box.text();
+      informative = box.informativeText();
+      EXPECT_EQ(box.icon(), QMessageBox::Warning);
+      box.accept();
+    });
+    process.run(settings);
+    EXPECT_EQ(text, "No mean shape was made") << c.bounds;
+    EXPECT_EQ(informative,
+              QString("The blade lengths of the leaves run from 100 to 150, and no bin of the bin "
+                      "extremity file holds one: its bounds are %1 (a bin holds the lengths above "
+                      "one bound up to the next).")
+                  .arg(c.named));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"bins.txt"}) << "nothing written";
+  }
+}
+
+TEST(OutputWrites, BoundFilesWithoutANumberOrWithANonFiniteOneAreRefusedWithTheirLine) {
+  const QString folder = testFolder();
+  const char* binsWhere =
+      "static std::vector<float> NormalizationProcess::readBinBounds(const std::string&)";
+  struct Case {
+    const char* text;
+    std::string what;
+  };
+  for (const Case& c :
+       {Case{"", "The bin extremity file holds no number: it gives no bin and no mean shape"},
+        Case{"\nabout 9\n\n", "The bin extremity file holds no number: it gives no bin and no mean shape"},
+        Case{"10\nnan\n20\n", "Line 2 of the bin extremity file holds no finite number: nan"},
+        Case{"10\n20\n1e60\n", "Line 3 of the bin extremity file holds no finite number: 1e60"},
+        Case{"-inf\n", "Line 1 of the bin extremity file holds no finite number: -inf"}}) {
+    const std::string file = writeText(folder + "/bins.txt", c.text);
+    expectFileError<FileFormatError>([&] { NormalizationProcess::readBinBounds(file); }, c.what,
+                                     binsWhere, file);
+  }
+  // Lines that are no number stay bounds of 0 beside the numbers.
+  EXPECT_EQ(NormalizationProcess::readBinBounds(writeText(folder + "/bins.txt", "x\n12.5\n\n")),
+            (std::vector<float>{0, 12.5f, 0}));
+
+  const std::string targets = writeText(folder + "/targets.txt", "");
+  for (const char* text : {"", "\n", "\n\nabout\n"}) {
+    writeText(folder + "/targets.txt", text);
+    expectFileError<FileFormatError>(
+        [&] { LeafRegistration::readTargetLengths(targets); },
+        "The target lengths file holds no whole number: no mean shape can be made",
+        "static std::vector<int> LeafRegistration::readTargetLengths(const std::string&)", targets);
+  }
+  EXPECT_TRUE(LeafRegistration::readTargetLengths(folder.toStdString() + "/none.txt").empty());
+
+  // Through the run: the refusal names no leaf, and nothing is written.
+  LandmarkStack stack(1);
+  boxLeaves(stack, {1});
+  NormalizationProcess::Settings settings = settingsFor(TargetLengthsFile, folder + "/out");
+  settings.targetFile = targets;
+  QDir().mkpath(folder + "/out");
+  NormalizationProcess process;
+  process.setStack(stack.get());
+  EXPECT_THROW(process.run(settings), FileFormatError);
+  EXPECT_EQ(process.getCurrentSliceName(), "");
+  EXPECT_TRUE(QDir(folder + "/out").entryList(QDir::Files).isEmpty());
 }
 
 TEST(OutputWrites, APictureIsSavedWholeOrTheEarlierOneStays) {
