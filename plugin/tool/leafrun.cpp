@@ -11,6 +11,7 @@
 #include "host/host.h"
 #include "host/itemeditor.h"
 #include "host/photostackbuilder.h"
+#include "host/picturefile.h"
 #include "host/slicepainter.h"
 #include "host/stackdescriptionreader.h"
 #include "plugin/projectfile.h"
@@ -339,7 +340,9 @@ void LeafRun::drawPictures() {
       const StackSlice& slice = *stack.getSlice(i);
       const QString name = QString::fromStdString(slice.getName());
       const QString file = folder + '/' + (name.endsWith(".tif") ? name.chopped(4) : name) + ".png";
-      if (!SlicePainter::paint(slice).save(file, "PNG")) report->stop("cannot write " + file);
+      if (const QString why = PictureFile::save(SlicePainter::paint(slice), file, "PNG");
+          !why.isEmpty())
+        report->stop("cannot write " + file + ": " + why);
     }
   };
   paint(host->getStack());
