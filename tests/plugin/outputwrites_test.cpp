@@ -16,6 +16,7 @@
 #include "plugin/analysisleaf.h"
 #include "plugin/leafregistration.h"
 #include "plugin/normalizationprocess.h"
+#include "plugin/projectfile.h"
 #include "tests/common/filesizelimit.h"
 #include "tests/common/testing.h"
 #include "tests/plugin/landmark_testing.h"
@@ -237,4 +238,22 @@ TEST(OutputWrites, APictureIsSavedWholeOrTheEarlierOneStays) {
   EXPECT_EQ(contents(folder), (std::map<QString, QByteArray>{{"leaf.png", earlier}}));
   EXPECT_EQ(PictureFile::save(other, folder + "/missing/leaf.png", "PNG"),
             "No such file or directory");
+}
+
+TEST(OutputWrites, AProjectFileIsWrittenWholeOrTheEarlierOneStays) {
+  const QString folder = testFolder(), name = folder + "/oaks.vpj";
+  ProjectFile project;
+  project.projectName = "oaks";
+  project.species = QString(3000, 'q');
+  ASSERT_TRUE(ProjectFile().writeValues(name));
+  LandmarkStack stack(60);
+  ASSERT_TRUE(ProjectFile::appendCalibration(name, stack.get()));
+  ASSERT_GT(QFileInfo(name).size(), 1000);
+  const std::map<QString, QByteArray> earlier = contents(folder);
+  {
+    const FileSizeLimit full(1000);
+    EXPECT_FALSE(project.writeValues(name));
+    EXPECT_FALSE(ProjectFile::appendCalibration(name, stack.get()));
+  }
+  EXPECT_EQ(contents(folder), earlier);
 }
