@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/exception.h"
+#include "core/filetransaction.h"
 #include "host/host.h"
 #include "host/itemeditor.h"
 #include "host/photostackbuilder.h"
@@ -79,9 +80,14 @@ int LeafRun::exec() {
   chooseBackground();
   out << "vellora-leaves: the settings of the pages, as options:\n"
       << request.settings.describe().join('\n') << "\n";
-  runPhases();
-  recordLeftOut();
-  if (request.pictures) drawPictures();
+  {
+    // The files of a run whose phase fails go again, and the earlier ones stay.
+    FileTransaction outputs;
+    runPhases();
+    recordLeftOut();
+    if (request.pictures) drawPictures();
+    if (!phaseFailed) outputs.commit();
+  }
   report->write(host->getStack(), !report->isStopped(), request.output, out);
   out.flush();
   return report->status();
@@ -272,6 +278,7 @@ QString LeafRun::writeScript(const QString& name, const QString& text) const {
 bool LeafRun::runPhase(const QString& script, const char* phase) {
   out.flush();
   const int status = host->runScript(script);
+  phaseFailed = phaseFailed || status != 0;
   if (status != 0)
     report->stop(QString("the %1 phase (%2) ended with status %3: see the host's error above")
                      .arg(phase, script)
