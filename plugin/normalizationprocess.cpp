@@ -67,14 +67,14 @@ QString binList(const std::vector<int>& bins) {
 
 // Says that no mean shape was made: no bin of the file holds a leaf.
 void reportNoBinnedLeaf(const Matrix<float>& classes, const std::vector<float>& bounds) {
-  QMessageBox box(QMessageBox::Warning, QString(), "No mean shape was made", QMessageBox::Ok);
-  box.setInformativeText(
-      QString("The blade lengths of the leaves run from %1 to %2, and no bin of the bin "
-              "extremity file holds one: its bounds are %3 (a bin holds the lengths above one "
-              "bound up to the next).")
-          .arg(classes[1].min(), 0, 'g', 6)
-          .arg(classes[1].max(), 0, 'g', 6)
-          .arg(numbers(bounds)));
+  QMessageBox box(QMessageBox::Warning, QString(),
+                  QString("No mean shape was made: the blade lengths of the leaves run from %1 to "
+                          "%2, and no bin of the bin extremity file holds one: its bounds are %3 "
+                          "(a bin holds the lengths above one bound up to the next).")
+                      .arg(classes[1].min(), 0, 'g', 6)
+                      .arg(classes[1].max(), 0, 'g', 6)
+                      .arg(numbers(bounds)),
+                  QMessageBox::Ok);
   box.exec();
 }
 

@@ -44,7 +44,7 @@ class NormalizationProcess : public ModelsManager {
   // The whole run: relative positions, class matrix and output run of the method. For the
   // bin-extremity file, empty bins below the highest occupied one are first named in a
   // warning whose Cancel ends the run without output; when no bin holds a leaf, nothing is
-  // written and a warning "No mean shape was made" gives the leaves' blade lengths against
+  // written and a warning "No mean shape was made: " gives the leaves' blade lengths against
   // the file's bounds.
   void run(const Settings& settings);
 

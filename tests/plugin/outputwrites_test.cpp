@@ -158,21 +158,18 @@ TEST(OutputWrites, BinsThatHoldNoLeafSayThatNoMeanShapeWasMadeAndWhy) {
     NormalizationProcess process;
     process.setStack(stack.get());
     ModalAnswers answers;
-    QString text, informative;
+    QString text;
     answers.push([&](QWidget& modal) {
       auto& box = dynamic_cast<QMessageBox&>(modal);
       text = box.text();
-      informative = box.informativeText();
       EXPECT_EQ(box.icon(), QMessageBox::Warning);
       box.accept();
     });
     process.run(settings);
-    EXPECT_EQ(text, "No mean shape was made") << c.bounds;
-    EXPECT_EQ(informative,
-              QString("The blade lengths of the leaves run from 100 to 150, and no bin of the bin "
-                      "extremity file holds one: its bounds are %1 (a bin holds the lengths above "
-                      "one bound up to the next).")
-                  .arg(c.named));
+    EXPECT_EQ(text, QString("No mean shape was made: the blade lengths of the leaves run from 100 "
+                            "to 150, and no bin of the bin extremity file holds one: its bounds "
+                            "are %1 (a bin holds the lengths above one bound up to the next).")
+                        .arg(c.named));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"bins.txt"}) << "nothing written";
   }
 }
