@@ -1,11 +1,15 @@
 // vellora-leaves run as a user runs it on a disk that fills: a run that stops keeps none of its
 // files and leaves every earlier result as it was; bins that hold no leaf are said so.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QStandardPaths>
+#include <QStorageInfo>
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 #include "samples/sampleleafset.h"
@@ -58,6 +62,37 @@ QStringList listedAsWritten(const QString& out) {
   return files;
 }
 
+// A small disk of its own, a tmpfs mounted on a folder while the object lives.
+class SmallDisk {
+ public:
+  SmallDisk(const QString& folder, const char* size) : folder(folder.toStdString()) {
+    QDir().mkpath(folder);
+    const std::string options = std::string("size=") + size;
+    if (::mount("tmpfs", this->folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
+      failure = std::strerror(errno);
+  }
+  ~SmallDisk() {
+    if (failure.empty()) ::umount2(folder.c_str(), MNT_DETACH);
+  }
+  // Why no disk could be mounted; empty when it is.
+  const std::string& getFailure() const { return failure; }
+
+  // Fills the disk up to the bytes left free.
+  void fill(qint64 free) const {
+    const QString filler = QString::fromStdString(folder) + "/filler";
+    QFile file(filler);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'x');
+    while (QStorageInfo(QString::fromStdString(folder)).bytesAvailable() > free + 4096)
+      ASSERT_EQ(file.write(block), block.size());
+    file.flush();
+  }
+
+ private:
+  std::string folder;
+  std::string failure;
+};
+
 }  // namespace
 
 TEST(LeavesRunWrites, ARunStoppedByAFullDiskKeepsNothingOfItsOwnAndEveryEarlierResult) {
@@ -101,4 +136,23 @@ TEST(LeavesRunWrites, BinsThatHoldNoLeafSayThatNoMeanShapeWasMade) {
       << shown(run);
   EXPECT_FALSE(run.out.contains("\"Normalization is complete\"")) << shown(run);
   EXPECT_TRUE(QDir(output).entryList({"*_norm_*"}, QDir::Files).isEmpty());
+}
+
+TEST(LeavesRunWrites, OnAFullDiskTheRunNamesTheCauseAndKeepsTheEarlierResults) {
+  const QString folder = testFolder(), photographs = folder + "/oaks", output = folder + "/disk/out";
+  const SmallDisk disk(folder + "/disk", "16m");
+  if (!disk.getFailure().empty())
+    GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.getFailure()
+                 << "): the file size limit of the test above stands for the full disk";
+  drawLeaves(photographs);
+  const ProgramRun first = leaves({photographs, "--output", output});
+  ASSERT_EQ(first.status, 0) << shown(first);
+  const std::map<QString, QByteArray> earlier = contents(output);
+
+  disk.fill(30 * 1024);
+  const ProgramRun second = leaves({photographs, "--output", output});
+  EXPECT_EQ(second.status, 1) << shown(second);
+  EXPECT_TRUE((second.out + second.err).contains("No space left on device")) << shown(second);
+  EXPECT_TRUE(second.out.contains("vellora-leaves: 2 photographs, 0 left out:\n")) << shown(second);
+  EXPECT_EQ(contents(output), earlier) << "every earlier result as it was, nothing new";
 }
