@@ -10,8 +10,10 @@ QString PictureFile::save(const QImage& image, const QString& file, const char* 
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, format)) return QString("the picture cannot be encoded as %1").arg(format);
+  if (!image.save(&buffer, format))
+    return QString("the picture cannot be encoded as %1").arg(format);
   FileReplacement output(QFile::encodeName(file).toStdString());
-  if (output.write(bytes.constData(), std::size_t(bytes.size())) && output.commit()) return QString();
+  if (output.write(bytes.constData(), std::size_t(bytes.size())) && output.commit())
+    return QString();
   return QString::fromLocal8Bit(output.getError().c_str());
 }

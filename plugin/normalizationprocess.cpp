@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "core/fileinfo.h"
 #include "core/fileformaterror.h"
+#include "core/fileinfo.h"
 #include "core/filereaderror.h"
 #include "core/numberformat.h"
 #include "core/throwerror.h"
@@ -455,7 +455,8 @@ void NormalizationProcess::run(const Settings& settings) {
       currentSlice = -1;
       const std::vector<float> bounds = readBinBounds(settings.binFile);
       const Matrix<float> classes = fileClasses(bounds);
-      if (classes.getSize2() > 0 && classes[3].max() < 1) return reportNoBinnedLeaf(classes, bounds);
+      if (classes.getSize2() > 0 && classes[3].max() < 1)
+        return reportNoBinnedLeaf(classes, bounds);
       const std::vector<int> empty = emptyBins(classes);
       if (!empty.empty()) {
         QMessageBox warning(QMessageBox::Warning, QString(), "Normalization",

@@ -41,9 +41,10 @@ void SampleImageFile::writeTiff(const QImage& image, FileReplacement& output, co
   const bool grey = image.format() == QImage::Format_Grayscale8;
   const QImage pixels = grey ? image : image.convertToFormat(QImage::Format_RGB888);
   // libtiff closes a descriptor of its own; the replacement keeps the file's.
-  const int descriptor = ::dup(output.getDescriptor());
   errno = 0;
-  TIFF* opened = descriptor >= 0 ? TIFFFdOpen(descriptor, QFile::encodeName(path).constData(), "w") : nullptr;
+  const int descriptor = ::dup(output.getDescriptor());
+  TIFF* opened =
+      descriptor >= 0 ? TIFFFdOpen(descriptor, QFile::encodeName(path).constData(), "w") : nullptr;
   if (!opened) {
     const std::string reason = libraryFailure();
     if (descriptor >= 0) ::close(descriptor);

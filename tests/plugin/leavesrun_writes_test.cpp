@@ -139,7 +139,8 @@ TEST(LeavesRunWrites, BinsThatHoldNoLeafSayThatNoMeanShapeWasMade) {
 }
 
 TEST(LeavesRunWrites, OnAFullDiskTheRunNamesTheCauseAndKeepsTheEarlierResults) {
-  const QString folder = testFolder(), photographs = folder + "/oaks", output = folder + "/disk/out";
+  const QString folder = testFolder(), photographs = folder + "/oaks";
+  const QString output = folder + "/disk/out";
   const SmallDisk disk(folder + "/disk", "16m");
   if (!disk.getFailure().empty())
     GTEST_SKIP() << "no tmpfs can be mounted here (" << disk.getFailure()

@@ -182,9 +182,10 @@ TEST(OutputWrites, BoundFilesWithoutANumberOrWithANonFiniteOneAreRefusedWithThei
     const char* text;
     std::string what;
   };
+  const std::string noNumber =
+      "The bin extremity file holds no number: it gives no bin and no mean shape";
   for (const Case& c :
-       {Case{"", "The bin extremity file holds no number: it gives no bin and no mean shape"},
-        Case{"\nabout 9\n\n", "The bin extremity file holds no number: it gives no bin and no mean shape"},
+       {Case{"", noNumber}, Case{"\nabout 9\n\n", noNumber},
         Case{"10\nnan\n20\n", "Line 2 of the bin extremity file holds no finite number: nan"},
         Case{"10\n20\n1e60\n", "Line 3 of the bin extremity file holds no finite number: 1e60"},
         Case{"-inf\n", "Line 1 of the bin extremity file holds no finite number: -inf"}}) {
