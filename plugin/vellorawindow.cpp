@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/exception.h"
+#include "core/fileerror.h"
 #include "plugin/analysisleaf.h"
 #include "plugin/extractcontourconfigpage.h"
 #include "plugin/extractcontourprocess.h"
@@ -499,6 +500,10 @@ void VelloraWindow::runModule(int row, const ModelsManager& process,
     run();
   } catch (const Exception& error) {
     failure = QString::fromStdString(error.getWhat());
+    // A file that cannot be read or written is named.
+    const auto* file = dynamic_cast<const FileError*>(&error);
+    if (file && !file->getFilename().empty())
+      failure += QString(" (%1)").arg(QString::fromStdString(file->getFilename()));
     details = QString::fromStdString(error.callStack());
   } catch (const std::exception& error) {
     failure = QString::fromLocal8Bit(error.what());
