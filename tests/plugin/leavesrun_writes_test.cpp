@@ -110,7 +110,8 @@ TEST(LeavesRunWrites, ARunStoppedByAFullDiskKeepsNothingOfItsOwnAndEveryEarlierR
   EXPECT_EQ(second.status, 1) << shown(second);
   const QString said = second.out + second.err;
   EXPECT_TRUE(said.contains("Normalization stopped:\n")) << shown(second);
-  EXPECT_TRUE(said.contains("File too large")) << shown(second);
+  EXPECT_TRUE(said.contains("File too large (" + output + "/oaks_norm_cl_sinus_ho_1_01.tif)"))
+      << shown(second);
   EXPECT_TRUE(second.out.contains("vellora-leaves: 2 photographs, 0 left out:\n")) << shown(second);
   EXPECT_TRUE(second.out.contains("vellora-leaves: the run stopped: ")) << shown(second);
   EXPECT_EQ(contents(output), earlier) << "every earlier result as it was, nothing new";
