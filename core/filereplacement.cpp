@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/filetransaction.h"
+
 namespace {
 
 // As many links as the system follows in one path.
@@ -31,7 +33,7 @@ bool FileReplacement::commit() {
   if (mode >= 0 && ::fchmod(file.getDescriptor(), mode_t(mode)) != 0) file.fail();
   const bool closed = file.close();
   committed = closed && file.getError().empty() &&
-              (std::rename(temporary.c_str(), target.c_str()) == 0 || file.fail());
+              (FileTransaction::putInPlace(temporary, target) || file.fail());
   return committed;
 }
 

@@ -1,8 +1,9 @@
 // Replaces one file whole. What is written goes to a new file beside the file that the name
 // resolves to (symbolic links followed to the end of their chain, so a dangling link's target
 // is created), and commit() renames it over that file, keeping the replaced file's permission
-// bits. A name that resolves to anything but a regular file (a directory, FIFO, device or
-// socket) is refused. A new file that is not committed is removed when the object goes.
+// bits; a FileTransaction living on the thread records the replacement. A name that resolves
+// to anything but a regular file (a directory, FIFO, device or socket) is refused. A new file
+// that is not committed is removed when the object goes.
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "core/throwerror.h"
 #include "core/usageerror.h"
 #include "core/valueerror.h"
+#include "core/wholefile.h"
 #include "geometry/constvertexiterator.h"
 #include "geometry/curve.h"
 #include "geometry/curvestack.h"
@@ -771,8 +773,6 @@ void Shape<T>::saveDeformations(Shape& other, const std::string& file, bool over
     throwError<SizeError>(where, "Space or size mismatch between shapes");
   if (!overwrite && FileInfo::fileExists(file))
     throwError<FileWriteError>(where, "File " + file + " already exists");
-  std::ofstream out(file, std::ios_base::out | std::ios_base::trunc);
-  if (!out) throwFileError<FileWriteError>(where, "Cannot open file for writing", file);
   const int d = getSpace();
   std::string text;
   ConstVertexIterator<T> there(other);
@@ -788,9 +788,7 @@ void Shape<T>::saveDeformations(Shape& other, const std::string& file, bool over
     }
     text += '\n';
   }
-  out.write(text.data(), std::streamsize(text.size()));
-  out.close();
-  if (!out) throwFileError<FileWriteError>(where, "Cannot write file", file);
+  writeWholeFile(file, text, where, "Cannot open file for writing", "Cannot write file");
 }
 
 template <class T>
@@ -823,16 +821,9 @@ void Shape<T>::save(const std::string& file, bool overwrite) const {
   const std::string name = fileNameWithSuffix(file);
   if (!overwrite && FileInfo::fileExists(name))
     throwFileError<FileWriteError>(where, "File already exists", name);
-  std::ofstream out(name, std::ios_base::out | std::ios_base::trunc);
-  if (!out) throwFileError<FileWriteError>(where, "Cannot open file for writing", name);
-  try {
-    write(out);
-    out.close();
-    if (!out) throwError<FileWriteError>(where, "Cannot write file");
-  } catch (FileWriteError& error) {
-    if (error.getFilename().empty()) error.setFilename(name);
-    throw;
-  }
+  std::ostringstream text;
+  write(text);
+  writeWholeFile(name, text.str(), where, "Cannot open file for writing", "Cannot write file");
 }
 
 template <class T>

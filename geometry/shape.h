@@ -149,14 +149,16 @@ class Shape : public VertexClient<T> {
   // A tab-separated table, one line per vertex: its coordinates, then other's vertex minus it,
   // each field followed by a TAB. SizeError before anything else when space or size differ;
   // FileWriteError "File <name> already exists" (no file name set) unless overwrite, and
-  // FileWriteError naming the file when it cannot be written.
+  // FileWriteError naming the file, with the system's reason, when it cannot be written whole
+  // (the file then as it was).
   void saveDeformations(Shape& other, const std::string& file, bool overwrite);
   // An open curve stack on a pool of its own, level k the segment from vertex k here to vertex
   // k of other; SizeError when space or size differ.
   CurveStack<T> deformations(Shape& other);
 
   // Shape files. save writes to fileNameWithSuffix(file) and refuses an existing file unless
-  // overwrite is set; every failure is a FileWriteError naming that file. load fills this shape
+  // overwrite is set; the file is replaced whole or left as it was (writeWholeFile), and every
+  // failure is a FileWriteError naming that file, with the system's reason. load fills this shape
   // through its virtual read (FileReadError, or FileFormatError naming the file). loadFile builds
   // the kind that the file's type code names, named after the file less its suffix; the caller
   // owns it.

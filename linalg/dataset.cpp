@@ -4,6 +4,7 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <sstream>
 #include <string_view>
 #include <type_traits>
 
@@ -17,6 +18,7 @@
 #include "core/typeerror.h"
 #include "core/usageerror.h"
 #include "core/valueerror.h"
+#include "core/wholefile.h"
 
 namespace {
 
@@ -555,12 +557,10 @@ void DataSet::save(const std::string& filename, const bool overwrite) const {
   if (!overwrite && FileInfo::fileExists(filename))
     throwFileError<FileWriteError>(saveWhere, "File exists", filename);
   checkWritable(saveWhere);
-  std::ofstream file(filename, std::ios_base::binary | std::ios_base::trunc);
-  if (!file.is_open())
-    throwFileError<FileWriteError>(saveWhere, "The file cannot be created", filename);
-  write(file);
-  file.close();
-  if (file.fail()) throwFileError<FileWriteError>(saveWhere, "The file cannot be written", filename);
+  std::ostringstream text;
+  write(text);
+  writeWholeFile(filename, text.str(), saveWhere, "The file cannot be created",
+                 "The file cannot be written");
 }
 
 #define VELLORA_DATASET_ACCESS(T)                                                 \

@@ -80,7 +80,8 @@ class DataSet {
   // FileReadError "The file does not exist" when the file cannot be opened for reading.
   void load(const std::string& filename);
   // FileWriteError "File exists" when the file can be opened for reading and overwrite is
-  // off; FileWriteError when it cannot be created or written.
+  // off; FileWriteError with the system's reason when it cannot be created or written, the
+  // file then as it was (see writeWholeFile).
   void save(const std::string& filename, const bool overwrite) const;
 
   // A header line of the names, then one line per row, fields split by the separator. Numbers

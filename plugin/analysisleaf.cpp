@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/filetransaction.h"
 #include "core/throwerror.h"
 #include "core/valueerror.h"
 #include "plugin/projectfile.h"
@@ -53,8 +54,12 @@ void AnalysisLeaf::run() {
     advanceProgress(j, n);
     process(j);
   }
+  // Both tables or neither; a table that cannot be written is no slice's failure.
+  currentSlice = -1;
+  FileTransaction tables;
   leafTable.save(leafTableFile(), true);
   teethTable.save(teethTableFile(), true);
+  tables.commit();
   QMessageBox box;
   box.setText("Analysis is complete");
   box.exec();

@@ -7,6 +7,8 @@
 //
 // A prefix holding "/" or "..", a slice without an apex point and a table that cannot be
 // written stop the run with an error; nothing else is reported before "Analysis is complete".
+// The two tables replace older ones together or not at all, and a table that cannot be
+// written names no slice.
 // Construct, set, run once. GUI thread only.
 #pragma once
 

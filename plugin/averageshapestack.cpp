@@ -139,7 +139,11 @@ void AverageShapeStack::addMean(int imageNumber, const std::string& meanFile,
 }
 
 void AverageShapeStack::write(const std::string& file) {
-  if (!StackWriter().write(stack, file))
+  StackWriter writer;
+  if (!writer.write(stack, file))
     throwFileError<FileWriteError>("void AverageShapeStack::write(const std::string&)",
-                                   "The stack description file cannot be written", file);
+                                   "The stack description file cannot be written: " +
+                                       writer.getError(),
+                                   file);
+  files.commit();
 }

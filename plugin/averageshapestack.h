@@ -3,11 +3,15 @@
 // are the mean contour scaled to 800 pixels of extent and centred in the picture, its two
 // junctions, its apex and, when chosen, its primary sinuses and peaks. The stack is written as
 // a stack description file; the host's stack is not changed. Items are announced with
-// item-creation events as they are made.
+// item-creation events as they are made. Every file put in place on the thread while the
+// object lives, the means and tables of the run included, is kept only once the description
+// file is written: a run that fails before leaves the older files as they were
+// (FileTransaction).
 #pragma once
 
 #include <string>
 
+#include "core/filetransaction.h"
 #include "geometry/curve.h"
 #include "stack/stack.h"
 
@@ -30,7 +34,8 @@ class AverageShapeStack {
   // are the landmarks' vertices on the mean.
   void addMean(int imageNumber, const std::string& meanFile, const Vector<int>& counts,
                float relativePosition);
-  // The description file; FileWriteError naming it when it cannot be written.
+  // The description file, then the run's files kept; FileWriteError naming it, with the
+  // system's reason, when it cannot be written.
   void write(const std::string& file);
 
   // Where the mean contour lands in the picture: its vertices divided by the pixel width that
@@ -43,6 +48,7 @@ class AverageShapeStack {
   Model& model(const char* name);
   void addItem(const char* modelName, StackSlice& slice, const Vertices<int>& points);
 
+  FileTransaction files;
   Stack stack;
   std::string name;
   std::string directory;

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <memory>
 
+#include "core/fileformaterror.h"
 #include "core/fileinfo.h"
 #include "core/gauss.h"
 #include "core/numberformat.h"
+#include "core/throwerror.h"
 #include "core/trace.h"
 #include "geometry/curvestack.h"
 #include "geometry/fusion.h"
@@ -56,15 +58,20 @@ std::vector<int> LeafRegistration::readTargetLengths(const std::string& file) {
   std::ifstream in(file);
   if (!in) return targets;
   char line[80];
+  bool numbered = false;
   while (true) {
     in.getline(line, sizeof line);
     if (in.gcount() == 0) break;
     int value = 0;
     bool inRange = true;
-    parseNumber(line, value, inRange);
+    numbered = parseNumber(line, value, inRange) > 0 || numbered;
     targets.push_back(value);
     if (in.eof() || in.fail()) break;
   }
+  if (!numbered)
+    throwFileError<FileFormatError>(
+        "static std::vector<int> LeafRegistration::readTargetLengths(const std::string&)",
+        "The target lengths file holds no whole number: no mean shape can be made", file);
   return targets;
 }
 

@@ -29,6 +29,7 @@ class LeafRegistration {
   static float computeLengthLeaf(const Curve<float>& curve, int apex);
   // The target lengths file's values: one whole number read from the start of each line of at
   // most 79 characters (0 for a line without one); none when the file cannot be read.
+  // FileFormatError naming the file when no line holds a whole number (an empty file).
   static std::vector<int> readTargetLengths(const std::string& file);
 
   // The mean of the curves, registered onto one another by 15 fusion passes; none for no curve.

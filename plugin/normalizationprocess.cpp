@@ -3,12 +3,14 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QStringList>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 
+#include "core/fileformaterror.h"
 #include "core/fileinfo.h"
 #include "core/filereaderror.h"
 #include "core/numberformat.h"
@@ -39,14 +41,21 @@ Vector<float> cumulated(Vector<float> d) {
   return d;
 }
 
-// A bound of the bin-extremity file: the whole line as a number in the "C" form, else 0.
-float readBound(const std::string& line) {
-  float value = 0;
+// A bound of the bin-extremity file: the whole line as a number in the "C" form; false when
+// the line is not one.
+bool readBound(const std::string& line, float& value) {
   bool inRange = true;
   const std::size_t read = parseNumber(line.c_str(), value, inRange);
   for (std::size_t k = read; k < line.size(); ++k)
-    if (!std::isspace((unsigned char)line[k])) return 0;
-  return read > 0 ? value : 0;
+    if (!std::isspace((unsigned char)line[k])) return false;
+  return read > 0;
+}
+
+// The values, separated by ", ".
+QString numbers(const std::vector<float>& values) {
+  QStringList texts;
+  for (float value : values) texts << QString::number(double(value), 'g', 6);
+  return texts.join(", ");
 }
 
 // The bin numbers, each followed by a blank.
@@ -54,6 +63,19 @@ QString binList(const std::vector<int>& bins) {
   QString text;
   for (int bin : bins) text += QString::number(bin) + " ";
   return text;
+}
+
+// Says that no mean shape was made: no bin of the file holds a leaf.
+void reportNoBinnedLeaf(const Matrix<float>& classes, const std::vector<float>& bounds) {
+  QMessageBox box(QMessageBox::Warning, QString(),
+                  QString("No mean shape was made: the blade lengths of the leaves run from %1 to "
+                          "%2, and no bin of the bin extremity file holds one: its bounds are %3 "
+                          "(a bin holds the lengths above one bound up to the next).")
+                      .arg(classes[1].min(), 0, 'g', 6)
+                      .arg(classes[1].max(), 0, 'g', 6)
+                      .arg(numbers(bounds)),
+                  QMessageBox::Ok);
+  box.exec();
 }
 
 void setProgress(QProgressBar* bar, int value) {
@@ -250,15 +272,40 @@ Matrix<float> NormalizationProcess::runBuildSlidingClasses(int bins) {
   return classes;
 }
 
-Matrix<float> NormalizationProcess::runBuildFileClasses(const std::string& file) {
+std::vector<float> NormalizationProcess::readBinBounds(const std::string& file) {
+  const char* where =
+      "static std::vector<float> NormalizationProcess::readBinBounds(const std::string&)";
   std::ifstream in(file);
   const QFileInfo info(QString::fromStdString(file));
   if (!in || !info.isFile() || !info.isReadable())
-    throwFileError<FileReadError>(
-        "Matrix<float> NormalizationProcess::runBuildFileClasses(const std::string&)",
-        "The bin extremity file cannot be read", file);
+    throwFileError<FileReadError>(where, "The bin extremity file cannot be read", file);
   std::vector<float> bounds;
-  for (std::string line; std::getline(in, line);) bounds.push_back(readBound(line));
+  bool numbered = false;
+  for (std::string line; std::getline(in, line);) {
+    float value = 0;
+    const bool bound = readBound(line, value);
+    if (bound && !std::isfinite(value))
+      throwFileError<FileFormatError>(where,
+                                      "Line " + std::to_string(bounds.size() + 1) +
+                                          " of the bin extremity file holds no finite number: " +
+                                          line,
+                                      file);
+    numbered = numbered || bound;
+    bounds.push_back(bound ? value : 0);
+  }
+  if (!numbered)
+    throwFileError<FileFormatError>(
+        where, "The bin extremity file holds no number: it gives no bin and no mean shape", file);
+  return bounds;
+}
+
+Matrix<float> NormalizationProcess::runBuildFileClasses(const std::string& file) {
+  // The file's failures are no slice's.
+  currentSlice = -1;
+  return fileClasses(readBinBounds(file));
+}
+
+Matrix<float> NormalizationProcess::fileClasses(const std::vector<float>& bounds) {
   Matrix<float> classes = classMatrix(true);
   for (int j = 0; j < classes.getSize2(); ++j) {
     classes[3][j] = -1;
@@ -311,6 +358,7 @@ void NormalizationProcess::runHomogeneous(const Matrix<float>& classes,
                                           bool sinuses, bool peaks, const std::string& directory,
                                           const std::string& prefix) {
   if (progressBar) progressBar->reset();
+  currentSlice = -1;
   const std::string host = checkedStackName(), d = folder(directory);
   const int bins = classes.getSize2() > 0 ? int(classes[3].max()) : 0;
   const std::string n = std::to_string(std::max(bins, 0));
@@ -347,6 +395,7 @@ void NormalizationProcess::runSlidingAveraging(Matrix<float>& classes,
                                                const std::string& targetFile, int averages,
                                                int rank) {
   if (progressBar) progressBar->reset();
+  currentSlice = -1;
   std::string prefix = "ho_";
   const bool targets = !targetFile.empty() && FileInfo::fileExists(targetFile);
   if (targets) {
@@ -403,7 +452,11 @@ void NormalizationProcess::run(const Settings& settings) {
       return runHomogeneous(runBuildHomogeneousClasses(settings.bins), positions, landmarks, points,
                             settings.sinuses, peaks, settings.outputPath, "ho_");
     case BinExtremityFile: {
-      const Matrix<float> classes = runBuildFileClasses(settings.binFile);
+      currentSlice = -1;
+      const std::vector<float> bounds = readBinBounds(settings.binFile);
+      const Matrix<float> classes = fileClasses(bounds);
+      if (classes.getSize2() > 0 && classes[3].max() < 1)
+        return reportNoBinnedLeaf(classes, bounds);
       const std::vector<int> empty = emptyBins(classes);
       if (!empty.empty()) {
         QMessageBox warning(QMessageBox::Warning, QString(), "Normalization",

@@ -11,7 +11,9 @@
 // build the output stack: one mean per non-empty bin, or moving means along the blade lengths.
 //
 // Refused with an error: a slice without an apex point, a bin-extremity file that cannot be
-// read, a stack name holding "/" or "..", and every file that cannot be written. GUI thread.
+// read, a stack name holding "/" or "..", and every file that cannot be written. The output
+// runs read no slice of this process (the current slice is cleared), so that their failures,
+// a full disk's included, are the module's and name no leaf. GUI thread.
 #pragma once
 
 #include <string>
@@ -41,7 +43,9 @@ class NormalizationProcess : public ModelsManager {
 
   // The whole run: relative positions, class matrix and output run of the method. For the
   // bin-extremity file, empty bins below the highest occupied one are first named in a
-  // warning whose Cancel ends the run without output.
+  // warning whose Cancel ends the run without output; when no bin holds a leaf, nothing is
+  // written and a warning "No mean shape was made: " gives the leaves' blade lengths against
+  // the file's bounds.
   void run(const Settings& settings);
 
   // The relative positions of the reference leaf; count becomes the landmark count. Without
@@ -57,8 +61,13 @@ class NormalizationProcess : public ModelsManager {
 
   Matrix<float> runBuildHomogeneousClasses(int bins);
   Matrix<float> runBuildSlidingClasses(int bins);
-  // FileReadError naming the file when it cannot be read.
+  // The classes of the file's bins (readBinBounds).
   Matrix<float> runBuildFileClasses(const std::string& file);
+  // The bounds of a bin-extremity file, one a line in the "C" form, 0 for a line that is no
+  // number. FileReadError naming the file when it cannot be read; FileFormatError naming it
+  // when no line is a number, or a line holds a number that is not finite (with the line's
+  // number and text).
+  static std::vector<float> readBinBounds(const std::string& file);
   // The bins 1 .. highest class number that hold no leaf.
   static std::vector<int> emptyBins(const Matrix<float>& classes);
 
@@ -92,6 +101,8 @@ class NormalizationProcess : public ModelsManager {
   // Fills column j of the class matrix with class 0 and the pixel width (or 0) in row 4.
   void fillClassColumn(Matrix<float>& classes, int j, bool pixelWidth);
   Matrix<float> classMatrix(bool pixelWidth);
+  // Class -1 outside every bin; bin k holds the lengths above bound k - 1 up to bound k.
+  Matrix<float> fileClasses(const std::vector<float>& bounds);
   // The host stack's name, refused when it would lead the output files out of the folder.
   std::string checkedStackName() const;
   // The folder followed by "/".

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/fileinfo.h"
+#include "core/filereplacement.h"
 #include "core/throwerror.h"
 #include "core/valueerror.h"
 #include "stack/stack.h"
@@ -36,6 +37,12 @@ std::vector<std::pair<QString, QString ProjectFile::*>> textKeys() {
 
 void useUtf8(QTextStream& stream) { stream.setCodec("UTF-8"); }
 
+// Puts the bytes in place as the whole file; false, the file as it was, when they cannot be.
+bool replaceFile(const QString& name, const QByteArray& bytes) {
+  FileReplacement file(QFile::encodeName(name).toStdString());
+  return file.write(bytes.constData(), std::size_t(bytes.size())) && file.commit();
+}
+
 }  // namespace
 
 QString ProjectFile::fileName(const QString& path, const QString& name) {
@@ -64,22 +71,27 @@ bool ProjectFile::writeValues(const QString& name) const {
     throwError<ValueError>(
         "bool ProjectFile::writeValues(const QString&) const",
         "The project value " + key.toStdString() + " holds a double quote, a tab or a line break");
-  QFile file(name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) return false;
-  QTextStream out(&file);
+  QByteArray bytes;
+  QTextStream out(&bytes, QIODevice::WriteOnly);
   useUtf8(out);
   for (const auto& [key, field] : textKeys()) out << key << '\t' << quoted(this->*field) << '\n';
   out << "VenationType\t" << quoted(venationType == VenationPalmate ? palmateWord : pinnateWord)
       << '\n';
   out << "ProjectPath\t" << quoted(projectPath) << '\n';
   out.flush();
-  return file.error() == QFileDevice::NoError;
+  return replaceFile(name, bytes);
 }
 
 bool ProjectFile::appendCalibration(const QString& name, const Stack& stack) {
   QFile file(name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return false;
-  QTextStream out(&file);
+  QByteArray bytes;
+  if (file.open(QIODevice::ReadOnly)) {
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return false;
+  } else if (file.exists()) {
+    return false;
+  }
+  QTextStream out(&bytes, QIODevice::WriteOnly | QIODevice::Append);
   useUtf8(out);
   out << "Calibrations : " << QString(47, '#') << '\n';
   out << "Slices numbers : \t" << stack.getNumSlices() << '\n';
@@ -90,7 +102,7 @@ bool ProjectFile::appendCalibration(const QString& name, const Stack& stack) {
   }
   out << QString(69, '#') << '\n';
   out.flush();
-  return file.error() == QFileDevice::NoError;
+  return replaceFile(name, bytes);
 }
 
 bool ProjectFile::read(const QString& name) {

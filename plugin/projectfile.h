@@ -32,11 +32,12 @@ struct ProjectFile {
   // The first value that is not storable, as its key ("Species"); empty when all are.
   QString unstorableKey() const;
 
-  // Writes the eight key lines, replacing the file. False when it cannot be written. ValueError
-  // when a value is not storable (nothing is written).
+  // Writes the eight key lines, replacing the file whole (FileReplacement). False, the file as
+  // it was, when it cannot be written. ValueError when a value is not storable (nothing is
+  // written).
   bool writeValues(const QString& name) const;
-  // Appends the calibration section with the stack's slices. False when the file cannot be
-  // opened for appending.
+  // Appends the calibration section with the stack's slices, the file replaced whole by its
+  // text and the section. False, the file as it was, when it cannot be read or written.
   static bool appendCalibration(const QString& name, const Stack& stack);
   // Reads the values of the key lines, in any order, a later line of a key overriding an
   // earlier one; the ProjectPath line and every other line are ignored, and so is a key line

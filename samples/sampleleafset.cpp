@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/filereplacement.h"
+#include "core/filetransaction.h"
 #include "samples/sampleimagefile.h"
 
 const QString SampleLeafSet::junctionFileName = QStringLiteral("junctions.tsv");
@@ -21,11 +23,10 @@ QRandomGenerator leafGenerator(quint32 seed, int index) {
 }
 
 void writeText(const QString& path, const QString& text) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(text.toUtf8()) < 0 || !file.flush())
-    throw std::runtime_error("Cannot write " + path.toStdString() + ": " +
-                             file.errorString().toStdString());
+  const QByteArray bytes = text.toUtf8();
+  FileReplacement file(QFile::encodeName(path).toStdString());
+  if (!file.write(bytes.constData(), std::size_t(bytes.size())) || !file.commit())
+    throw std::runtime_error("Cannot write " + path.toStdString() + ": " + file.getError());
 }
 
 QString pixelFields(const QPoint& pixel) {
@@ -67,6 +68,8 @@ QStringList SampleLeafSet::write(const QString& folder) const {
   if (!QDir().mkpath(folder))
     throw std::runtime_error("Cannot create the folder " + folder.toStdString());
 
+  // Every file or none: a set cut short leaves the older one as it was.
+  FileTransaction files;
   QStringList names;
   QString junctions = QStringLiteral("image\tx1\ty1\tx2\ty2\n");
   QString teeth = QStringLiteral("image\tlandmark\trank\tx\ty\n");
@@ -83,5 +86,6 @@ QStringList SampleLeafSet::write(const QString& folder) const {
   }
   writeText(directory.filePath(junctionFileName), junctions);
   writeText(directory.filePath(teethFileName), teeth);
+  files.commit();
   return names;
 }

@@ -37,8 +37,9 @@ struct SampleLeafSet {
   LeafDrawing draw(int index) const;
 
   // Creates the folder when needed and writes every picture and both files, replacing files of
-  // the same names. Returns the file names of the pictures in order. Throws
-  // std::invalid_argument for a prefix or suffix that is not a plain name and
-  // std::runtime_error naming a file that cannot be written.
+  // the same names all together or, when one cannot be written, none of them. Returns the file
+  // names of the pictures in order. Throws std::invalid_argument for a prefix or suffix that is
+  // not a plain name and std::runtime_error naming a file that cannot be written, with the
+  // reason.
   QStringList write(const QString& folder) const;
 };

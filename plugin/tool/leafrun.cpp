@@ -10,9 +10,11 @@
 #include <stdexcept>
 
 #include "core/exception.h"
+#include "core/filetransaction.h"
 #include "host/host.h"
 #include "host/itemeditor.h"
 #include "host/photostackbuilder.h"
+#include "host/picturefile.h"
 #include "host/slicepainter.h"
 #include "host/stackdescriptionreader.h"
 #include "plugin/projectfile.h"
@@ -137,9 +139,14 @@ int LeafRun::exec() {
   chooseBackground();
   out << "vellora-leaves: the settings of the pages, as options:\n"
       << request.settings.describe().join('\n') << "\n";
-  runPhases();
-  recordLeftOut();
-  if (request.pictures) drawPictures();
+  {
+    // The files of a run whose phase fails go again, and the earlier ones stay.
+    FileTransaction outputs;
+    runPhases();
+    recordLeftOut();
+    if (request.pictures) drawPictures();
+    if (!phaseFailed) outputs.commit();
+  }
   report->write(host->getStack(), !report->isStopped(), request.output, out);
   out.flush();
   return report->status();
@@ -332,6 +339,7 @@ QString LeafRun::writeScript(const QString& name, const QString& text) const {
 bool LeafRun::runPhase(const QString& script, const char* phase) {
   out.flush();
   const int status = host->runScript(script);
+  phaseFailed = phaseFailed || status != 0;
   if (status != 0)
     report->stop(QString("the %1 phase (%2) ended with status %3: %4")
                      .arg(phase, script)
@@ -401,7 +409,9 @@ void LeafRun::drawPictures() {
       const StackSlice& slice = *stack.getSlice(i);
       const QString name = QString::fromStdString(slice.getName());
       const QString file = folder + '/' + (name.endsWith(".tif") ? name.chopped(4) : name) + ".png";
-      if (!SlicePainter::paint(slice).save(file, "PNG")) report->stop("cannot write " + file);
+      if (const QString why = PictureFile::save(SlicePainter::paint(slice), file, "PNG");
+          !why.isEmpty())
+        report->stop("cannot write " + file + ": " + why);
     }
   };
   paint(host->getStack());

@@ -71,6 +71,8 @@ class LeafRun {
   std::unique_ptr<LeafRunReport> report;
   std::unique_ptr<JunctionFile> junctions;
   bool junctionFileRead = false;
+  // A phase ended in failure: the files of the run then go, and the earlier ones stay.
+  bool phaseFailed = false;
   // The file name of each slice's photograph.
   std::map<QString, QString> photographOf;
   QStringList slices;

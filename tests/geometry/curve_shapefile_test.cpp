@@ -5,9 +5,11 @@
 
 #include "core/fileformaterror.h"
 #include "core/filereaderror.h"
+#include "core/filewriteerror.h"
 #include "geometry/curvestack.h"
 #include "geometry/edge.h"
 #include "geometry/quadmesh.h"
+#include "tests/common/filesizelimit.h"
 #include "tests/common/testing.h"
 #include "tests/geometry/curves_testing.h"
 #include "tests/geometry/shapefile_testing.h"
@@ -125,3 +127,23 @@ TEST_F(CurveFiles, MalformedFilesChangeNothing) {
 }
 
 }  // namespace
+
+TEST_F(CurveFiles, ACurveThatCannotBeWrittenWholeLeavesTheOldFileAndSaysWhy) {
+  const char* where = "void Shape::save(const string&,const bool) const";
+  create(path("mean.cv"), "# 1\n# 2\n# 1\n0 0\n");
+  const Curve<double> curve = ellipse<double>(1000, 300.125, 100.375);
+  {
+    const FileSizeLimit full(8192);
+    expectFileError<FileWriteError>([&] { curve.save(path("mean"), true); },
+                                    "Cannot write file: File too large", where, path("mean.cv"));
+  }
+  EXPECT_EQ(contents(path("mean.cv")), "# 1\n# 2\n# 1\n0 0\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "no temporary left";
+  curve.save(path("mean"), true);
+  EXPECT_GT(contents(path("mean.cv")).size(), 8192u);
+  const auto back = loaded<Curve<double>, double>(path("mean.cv"));
+  EXPECT_EQ(back->getNumVertices(), 1000);
+}

@@ -73,7 +73,7 @@ TEST_F(DeformationTables, RefusalsComeBeforeTheFileIsTouched) {
     a.saveDeformations(a, path("missing/table"), true);
     ADD_FAILURE() << "no error";
   } catch (const FileWriteError& error) {
-    EXPECT_EQ(error.getWhat(), "Cannot open file for writing");
+    EXPECT_EQ(error.getWhat(), "Cannot open file for writing: No such file or directory");
     EXPECT_EQ(error.getFilename(), path("missing/table"));
   }
 }

@@ -268,16 +268,17 @@ TEST_F(ShapeFileText, AFileThatCannotBeWrittenIsAWriteErrorNamingIt) {
   const char* where = "void Shape::save(const string&,const bool) const";
   const Vertices<double> set = vertexSet<double>({{1, 2}});
   expectFileError<FileWriteError>([&] { set.save(path("missing/leaf"), true); },
-                                  "Cannot open file for writing", where, path("missing/leaf.vx"));
-  // A kind without a suffix writes to the very name given.
+                                  "Cannot open file for writing: No such file or directory", where,
+                                  path("missing/leaf.vx"));
+  // A kind without a suffix writes to the very name given, and only a regular file is replaced.
   struct Uncoded : Vertices<double> {
     ShapeType getShapeType() const override { return ShapeType(9); }
   } uncoded;
   uncoded.Vertices<double>::operator=(set);
   if (exists("/dev/full"))
     expectFileError<FileWriteError>([&] { uncoded.save("/dev/full", true); },
-                                    FileWriteError().getWhat(),
-                                    "void Vertices<T>::write(ostream&) const", "/dev/full");
+                                    "Cannot open file for writing: Not a regular file", where,
+                                    "/dev/full");
 }
 
 TEST_F(ShapeFileText, WritersTurnStreamFailuresIntoWriteErrors) {

@@ -18,6 +18,7 @@
 #include "core/valueerror.h"
 #include "linalg/dataset.h"
 #include "tests/common/decimalcomma.h"
+#include "tests/common/filesizelimit.h"
 #include "tests/common/testing.h"
 
 namespace {
@@ -588,10 +589,26 @@ TEST_F(DataSetFiles, SaveReportsFilesThatCannotBeCreated) {
     leafTable().save(file, true);
     ADD_FAILURE() << "no error";
   } catch (const FileWriteError& error) {
-    EXPECT_EQ(error.getWhat(), "The file cannot be created");
+    EXPECT_EQ(error.getWhat(), "The file cannot be created: No such file or directory");
     EXPECT_EQ(error.getWhere(), saveWhere);
     EXPECT_EQ(error.getFilename(), file);
   }
+}
+
+TEST_F(DataSetFiles, ATableThatCannotBeWrittenWholeLeavesTheOldFileAndSaysWhy) {
+  const std::string file = path("measures.txt");
+  create(file, "old table\n");
+  DataSet table;
+  for (int row = 0; row < 2000; ++row) table.setValue<float>("Blade_Length", row, 1.5f * row);
+  {
+    const FileSizeLimit full(4096);
+    expectFileError<FileWriteError>([&] { table.save(file, true); },
+                                    "The file cannot be written: File too large", saveWhere, file);
+  }
+  EXPECT_EQ(contents(file), "old table\n");
+  EXPECT_EQ(commandOutput("ls -A " + directory), "measures.txt\n") << "no temporary left";
+  table.save(file, true);
+  EXPECT_EQ(contents(file), written(table));
 }
 
 TEST_F(DataSetFiles, SaveRefusesSplittingCellsBeforeTouchingTheFile) {

@@ -194,8 +194,8 @@ TEST(NormalizationFiles, TargetLengthsAreTheLeadingWholeNumberOfEachLine) {
   };
   const std::string longLine = "42" + std::string(100, ' ') + "7\n";
   for (const Case& c : {Case{"60\n80\n", {60, 80}}, Case{"60\n80", {60, 80}},
-                        Case{"60\n\n12.7\nabc\n -5 cm\n+3\n", {60, 0, 12, 0, -5, 3}}, Case{"", {}},
-                        Case{"\n", {0}}, Case{"10\n" + longLine + "20\n", {10, 42}}}) {
+                        Case{"60\n\n12.7\nabc\n -5 cm\n+3\n", {60, 0, 12, 0, -5, 3}},
+                        Case{"10\n" + longLine + "20\n", {10, 42}}}) {
     EXPECT_EQ(LeafRegistration::readTargetLengths(writeFile("targets.txt", c.text)), c.targets)
         << c.text;
   }

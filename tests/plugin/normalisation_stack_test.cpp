@@ -397,20 +397,20 @@ TEST(NormalizationOutput, RefusesNamesThatLeaveTheFolderAndFailsOnFilesItCannotW
   EXPECT_THROW(process.run(settingsFor(AutomaticBins, folder + "/missing")), FileWriteError);
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(answers.messages().isEmpty()) << "no \"Normalization is complete\"";
-  // A folder where the description file goes: the means and pictures are written, the
-  // description is not, and the run says so.
+  // A folder where the description file goes: the description is not written, the run says
+  // so, and the means and pictures written before go again.
   QDir().mkpath(folder + "/box_norm_cl_ho_1.sdf");
   testing::internal::CaptureStdout();
   try {
     process.run(settingsFor(AutomaticBins, folder));
     ADD_FAILURE() << "no error";
   } catch (const FileWriteError& error) {
-    EXPECT_EQ(error.getWhat(), "The stack description file cannot be written");
+    EXPECT_EQ(error.getWhat(), "The stack description file cannot be written: Not a regular file");
     EXPECT_EQ(error.getFilename(), (folder + "/box_norm_cl_ho_1.sdf").toStdString());
   }
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(answers.messages().isEmpty());
-  EXPECT_TRUE(QFile::exists(folder + "/box_mean_cl_ho_1_00.cv"));
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
 }
 
 TEST(NormalizationHost, TheModuleRunFromItsPageDeliversTheStackAndAnnouncesItsItems) {

@@ -162,7 +162,8 @@ TEST(SampleLeafSetErrors, NamesThatLeaveTheFolderAndUnwritableFoldersAreRefused)
       SampleImageFile::write(QImage(8, 8, QImage::Format_Grayscale8), path);
       ADD_FAILURE() << "no error for " << name;
     } catch (const std::runtime_error& error) {
-      EXPECT_EQ(std::string(error.what()), "Cannot write the picture " + path.toStdString());
+      EXPECT_EQ(std::string(error.what()),
+                "Cannot write the picture " + path.toStdString() + ": No such file or directory");
     }
   }
 }
