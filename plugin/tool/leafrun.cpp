@@ -2,8 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QTextStream>
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 
@@ -13,15 +18,19 @@
 #include "host/photostackbuilder.h"
 #include "host/slicepainter.h"
 #include "host/stackdescriptionreader.h"
+#include "imaging/imagesourcefile.h"
 #include "plugin/projectfile.h"
 #include "plugin/tool/backgroundsurvey.h"
+#include "plugin/tool/bladeproblems.h"
 #include "plugin/tool/batchscript.h"
 #include "plugin/tool/junctionorder.h"
 #include "plugin/tool/runtextcheck.h"
+#include "plugin/tool/writtenfiles.h"
 #include "plugin/vellorawindow.h"
 #include "samples/sampleleafset.h"
 #include "stack/framework/zrnstack.h"
 #include "stack/model.h"
+#include "stack/modelitem.h"
 #include "stack/stack.h"
 #include "stack/stackslice.h"
 
@@ -55,6 +64,8 @@ void refuseLongName(const QString& what, const QString& name, const char* suffix
 
 const char* const contourScript = "vellora-leaves-contours.script";
 const char* const landmarkScript = "vellora-leaves-landmarks.script";
+const char* const finishScript = "vellora-leaves-finish.script";
+const char* const projectScript = "vellora-leaves-project.script";
 
 int channelNumber(const QString& channel) {
   return QStringList{"intensity", "red", "green", "blue"}.indexOf(channel);
@@ -62,49 +73,124 @@ int channelNumber(const QString& channel) {
 
 }  // namespace
 
-LeafRun::LeafRun(Request request, QTextStream& out) : request(std::move(request)), out(out) {}
+LeafRun::LeafRun(Request request, QTextStream& console)
+    : request(std::move(request)), out(&transcript) {
+  console.flush();
+}
 
 LeafRun::~LeafRun() = default;
 
 int LeafRun::exec() {
   report = std::make_unique<LeafRunReport>();
+  if (!request.from.isEmpty()) readSavedStack();
   checkTexts();
   checkOutputFolder();
-  const QStringList photographs = checkPhotographs();
+  removePreviousFiles();
+  QStringList photographs;
+  if (request.from.isEmpty()) photographs = checkPhotographs();
   if (!QDir().mkpath(request.output)) refuse("cannot create the output folder " + request.output);
-  startHost(photographs);
-  readJunctions();
+  const QString logged = transcript.begin(request.output + '/' + logName);
+  if (!logged.isEmpty()) refuse(logged);
+  report->willWrite(logName);
+  if (request.from.isEmpty()) {
+    startHost(photographs);
+    readJunctions();
+  } else {
+    startFromStack();
+  }
   checkStackSettings();
-  chooseBackground();
+  if (request.from.isEmpty()) chooseBackground();
   out << "vellora-leaves: the settings of the pages, as options:\n"
       << request.settings.describe().join('\n') << "\n";
+  out.flush();
   runPhases();
   recordLeftOut();
   if (request.pictures) drawPictures();
-  report->write(host->getStack(), !report->isStopped(), request.output, out);
-  out.flush();
+  writeSummary();
   return report->status();
+}
+
+QString LeafRun::stackFile(const char* suffix) const {
+  return request.output + '/' + request.settings.value("name") + suffix;
 }
 
 void LeafRun::runPhases() {
   const LeafRunSettings& settings = request.settings;
-  const QString contours = request.output + '/' + settings.value("name") + contoursSuffix;
-  if (!runPhase(writeScript(contourScript,
-                            BatchScript::contourPhase(settings, slices, request.output, contours)),
-                "contour"))
+  if (fromTips) {
+    if (runPhase(writeScript(projectScript,
+                             BatchScript::projectPhase(settings, sliceNames(), request.output)),
+                 "project"))
+      runFinish();
     return;
-  const std::map<QString, JunctionFile::Row> rows = orderedJunctions();
-  if (!junctionFileRead || rows.empty()) {
+  }
+  const QString contours = stackFile(contoursSuffix);
+  const bool started =
+      request.from.isEmpty()
+          ? runPhase(writeScript(contourScript, BatchScript::contourPhase(settings, sliceNames(),
+                                                                          request.output, contours)),
+                     "contour")
+          : runPhase(writeScript(projectScript,
+                                 BatchScript::projectPhase(settings, sliceNames(), request.output)),
+                     "project");
+  if (!started) return;
+  const std::map<QString, JunctionFile::Row> rows = orderedJunctions(heldJunctions);
+  if (rows.empty() && heldJunctions.empty()) {
     report->stop(QString("%1: the blade-petiole junctions are missing (%2, a row per "
                          "photograph: image, x1, y1, x2, y2); the contours are saved in %3")
                      .arg(junctionFileRead ? "no usable junction row" : "no junction file",
-                          request.photographs + '/' + SampleLeafSet::junctionFileName, contours));
+                          junctionFile(), request.from.isEmpty() ? contours : request.from));
     return;
   }
-  const QString stack = request.output + '/' + settings.value("name") + ".sdf";
-  runPhase(writeScript(landmarkScript,
-                       BatchScript::landmarkPhase(settings, slices, rows, request.output, stack)),
-           "landmark");
+  runLandmarks(rows, heldJunctions);
+}
+
+void LeafRun::runLandmarks(const std::map<QString, JunctionFile::Row>& rows,
+                           const std::map<QString, int>& held) {
+  if (runPhase(writeScript(landmarkScript,
+                           BatchScript::landmarkPhase(request.settings, sliceNames(), rows,
+                                                      request.output, stackFile(".sdf"), held)),
+               "landmark"))
+    runFinish();
+}
+
+void LeafRun::runFinish() {
+  const QStringList failing = checkBlades();
+  runPhase(writeScript(finishScript,
+                       BatchScript::finishPhase(request.settings, sliceNames(), failing,
+                                                request.output, stackFile(".sdf"))),
+           "finishing");
+}
+
+QStringList LeafRun::sliceNames() const {
+  QStringList names;
+  const ZRNStack& stack = host->getStack();
+  for (int i = 0; i < stack.getNumSlices(); ++i)
+    names << QString::fromStdString(stack.getSlice(i)->getName());
+  return names;
+}
+
+QStringList LeafRun::checkBlades() {
+  QStringList failing;
+  ZRNStack& stack = host->getStack();
+  for (int i = 0; i < stack.getNumSlices(); ++i) {
+    const QStringList problems = BladeProblems::describe(stack, i);
+    if (problems.isEmpty()) continue;
+    const QString name = QString::fromStdString(stack.getSlice(i)->getName());
+    failing << name;
+    report->leaveOutAtCheck(slicePhotograph(name), problems);
+    if (request.pictures) {
+      savePicture(*stack.getSlice(i), "left-out/" + slicePhotograph(name) + ".png");
+      drawnLeftOut << slicePhotograph(name);
+    }
+  }
+  if (!failing.isEmpty()) {
+    QStringList photographs;
+    for (const QString& name : failing) photographs << slicePhotograph(name);
+    out << "vellora-leaves: left out at the blade check (see the summary): "
+        << photographs.join(", ") << "\n";
+  }
+  out.flush();
+  return failing;
 }
 
 void LeafRun::checkTexts() const {
@@ -199,9 +285,8 @@ void LeafRun::readJunctions() {
         QSize(int(slice.width()), int(slice.height()));
   }
   for (const QString& file : leftOutFiles) sizes[file] = QSize();
-  const QDir folder(request.photographs);
   junctions = std::make_unique<JunctionFile>(sizes);
-  junctionFileRead = junctions->read(folder.filePath(SampleLeafSet::junctionFileName));
+  junctionFileRead = junctions->read(junctionFile());
   for (const QString& problem : junctions->getProblems()) report->refuse(problem);
 }
 
@@ -278,29 +363,38 @@ bool LeafRun::runPhase(const QString& script, const char* phase) {
   return status == 0;
 }
 
-std::map<QString, JunctionFile::Row> LeafRun::orderedJunctions() {
+std::map<QString, JunctionFile::Row> LeafRun::orderedJunctions(
+    const std::map<QString, int>& held) {
   std::map<QString, JunctionFile::Row> rows;
-  if (!junctionFileRead) return rows;
+  if (!junctionFileRead && held.empty()) return rows;
   const ZRNStack& stack = host->getStack();
   const Model* contour = host->getEditor().findModel("Contour");
-  int reordered = 0;
+  QStringList reordered;
   for (int i = 0; i < stack.getNumSlices(); ++i) {
     const StackSlice& slice = *stack.getSlice(i);
     const QString name = QString::fromStdString(slice.getName());
-    const auto row = junctions->getRows().find(photographOf[name]);
-    if (row == junctions->getRows().end()) {
-      report->leaveOut(photographOf[name], "no row in " + SampleLeafSet::junctionFileName);
+    const auto row = junctionFileRead ? junctions->getRows().find(photographOf[name])
+                                      : std::map<QString, JunctionFile::Row>::const_iterator();
+    if (!junctionFileRead || row == junctions->getRows().end()) {
+      if (held.count(name)) continue;
+      if (junctionFileRead || request.from.isEmpty())
+        report->leaveOut(photographOf[name], "no row in " + QFileInfo(junctionFile()).fileName());
+      else
+        report->leaveOut(photographOf[name],
+                         "no junctions in the stack, and no --junctions FILE gives them");
       continue;
     }
     const ModelItem* item = contour ? ItemEditor::lastItem(*contour, slice) : nullptr;
     const bool reverse = item && JunctionOrder::isReversed(*item, row->second);
     rows[name] = reverse ? JunctionOrder::reversed(row->second) : row->second;
-    reordered += reverse;
+    if (reverse) reordered << photographOf[name];
   }
-  if (reordered > 0)
-    out << "vellora-leaves: the junction points of " << reordered
-        << " photographs put in the order the modules take them (first junction, blade, second "
-           "junction along the contour)\n";
+  if (!reordered.isEmpty())
+    out << "vellora-leaves: the junction points of " << reordered.size()
+        << (reordered.size() == 1 ? " photograph" : " photographs") << " ("
+        << reordered.join(", ")
+        << ") put in the order the modules take them (first junction, blade, second junction "
+           "along the contour)\n";
   return rows;
 }
 
@@ -316,6 +410,14 @@ void LeafRun::recordLeftOut() {
       // A line of the hierarchy's integrity check.
       at = VelloraWindow::caption(VelloraWindow::HierarchyRow);
       reason = reason.mid(left.slice.size() + 2).trimmed();
+    } else if (reason.endsWith(" stopped on slice " + left.slice + ":")) {
+      // The box tells why on its next line.
+      at = reason.left(reason.indexOf(" stopped on slice "));
+      const QRegularExpressionMatch why =
+          QRegularExpression("message box \"" + QRegularExpression::escape(reason) +
+                             "\n(.+?)(?:\" -> \\S+)?\n")
+              .match(transcript.text());
+      reason = why.hasMatch() ? why.captured(1) : QString("the module stopped on it");
     }
     report->leaveOut(slicePhotograph(left.slice), QString("%1 (at %2)").arg(reason, at));
   }
@@ -328,32 +430,206 @@ QString LeafRun::slicePhotograph(const QString& slice) const {
   return found == photographOf.end() ? slice : found->second;
 }
 
-void LeafRun::drawPictures() {
-  const QString folder = request.output + "/pictures";
-  if (!QDir().mkpath(folder)) {
-    report->stop("cannot create the folder " + folder);
-    return;
+QString LeafRun::junctionFile() const {
+  return request.junctions.isEmpty()
+             ? QDir(request.photographs).filePath(SampleLeafSet::junctionFileName)
+             : request.junctions;
+}
+
+void LeafRun::readSavedStack() {
+  Stack saved;
+  try {
+    StackDescriptionReader().read(request.from.toStdString(), saved);
+  } catch (const Exception& error) {
+    refuse("--from " + request.from + ": " + QString::fromStdString(error.getWhat()));
   }
-  const auto paint = [&](const Stack& stack) {
-    for (int i = 0; i < stack.getNumSlices(); ++i) {
-      const StackSlice& slice = *stack.getSlice(i);
-      const QString name = QString::fromStdString(slice.getName());
-      const QString file = folder + '/' + (name.endsWith(".tif") ? name.chopped(4) : name) + ".png";
-      if (!SlicePainter::paint(slice).save(file, "PNG")) report->stop("cannot write " + file);
+  if (saved.findModel("Contour") < 0 || saved.getNumSlices() == 0)
+    refuse("--from " + request.from +
+           ": the stack holds no contours; --from takes a stack that vellora-leaves saved "
+           "(NAME_contours.sdf, or NAME_landmarks.sdf with the tips)");
+  fromTips = saved.findModel("Primary Peak") >= 0;
+  const int petiole = saved.findModel("Petiole");
+  QStringList files;
+  for (int i = 0; i < saved.getNumSlices(); ++i) {
+    const StackSlice& slice = *saved.getSlice(i);
+    const QString name = QString::fromStdString(slice.getName());
+    QString file = name;
+    if (const auto* source = dynamic_cast<const ImageSourceFile*>(&slice.getImageSource())) {
+      const QFileInfo image(QString::fromStdString(source->getFilename()));
+      if (request.photographs.isEmpty()) request.photographs = image.absolutePath();
+      file = image.fileName();
     }
-  };
-  paint(host->getStack());
+    photographOf[name] = file;
+    slices << name;
+    files << file;
+    int held = 0;
+    for (int k = 0; petiole >= 0 && k < slice.getNumItems(); ++k)
+      held += slice.getItem(k)->getModel() == saved.getModel(petiole);
+    if (held > 0) heldJunctions[name] = held;
+  }
+  if (request.photographs.isEmpty()) request.photographs = QFileInfo(request.from).absolutePath();
+  report->setPhotographs(files, request.photographs);
+  if (!saved.getName().empty()) request.settings.setDefault("name", QString::fromStdString(saved.getName()));
+  const QString from = QFileInfo(request.from).absoluteFilePath();
+  QStringList saves{stackFile(".sdf")};
+  if (!fromTips)
+    saves << BatchScript::landmarksFile(saves[0]) << BatchScript::sinusesFile(saves[0]);
+  for (const QString& file : saves)
+    if (QFileInfo(file).absoluteFilePath() == from)
+      refuse("--from " + request.from + ": the run would save its stack " + file +
+             " over the stack it starts from; choose another --output or --name");
+}
+
+void LeafRun::startFromStack() {
+  HostOptions options;
+  options.folder = request.from;
+  options.plugin = VELLORA_PLUGIN_FILE;
+  options.cacheFolder = cacheFolder(request);
+  options.timeout = 0;
+  out.flush();
+  host = std::make_unique<Host>(options);
+  const QString error = host->start();
+  if (!error.isEmpty()) refuse(error);
+  if (!fromTips && !request.junctions.isEmpty()) readJunctions();
+}
+
+void LeafRun::removePreviousFiles() const {
+  if (!QFileInfo(request.output).isDir()) return;
+  QStringList kept{request.photographs};
+  if (!request.from.isEmpty()) kept << request.from;
+  if (!request.junctions.isEmpty()) kept << request.junctions;
+  WrittenFiles::removeListed(request.output, kept);
+}
+
+void LeafRun::savePicture(const StackSlice& slice, const QString& file) {
+  const QString path = request.output + "/pictures/" + file;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QSaveFile picture(path);
+  if (!picture.open(QIODevice::WriteOnly) || !SlicePainter::paint(slice).save(&picture, "PNG") ||
+      !picture.commit())
+    report->stop("cannot write " + path);
+}
+
+void LeafRun::drawPictures() {
+  const Stack& stack = host->getStack();
+  for (int i = 0; i < stack.getNumSlices(); ++i)
+    savePicture(*stack.getSlice(i),
+                slicePhotograph(QString::fromStdString(stack.getSlice(i)->getName())) + ".png");
+  drawLeftOut();
   // The mean shapes, from the stacks the normalisation wrote.
-  const QString meanShapes = QFileInfo(request.photographs).fileName() + "_norm_";
+  const QString meanShapes = QString::fromStdString(stack.getName()) + "_norm_";
   for (const QString& file : report->written(request.output))
-    if (file.startsWith(meanShapes) && file.endsWith(".sdf")) {
+    if (file.startsWith(meanShapes) && file.endsWith(".sdf") && !file.contains('/')) {
       try {
         Stack means;
         StackDescriptionReader().read((request.output + '/' + file).toStdString(), means);
-        paint(means);
+        for (int i = 0; i < means.getNumSlices(); ++i)
+          savePicture(*means.getSlice(i),
+                      "mean-shapes/" + QString::fromStdString(means.getSlice(i)->getName()) +
+                          ".png");
       } catch (const Exception& error) {
         report->stop("cannot draw the mean shapes of " + file + ": " +
                      QString::fromStdString(error.getWhat()));
       }
     }
+}
+
+// The photographs left out before the blade check, with what the last stack saved before
+// they went held of them, else alone.
+void LeafRun::drawLeftOut() {
+  QStringList stacks{BatchScript::sinusesFile(stackFile(".sdf")),
+                     request.from.isEmpty() ? stackFile(contoursSuffix) : request.from};
+  std::vector<std::unique_ptr<Stack>> saved;
+  for (const QString& file : stacks) {
+    if (!QFileInfo(file).isFile() || QFileInfo(file).lastModified() < report->startTime()) continue;
+    try {
+      auto stack = std::make_unique<Stack>();
+      StackDescriptionReader().read(file.toStdString(), *stack);
+      saved.push_back(std::move(stack));
+    } catch (const Exception&) {
+    }
+  }
+  for (const QString& photograph : report->leftOutPhotographs()) {
+    if (drawnLeftOut.contains(photograph)) continue;
+    const StackSlice* found = nullptr;
+    for (const auto& stack : saved)
+      for (int i = 0; !found && i < stack->getNumSlices(); ++i)
+        if (photographOf[QString::fromStdString(stack->getSlice(i)->getName())] == photograph)
+          found = stack->getSlice(i);
+    ZRNStack alone;
+    if (!found && request.from.isEmpty() && !leftOutFiles.contains(photograph)) {
+      try {
+        PhotoStackBuilder builder(request.photographs, cacheFolder(request));
+        builder.setPhotographs({QDir(request.photographs).filePath(photograph)});
+        builder.build(alone);
+        if (alone.getNumSlices() == 1) found = alone.getSlice(0);
+      } catch (const Exception&) {
+      }
+    }
+    if (found) savePicture(*found, "left-out/" + photograph + ".png");
+  }
+}
+
+void LeafRun::writeSummary() {
+  report->setAdvice(finishingAdvice() + QStringList(noSinusAdvice()) +
+                    QStringList("the whole transcript of the run is in " + request.output + '/' +
+                                logName));
+  report->willWrite(WrittenFiles::listName);
+  report->write(host->getStack(), !report->isStopped(), request.output, out);
+  out.flush();
+  if (!WrittenFiles::record(request.output, report->written(request.output)))
+    transcript.error("vellora-leaves: cannot write the list of files written, " +
+                     request.output + '/' + WrittenFiles::listName);
+  if (!transcript.end())
+    transcript.error(QString("vellora-leaves: cannot write the transcript ") + request.output +
+                     '/' + logName);
+}
+
+QStringList LeafRun::finishingAdvice() const {
+  if (report->atCheck().empty()) return {};
+  const QString landmarks = fromTips ? request.from : BatchScript::landmarksFile(stackFile(".sdf"));
+  const QString tool = QCoreApplication::applicationDirPath();
+  const QString hostProgram = QFileInfo(tool + "/../host/vellora-host").isFile()
+                                  ? QFileInfo(tool + "/../host/vellora-host").canonicalFilePath()
+                                  : QString("vellora-host");
+  QStringList options = request.pageArguments;
+  if (request.pictures) options.prepend("--pictures");
+  return {"to finish the leaves left out at the blade check, correct their landmarks in the host "
+          "(the points named above), save the stack, and close it:",
+          "  " + hostProgram + ' ' + landmarks + " --plugin " + VELLORA_PLUGIN_FILE,
+          "then run the modules from the hierarchy on, with the same options, into another "
+          "folder:",
+          "  vellora-leaves --from " + landmarks + " --output " + request.output + "-finished" +
+              (options.isEmpty() ? QString() : ' ' + options.join(' '))};
+}
+
+QString LeafRun::noSinusAdvice() const {
+  const ZRNStack& stack = host->getStack();
+  const int contour = stack.findModel("Contour");
+  if (report->isStopped() || contour < 0 || stack.findModel("Primary Sinus") < 0) return {};
+  int without = 0;
+  std::vector<int> vertices;
+  for (int i = 0; i < stack.getNumSlices(); ++i) {
+    const StackSlice& slice = *stack.getSlice(i);
+    int sinuses = 0;
+    for (int k = 0; k < slice.getNumItems(); ++k) {
+      const Model* model = slice.getItem(k)->getModel();
+      if (!model) continue;
+      const std::string& name = model->getName();
+      if (name.find("Sinus") != std::string::npos) sinuses += slice.getItem(k)->getSize();
+      if (name == "Contour") vertices.push_back(slice.getItem(k)->getSize());
+    }
+    without += sinuses == 0;
+  }
+  if (without == 0 || vertices.empty()) return {};
+  std::nth_element(vertices.begin(), vertices.begin() + vertices.size() / 2, vertices.end());
+  const int median = vertices[vertices.size() / 2];
+  const QString neighbourhood = request.settings.value("sinus-neighbourhood");
+  return QString("%1 %2 no sinus; --sinus-neighbourhood %3 is large for outlines of about %5 "
+                 "vertices if their teeth are narrow: try about a third of a tooth's width in "
+                 "pixels (see the README's table)")
+      .arg(without)
+      .arg(without == 1 ? "photograph kept" : "photographs kept")
+      .arg(neighbourhood)
+      .arg(QLocale(QLocale::English).toString(median < 100 ? median : median / 100 * 100));
 }

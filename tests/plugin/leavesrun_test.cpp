@@ -99,7 +99,7 @@ TEST(LeavesRun, LightLeavesOf600x700GoThroughEveryModuleWithTheirTeethFound) {
                     .match(run.out)
                     .hasMatch())
         << leaf << shown(run);
-    const QImage picture(output + "/pictures/" + leaf + ".png");
+    const QImage picture(output + "/pictures/" + leaf + ".tif.png");
     EXPECT_EQ(picture.size(), QSize(600, 700)) << leaf;
   }
   expectTheTruth(output + "/light.sdf", photographs, 3);
@@ -107,7 +107,9 @@ TEST(LeavesRun, LightLeavesOf600x700GoThroughEveryModuleWithTheirTeethFound) {
   for (const char* file :
        {"light.sdf", "light.vpj", "light_contours.sdf", "light_LeafMeasures.txt",
         "light_TeethMeasures.txt", "light_norm_cl_sinus_ho_1.sdf", "vellora-leaves-contours.script",
-        "vellora-leaves-landmarks.script", "pictures/leaf_02.png"})
+        "vellora-leaves-landmarks.script", "vellora-leaves-finish.script",
+        "light_landmarks.sdf", "vellora-leaves.log", "pictures/leaf_02.tif.png",
+        "pictures/mean-shapes/light_norm_cl_sinus_ho_1_01.tif.png"})
     EXPECT_TRUE(run.out.contains(QString("\n  %1\n").arg(file))) << file << " listed as written";
   EXPECT_TRUE(readText(output + "/vellora-leaves-contours.script")
                   .contains("\nclick lightBackgroundButton\n"));
@@ -115,7 +117,18 @@ TEST(LeavesRun, LightLeavesOf600x700GoThroughEveryModuleWithTheirTeethFound) {
                   .contains("\nset neighbourhoodSpinBox 16\n"));
   EXPECT_FALSE(run.out.contains("propagateSizeHints") || run.err.contains("propagateSizeHints"));
 
-  // The landmark phase replayed in the host on the saved contours gives the same stack.
+  // The console shows the run's own lines; the host's commands and boxes are in the log.
+  EXPECT_FALSE(run.out.contains("> module") || run.out.contains("host: message box"));
+  EXPECT_LT(run.out.count('\n'), 80) << shown(run);
+  EXPECT_TRUE(run.out.contains("vellora-leaves: Extract Sinus\nvellora-leaves: Extract Tips\n"));
+  EXPECT_TRUE(run.out.contains("vellora-leaves: the whole transcript of the run is in " + output +
+                               "/vellora-leaves.log\n"));
+  const QString log = readText(output + "/vellora-leaves.log");
+  EXPECT_TRUE(log.contains("\n> module 3\n") && log.contains("host: message box"));
+  EXPECT_TRUE(log.contains("vellora-leaves: exit status 0\n"));
+
+  // The landmark and finishing phases replayed in the host on the saved contours give the same
+  // stack.
   const QString stack = readText(output + "/light.sdf");
   ASSERT_TRUE(QFile::remove(output + "/light.sdf"));
   HostOptions options;
@@ -125,7 +138,8 @@ TEST(LeavesRun, LightLeavesOf600x700GoThroughEveryModuleWithTheirTeethFound) {
   Host host(options);
   ASSERT_EQ(host.start(), "");
   testing::internal::CaptureStdout();
-  const int replayed = host.runScript(output + "/vellora-leaves-landmarks.script");
+  int replayed = host.runScript(output + "/vellora-leaves-landmarks.script");
+  if (replayed == 0) replayed = host.runScript(output + "/vellora-leaves-finish.script");
   const std::string replay = testing::internal::GetCapturedStdout();
   EXPECT_EQ(replayed, 0) << replay;
   EXPECT_EQ(readText(output + "/light.sdf"), stack);
@@ -212,23 +226,177 @@ TEST(LeavesRun, WithoutAJunctionFileTheRunStopsAfterTheContoursAndSaysWhereTheyA
   EXPECT_TRUE(run.out.contains("not measured\n"));
 }
 
-TEST(LeavesRun, ASliceTheHierarchysIntegrityCheckNamesIsLeftOutAndTheRunGoesOn) {
-  // At a neighbourhood of 4 the sixth leaf's sinuses and tips do not pair up.
-  const QString folder = testFolder(), photographs = folder + "/six";
-  drawLeaves(photographs, 6, QSize(600, 700), -1, 7);
-  const ProgramRun run =
-      leaves({photographs, "--output", folder + "/out", "--sinus-neighbourhood", "4"});
+// The rows of the tables a run wrote, by table.
+std::map<QString, QString> tablesOf(const QString& output, const QString& name) {
+  std::map<QString, QString> tables;
+  for (const char* table : {"_LeafMeasures.txt", "_TeethMeasures.txt"})
+    tables[table] = readText(output + "/" + name + table);
+  return tables;
+}
+
+// The photographs of a folder and their junction rows in another, but those named.
+void copyPhotographs(const QString& from, const QString& to, const QStringList& except) {
+  ASSERT_TRUE(QDir().mkpath(to));
+  for (const QString& file : QDir(from).entryList({"*.tif"}, QDir::Files))
+    if (!except.contains(file)) ASSERT_TRUE(QFile::copy(from + "/" + file, to + "/" + file));
+  QStringList rows;
+  for (const QString& row : readText(from + "/" + SampleLeafSet::junctionFileName).split('\n'))
+    if (!except.contains(row.section('\t', 0, 0))) rows << row;
+  writeText(to + "/" + SampleLeafSet::junctionFileName, rows.join('\n').toUtf8());
+}
+
+TEST(LeavesRun, ALeafThatFailsTheBladeCheckIsLeftOutAloneAndCanBeFinishedFromItsLandmarks) {
+  // At a neighbourhood of 4 the sixth leaf's sinuses and tips do not pair up; the drawn
+  // outlines step diagonally from pixel to pixel.
+  const QString folder = testFolder(), six = folder + "/six", five = folder + "/five";
+  drawLeaves(six, 6, QSize(600, 700), -1, 7);
+  copyPhotographs(six, five, {"leaf_06.tif"});
+  const QStringList options{"--sinus-neighbourhood", "4", "--name", "leaves"};
+  const QString all = folder + "/all", landmarks = all + "/leaves_landmarks.sdf";
+  const ProgramRun run = leaves(QStringList{six, "--output", all, "--pictures"} + options);
   EXPECT_EQ(run.status, 2) << shown(run);
-  EXPECT_TRUE(
-      run.out.contains("\n  leaf_06.tif: left out: wrong number for Sinus and Peaks "
-                       "pinnate, (at Hierarchy)\n"))
+  EXPECT_TRUE(run.out.contains("\n  leaf_06.tif: left out: the blade check found:\n    "))
       << shown(run);
-  const int integrity = run.out.indexOf("host: message box \"leaf_06:  wrong number");
-  EXPECT_GE(integrity, 0);
-  EXPECT_GT(run.out.indexOf("host: message box \"Hierarchy process is complete\"", integrity), 0)
-      << "the hierarchy ran again on the others";
+  EXPECT_EQ(run.out.count(": left out: "), 1) << "only the failing leaf";
   EXPECT_EQ(run.out.count(QRegularExpression("\n  leaf_0[1-5].tif: contour of [^\n]*, measured\n")),
             5);
+  EXPECT_TRUE(QRegularExpression("\n  \\S*vellora-host " + QRegularExpression::escape(landmarks) +
+                                 " --plugin \\S+\n")
+                  .match(run.out)
+                  .hasMatch())
+      << shown(run);
+  EXPECT_TRUE(run.out.contains("  vellora-leaves --from " + landmarks + " --output " + all +
+                               "-finished --pictures --sinus-neighbourhood 4 --name leaves\n"));
+  EXPECT_EQ(QImage(all + "/pictures/left-out/leaf_06.tif.png").size(), QSize(600, 700));
+  const QString saved = readText(landmarks);
+  EXPECT_TRUE(saved.contains("MODELITEM \"Primary Peak\" \"leaf_06\";")) << "its landmarks kept";
+
+  // The others get what a run without the failing photograph gives them.
+  const ProgramRun without = leaves(QStringList{five, "--output", folder + "/without"} + options);
+  ASSERT_EQ(without.status, 0) << shown(without);
+  const std::map<QString, QString> tables = tablesOf(all, "leaves");
+  EXPECT_EQ(tables, tablesOf(folder + "/without", "leaves"));
+  EXPECT_TRUE(tables.at("_TeethMeasures.txt").contains("\tleaf_05\t"));
+
+  // Finished from the saved landmarks: the same tables; corrected by hand (the sixth leaf's
+  // sinuses and tips deleted): the sixth leaf's rows too.
+  const ProgramRun again =
+      leaves(QStringList{"--from", landmarks, "--output", folder + "/again"} + options);
+  EXPECT_EQ(again.status, 2) << shown(again);
+  EXPECT_EQ(tablesOf(folder + "/again", "leaves"), tables);
+  EXPECT_EQ(readText(landmarks), saved) << "the stack it starts from is only read";
+  QString corrected = saved;
+  corrected.remove(QRegularExpression(
+      "MODELITEM \"Primary (?:Sinus|Peak)\" \"leaf_06\";\nMODELITEMDATA\n[^;]*;\n\n"));
+  ASSERT_NE(corrected, saved);
+  writeText(all + "/corrected.sdf", corrected.toUtf8());
+  const ProgramRun fixed =
+      leaves(QStringList{"--from", all + "/corrected.sdf", "--output", folder + "/fixed"} + options);
+  EXPECT_EQ(fixed.status, 0) << shown(fixed);
+  const QStringList fixedRows = readText(folder + "/fixed/leaves_LeafMeasures.txt").split('\n');
+  QStringList others = fixedRows.filter(QRegularExpression("\tleaf_0[1-5]\t"));
+  EXPECT_EQ(others, tables.at("_LeafMeasures.txt").split('\n').filter("\tleaf_0"));
+  EXPECT_EQ(fixedRows.filter("\tleaf_06\t").size(), 1) << fixedRows.join('\n').toStdString();
+}
+
+TEST(LeavesRun, APhotographAModuleStopsOnIsLeftOutAndTheRunGoesOn) {
+  const QString folder = testFolder(), photographs = folder + "/tiny";
+  drawLeaves(photographs, 2, QSize(400, 500));
+  QImage tiny(4, 4, QImage::Format_Grayscale8);
+  tiny.fill(200);
+  ASSERT_TRUE(tiny.save(photographs + "/tiny.png"));
+  QFile rows(photographs + "/" + SampleLeafSet::junctionFileName);
+  ASSERT_TRUE(rows.open(QIODevice::Append));
+  rows.write("tiny.png\t1\t1\t2\t2\n");
+  rows.close();
+  const ProgramRun run = leaves({photographs, "--output", folder + "/out", "--background", "light"});
+  EXPECT_EQ(run.status, 2) << shown(run);
+  EXPECT_TRUE(run.out.contains("\n  tiny.png: left out: Slice \"tiny\" is smaller than the 5 by 5 "
+                               "pixels of the watershed marker frame (at Extract Contour)\n"))
+      << shown(run);
+  EXPECT_EQ(run.out.count(QRegularExpression("\n  leaf_0[12].tif: contour of [^\n]*, measured\n")),
+            2)
+      << shown(run);
+  EXPECT_FALSE(run.err.contains("error")) << shown(run);
+}
+
+TEST(LeavesRun, FilesWrittenAreListedWhenTheOutputFolderLiesInsideThePhotographs) {
+  const QString photographs = testFolder() + "/here";
+  drawLeaves(photographs, 1, QSize(400, 500));
+  ProgramRun::Settings settings;
+  settings.folder = photographs;
+  settings.timeout = 240000;
+  const ProgramRun run = runProgram(VELLORA_LEAVES_PROGRAM, {"."}, settings);
+  EXPECT_EQ(run.status, 0) << shown(run);
+  for (const char* file : {"\n  here.sdf\n", "\n  here_LeafMeasures.txt\n", "\n  vellora-leaves.log\n"})
+    EXPECT_TRUE(run.out.contains(file)) << file << shown(run);
+  EXPECT_FALSE(run.out.contains("\n  leaf_01.tif\n")) << "the photograph is no file written";
+}
+
+TEST(LeavesRun, ASecondRunRemovesWhatTheFirstWroteAndNothingElse) {
+  const QString folder = testFolder(), output = folder + "/out", photographs = output + "/leaves";
+  drawLeaves(photographs, 2, QSize(400, 500));
+  writeText(output + "/notes.txt", "mine");
+  const ProgramRun first = leaves({photographs, "--output", output, "--pictures"});
+  ASSERT_EQ(first.status, 0) << shown(first);
+  ASSERT_TRUE(QFile::exists(output + "/pictures/leaf_01.tif.png"));
+  ASSERT_TRUE(QFile::exists(output + "/leaves_norm_cl_sinus_ho_1.sdf"));
+  const QString landmarks = readText(output + "/leaves_landmarks.sdf");
+  // From the first run's landmarks into the same folder, with other mean shapes.
+  const ProgramRun second = leaves({"--from", output + "/leaves_landmarks.sdf", "--output",
+                                    output, "--normalization", "averages"});
+  ASSERT_EQ(second.status, 0) << shown(second);
+  EXPECT_FALSE(QFileInfo::exists(output + "/pictures/leaf_01.tif.png"));
+  EXPECT_FALSE(QFileInfo::exists(output + "/leaves_norm_cl_sinus_ho_1.sdf"));
+  EXPECT_FALSE(QFileInfo::exists(output + "/leaves_contours.sdf"));
+  EXPECT_TRUE(QFileInfo::exists(output + "/leaves.sdf"));
+  EXPECT_EQ(readText(output + "/leaves_landmarks.sdf"), landmarks) << "the stack it started from";
+  EXPECT_EQ(readText(output + "/notes.txt"), "mine");
+  EXPECT_TRUE(QFileInfo::exists(photographs + "/leaf_01.tif"));
+  EXPECT_TRUE(QFileInfo::exists(photographs + "/" + SampleLeafSet::junctionFileName));
+  const QString listed = readText(output + "/vellora-leaves-written.txt");
+  EXPECT_TRUE(listed.contains("leaves.sdf\n"));
+  EXPECT_FALSE(listed.contains("leaves_landmarks.sdf\n"));
+}
+
+TEST(LeavesRun, PicturesNeverOverwriteOneAnotherAndSwappedJunctionsAreNamed) {
+  const QString folder = testFolder(), photographs = folder + "/names", output = folder + "/out";
+  drawLeaves(photographs, 2, QSize(400, 500));
+  drawLeaves(folder + "/png", 1, QSize(400, 500), -1, 3, "png");
+  ASSERT_TRUE(QFile::rename(photographs + "/leaf_02.tif", photographs + "/x.tif"));
+  ASSERT_TRUE(QFile::copy(folder + "/png/leaf_01.png", photographs + "/x.tif.png"));
+  ASSERT_TRUE(QFile::rename(photographs + "/leaf_01.tif",
+                            photographs + "/names_norm_cl_sinus_ho_1_01.tif"));
+  QStringList rows = readText(photographs + "/" + SampleLeafSet::junctionFileName).split('\n');
+  QString junctions;
+  for (const QString& row : rows) {
+    QStringList cells = row.split('\t');
+    if (cells.size() != 5) continue;
+    if (cells[0] == "leaf_01.tif")
+      cells = QStringList{"names_norm_cl_sinus_ho_1_01.tif", cells[3], cells[4], cells[1], cells[2]};
+    if (cells[0] == "leaf_02.tif") cells[0] = "x.tif";
+    junctions += cells.join('\t') + '\n';
+  }
+  junctions += readText(folder + "/png/" + SampleLeafSet::junctionFileName)
+                   .section('\n', -2, -2)
+                   .replace("leaf_01.png", "x.tif.png") +
+               '\n';
+  writeText(photographs + "/" + SampleLeafSet::junctionFileName, junctions.toUtf8());
+  const ProgramRun run = leaves({photographs, "--output", output, "--pictures"});
+  EXPECT_EQ(run.status, 0) << shown(run);
+  EXPECT_TRUE(run.out.contains("the junction points of 1 photograph "
+                               "(names_norm_cl_sinus_ho_1_01.tif) put in the order"))
+      << shown(run);
+  for (const char* picture : {"x.tif.png", "x.tif.png.png", "names_norm_cl_sinus_ho_1_01.tif.png"})
+    EXPECT_EQ(QImage(output + "/pictures/" + picture).size(), QSize(400, 500)) << picture;
+  EXPECT_FALSE(QImage(output + "/pictures/mean-shapes/names_norm_cl_sinus_ho_1_01.tif.png").isNull());
+}
+
+TEST(LeavesRun, ErrorsGoToTheStandardError) {
+  const ProgramRun run = leaves({"--no-such-option"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.contains("vellora-leaves: Unknown option 'no-such-option'.")) << shown(run);
+  EXPECT_EQ(run.out, "");
 }
 
 TEST(LeavesRun, TheSingleSinusQuestionIsAnsweredAsAsked) {
@@ -239,7 +407,8 @@ TEST(LeavesRun, TheSingleSinusQuestionIsAnsweredAsAsked) {
   const ProgramRun dropped =
       leaves({photographs, "--output", folder + "/drop", "--sinus-neighbourhood", "16"});
   EXPECT_EQ(dropped.status, 0) << shown(dropped);
-  EXPECT_TRUE(dropped.out.contains("host: message box \"All singles sinus are destroyed\" -> ok"));
+  EXPECT_TRUE(readText(folder + "/drop/vellora-leaves.log")
+                  .contains("host: message box \"All singles sinus are destroyed\" -> ok"));
   const ProgramRun kept = leaves({photographs, "--output", folder + "/keep",
                                   "--sinus-neighbourhood", "16", "--single-sinuses", "keep"});
   EXPECT_EQ(kept.status, 2) << shown(kept);
@@ -335,9 +504,18 @@ TEST(LeavesRun, SettingsReachThePagesAndChangeWhatTheModulesFind) {
   EXPECT_TRUE(run.out.contains(
       " vertices, 0 sinuses, 0 tips, teeth ranked 0 primary, 0 secondary, measured\n"))
       << "a neighbourhood wider than the teeth finds none";
-  EXPECT_TRUE(run.out.contains("host: message box \"No Hierarchy process is complete\""));
+  EXPECT_TRUE(readText(output + "/vellora-leaves.log")
+                  .contains("host: message box \"No Hierarchy process is complete\""));
+  EXPECT_TRUE(QRegularExpression("\nvellora-leaves: 2 photographs kept no sinus; "
+                                 "--sinus-neighbourhood 75 is large for outlines of about "
+                                 "[0-9,]+ vertices if their teeth are narrow")
+                  .match(run.out)
+                  .hasMatch())
+      << shown(run);
+  EXPECT_TRUE(run.out.contains("vellora-leaves: exit status 0\n")) << "they are measured";
   EXPECT_TRUE(QFile::exists(output + "/pre_LeafMeasures.txt"));
-  const QString landmarks = readText(output + "/vellora-leaves-landmarks.script");
+  const QString landmarks = readText(output + "/vellora-leaves-landmarks.script") +
+                           readText(output + "/vellora-leaves-finish.script");
   for (const char* command : {"\nset neighbourhoodSpinBox 75\n", "\nclick symmetryButton\n",
                               "\nclick noHierarchyGroupBox\n", "\nset prefixEdit pre\n"})
     EXPECT_TRUE(landmarks.contains(command)) << command;
