@@ -93,11 +93,11 @@ QString BatchScript::contourPhase(const LeafRunSettings& settings, const QString
   return script.join('\n') + '\n';
 }
 
-QStringList BatchScript::openProject(const LeafRunSettings& settings,
-                                     const QString& outputFolder) {
-  return {"module 0",
-          "file " + ScriptRunner::quoted(ProjectFile::fileName(outputFolder, settings.value("name"))),
-          "click openProjectButton"};
+QStringList BatchScript::openProject(const LeafRunSettings& settings, const QString& outputFolder) {
+  return {
+      "module 0",
+      "file " + ScriptRunner::quoted(ProjectFile::fileName(outputFolder, settings.value("name"))),
+      "click openProjectButton"};
 }
 
 QString BatchScript::projectPhase(const LeafRunSettings& settings, const QStringList& slices,

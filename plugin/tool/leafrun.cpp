@@ -67,6 +67,23 @@ const char* const landmarkScript = "vellora-leaves-landmarks.script";
 const char* const finishScript = "vellora-leaves-finish.script";
 const char* const projectScript = "vellora-leaves-project.script";
 
+// The file name of the photograph the saved slice was made of, and its folder when none is
+// known yet.
+QString photographFile(const StackSlice& slice, QString& folder) {
+  const QString name = QString::fromStdString(slice.getName());
+  const auto* source = dynamic_cast<const ImageSourceFile*>(&slice.getImageSource());
+  if (!source) return name;
+  const QFileInfo image(QString::fromStdString(source->getFilename()));
+  if (folder.isEmpty()) folder = image.absolutePath();
+  // A JPEG or PNG photograph's copy in the cache of the run that saved the stack.
+  const QRegularExpressionMatch cached =
+      QRegularExpression("^" + QRegularExpression::escape(name) + "_([a-z]+)\\.tif$")
+          .match(image.fileName());
+  if (image.dir().dirName() == ".vellora-cache" && cached.hasMatch())
+    return name + '.' + cached.captured(1);
+  return image.fileName();
+}
+
 int channelNumber(const QString& channel) {
   return QStringList{"intensity", "red", "green", "blue"}.indexOf(channel);
 }
@@ -126,14 +143,22 @@ void LeafRun::runPhases() {
   const QString contours = stackFile(contoursSuffix);
   const bool started =
       request.from.isEmpty()
-          ? runPhase(writeScript(contourScript, BatchScript::contourPhase(settings, sliceNames(),
-                                                                          request.output, contours)),
-                     "contour")
+          ? runPhase(
+                writeScript(contourScript, BatchScript::contourPhase(settings, sliceNames(),
+                                                                     request.output, contours)),
+                "contour")
           : runPhase(writeScript(projectScript,
                                  BatchScript::projectPhase(settings, sliceNames(), request.output)),
                      "project");
   if (!started) return;
   const std::map<QString, JunctionFile::Row> rows = orderedJunctions(heldJunctions);
+  if (rows.empty() && heldJunctions.empty() && !request.from.isEmpty() &&
+      request.junctions.isEmpty()) {
+    report->stop("the stack " + request.from +
+                 " holds no blade-petiole junctions: --junctions FILE gives them (a row per "
+                 "photograph: image, x1, y1, x2, y2)");
+    return;
+  }
   if (rows.empty() && heldJunctions.empty()) {
     report->stop(QString("%1: the blade-petiole junctions are missing (%2, a row per "
                          "photograph: image, x1, y1, x2, y2); the contours are saved in %3")
@@ -155,10 +180,10 @@ void LeafRun::runLandmarks(const std::map<QString, JunctionFile::Row>& rows,
 
 void LeafRun::runFinish() {
   const QStringList failing = checkBlades();
-  runPhase(writeScript(finishScript,
-                       BatchScript::finishPhase(request.settings, sliceNames(), failing,
-                                                request.output, stackFile(".sdf"))),
-           "finishing");
+  runPhase(
+      writeScript(finishScript, BatchScript::finishPhase(request.settings, sliceNames(), failing,
+                                                         request.output, stackFile(".sdf"))),
+      "finishing");
 }
 
 QStringList LeafRun::sliceNames() const {
@@ -363,8 +388,7 @@ bool LeafRun::runPhase(const QString& script, const char* phase) {
   return status == 0;
 }
 
-std::map<QString, JunctionFile::Row> LeafRun::orderedJunctions(
-    const std::map<QString, int>& held) {
+std::map<QString, JunctionFile::Row> LeafRun::orderedJunctions(const std::map<QString, int>& held) {
   std::map<QString, JunctionFile::Row> rows;
   if (!junctionFileRead && held.empty()) return rows;
   const ZRNStack& stack = host->getStack();
@@ -391,8 +415,7 @@ std::map<QString, JunctionFile::Row> LeafRun::orderedJunctions(
   }
   if (!reordered.isEmpty())
     out << "vellora-leaves: the junction points of " << reordered.size()
-        << (reordered.size() == 1 ? " photograph" : " photographs") << " ("
-        << reordered.join(", ")
+        << (reordered.size() == 1 ? " photograph" : " photographs") << " (" << reordered.join(", ")
         << ") put in the order the modules take them (first junction, blade, second junction "
            "along the contour)\n";
   return rows;
@@ -453,12 +476,7 @@ void LeafRun::readSavedStack() {
   for (int i = 0; i < saved.getNumSlices(); ++i) {
     const StackSlice& slice = *saved.getSlice(i);
     const QString name = QString::fromStdString(slice.getName());
-    QString file = name;
-    if (const auto* source = dynamic_cast<const ImageSourceFile*>(&slice.getImageSource())) {
-      const QFileInfo image(QString::fromStdString(source->getFilename()));
-      if (request.photographs.isEmpty()) request.photographs = image.absolutePath();
-      file = image.fileName();
-    }
+    const QString file = photographFile(slice, request.photographs);
     photographOf[name] = file;
     slices << name;
     files << file;
@@ -469,7 +487,12 @@ void LeafRun::readSavedStack() {
   }
   if (request.photographs.isEmpty()) request.photographs = QFileInfo(request.from).absolutePath();
   report->setPhotographs(files, request.photographs);
-  if (!saved.getName().empty()) request.settings.setDefault("name", QString::fromStdString(saved.getName()));
+  if (!saved.getName().empty())
+    request.settings.setDefault("name", QString::fromStdString(saved.getName()));
+  refuseSavingOverFrom();
+}
+
+void LeafRun::refuseSavingOverFrom() const {
   const QString from = QFileInfo(request.from).absoluteFilePath();
   QStringList saves{stackFile(".sdf")};
   if (!fromTips)
@@ -524,9 +547,9 @@ void LeafRun::drawPictures() {
         Stack means;
         StackDescriptionReader().read((request.output + '/' + file).toStdString(), means);
         for (int i = 0; i < means.getNumSlices(); ++i)
-          savePicture(*means.getSlice(i),
-                      "mean-shapes/" + QString::fromStdString(means.getSlice(i)->getName()) +
-                          ".png");
+          savePicture(
+              *means.getSlice(i),
+              "mean-shapes/" + QString::fromStdString(means.getSlice(i)->getName()) + ".png");
       } catch (const Exception& error) {
         report->stop("cannot draw the mean shapes of " + file + ": " +
                      QString::fromStdString(error.getWhat()));
@@ -571,15 +594,17 @@ void LeafRun::drawLeftOut() {
 }
 
 void LeafRun::writeSummary() {
-  report->setAdvice(finishingAdvice() + QStringList(noSinusAdvice()) +
-                    QStringList("the whole transcript of the run is in " + request.output + '/' +
-                                logName));
+  report->setAdvice(
+      finishingAdvice() + QStringList(noSinusAdvice()) +
+      QStringList("the whole transcript of the run is in " + request.output + '/' + logName));
   report->willWrite(WrittenFiles::listName);
   report->write(host->getStack(), !report->isStopped(), request.output, out);
   out.flush();
+  if (report->isStopped())
+    transcript.error("vellora-leaves: the run stopped: " + report->stopReason());
   if (!WrittenFiles::record(request.output, report->written(request.output)))
-    transcript.error("vellora-leaves: cannot write the list of files written, " +
-                     request.output + '/' + WrittenFiles::listName);
+    transcript.error("vellora-leaves: cannot write the list of files written, " + request.output +
+                     '/' + WrittenFiles::listName);
   if (!transcript.end())
     transcript.error(QString("vellora-leaves: cannot write the transcript ") + request.output +
                      '/' + logName);
@@ -594,13 +619,14 @@ QStringList LeafRun::finishingAdvice() const {
                                   : QString("vellora-host");
   QStringList options = request.pageArguments;
   if (request.pictures) options.prepend("--pictures");
-  return {"to finish the leaves left out at the blade check, correct their landmarks in the host "
-          "(the points named above), save the stack, and close it:",
-          "  " + hostProgram + ' ' + landmarks + " --plugin " + VELLORA_PLUGIN_FILE,
-          "then run the modules from the hierarchy on, with the same options, into another "
-          "folder:",
-          "  vellora-leaves --from " + landmarks + " --output " + request.output + "-finished" +
-              (options.isEmpty() ? QString() : ' ' + options.join(' '))};
+  return {
+      "to finish the leaves left out at the blade check, correct their landmarks in the host "
+      "(the points named above), save the stack, and close it:",
+      "  " + hostProgram + ' ' + landmarks + " --plugin " + VELLORA_PLUGIN_FILE,
+      "then run the modules from the hierarchy on, with the same options, into another "
+      "folder:",
+      "  vellora-leaves --from " + landmarks + " --output " + request.output + "-finished" +
+          (options.isEmpty() ? QString() : ' ' + options.join(' '))};
 }
 
 QString LeafRun::noSinusAdvice() const {
@@ -625,9 +651,10 @@ QString LeafRun::noSinusAdvice() const {
   std::nth_element(vertices.begin(), vertices.begin() + vertices.size() / 2, vertices.end());
   const int median = vertices[vertices.size() / 2];
   const QString neighbourhood = request.settings.value("sinus-neighbourhood");
-  return QString("%1 %2 no sinus; --sinus-neighbourhood %3 is large for outlines of about %5 "
-                 "vertices if their teeth are narrow: try about a third of a tooth's width in "
-                 "pixels (see the README's table)")
+  return QString(
+             "%1 %2 no sinus; --sinus-neighbourhood %3 is large for outlines of about %5 "
+             "vertices if their teeth are narrow: try about a third of a tooth's width in "
+             "pixels (see the README's table)")
       .arg(without)
       .arg(without == 1 ? "photograph kept" : "photographs kept")
       .arg(neighbourhood)

@@ -68,6 +68,7 @@ class LeafRun {
   QString junctionFile() const;
   // A run from a saved stack: its slices, photographs and name, read before the host starts.
   void readSavedStack();
+  void refuseSavingOverFrom() const;
   void startFromStack();
   void removePreviousFiles() const;
   void chooseBackground();

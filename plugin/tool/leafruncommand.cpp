@@ -23,13 +23,14 @@ const char* const runOptions[] = {"output", "samples", "pixel-size", "unit", "fr
 QStringList pageArguments(const QCommandLineParser& parser) {
   QStringList arguments;
   for (const QString& name : parser.optionNames()) {
-    if (std::find_if(std::begin(runOptions), std::end(runOptions), [&](const char* option) {
-          return name == option;
-        }) != std::end(runOptions) || name == "pictures")
+    if (std::find_if(std::begin(runOptions), std::end(runOptions),
+                     [&](const char* option) { return name == option; }) != std::end(runOptions) ||
+        name == "pictures")
       continue;
     arguments << "--" + name;
     const QString value = parser.value(name);
-    if (!parser.values(name).isEmpty()) arguments << (value.contains(' ') ? '"' + value + '"' : value);
+    if (!parser.values(name).isEmpty())
+      arguments << (value.contains(' ') ? '"' + value + '"' : value);
   }
   return arguments;
 }
@@ -119,7 +120,8 @@ QString LeafRunCommand::usage() {
              "puts the junctions in, runs the modules from the sinuses to the normalisation, and\n"
              "ends with a line per photograph and every file it wrote. The scripts it ran and\n"
              "its whole transcript (vellora-leaves.log) stay in the output folder; what a\n"
-             "previous run wrote there is removed first. Exit status: 0 when every photograph went\n"
+             "previous run wrote there is removed first. Exit status: 0 when every photograph "
+             "went\n"
              "through every module, 2 when some photographs or junction rows were left out, 1\n"
              "when the run could not complete or left every photograph out (wrong arguments, a\n"
              "missing folder, no junction file: it then stops after the contours).\n"

@@ -42,6 +42,7 @@ class LeafRunReport {
   // The run stopped before its end.
   void stop(const QString& why) { stopped = why; }
   bool isStopped() const { return !stopped.isEmpty(); }
+  const QString& stopReason() const { return stopped; }
 
   // The summary, with the photographs still in the stack measured by what it holds; measured
   // tells whether the measures ran on them.

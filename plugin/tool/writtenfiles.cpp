@@ -27,8 +27,9 @@ QStringList WrittenFiles::removeListed(const QString& folder, const QStringList&
     if (!isUnder(path, top.absolutePath()) || path == top.absolutePath()) continue;
     if (!file.isFile() && !file.isSymLink()) continue;
     bool keep = false;
-    for (const QString& k : kept) keep = keep || isUnder(file.absoluteFilePath(), k) ||
-                                         (file.exists() && isUnder(file.canonicalFilePath(), k));
+    for (const QString& k : kept)
+      keep = keep || isUnder(file.absoluteFilePath(), k) ||
+             (file.exists() && isUnder(file.canonicalFilePath(), k));
     if (!keep && QFile::remove(path)) removed << line;
   }
   return removed;

@@ -107,8 +107,8 @@ TEST(LeavesRun, LightLeavesOf600x700GoThroughEveryModuleWithTheirTeethFound) {
   for (const char* file :
        {"light.sdf", "light.vpj", "light_contours.sdf", "light_LeafMeasures.txt",
         "light_TeethMeasures.txt", "light_norm_cl_sinus_ho_1.sdf", "vellora-leaves-contours.script",
-        "vellora-leaves-landmarks.script", "vellora-leaves-finish.script",
-        "light_landmarks.sdf", "vellora-leaves.log", "pictures/leaf_02.tif.png",
+        "vellora-leaves-landmarks.script", "vellora-leaves-finish.script", "light_landmarks.sdf",
+        "vellora-leaves.log", "pictures/leaf_02.tif.png",
         "pictures/mean-shapes/light_norm_cl_sinus_ho_1_01.tif.png"})
     EXPECT_TRUE(run.out.contains(QString("\n  %1\n").arg(file))) << file << " listed as written";
   EXPECT_TRUE(readText(output + "/vellora-leaves-contours.script")
@@ -168,8 +168,9 @@ TEST(LeavesRun, ATwelveMegapixelJpegGoesThroughAtThePagesNeighbourhoodMeasuredIn
   EXPECT_EQ(QDir(photographs).entryList(QDir::AllEntries | QDir::Hidden), inputs);
   EXPECT_TRUE(run.out.contains("\n  .vellora-cache/leaf_01_jpg.tif\n")) << shown(run);
   // A JPEG without a physical size (JFIF density unit none): lengths in pixels, said so.
-  EXPECT_TRUE(run.out.contains("the photographs carry no physical pixel size: lengths and areas "
-                               "are in pixels; --pixel-size W[,H] --unit SYMBOL sets one"));
+  EXPECT_TRUE(
+      run.out.contains("the photographs carry no physical pixel size: lengths and areas "
+                       "are in pixels; --pixel-size W[,H] --unit SYMBOL sets one"));
   const QStringList rows = readText(output + "/large_LeafMeasures.txt").split('\n');
   ASSERT_GE(rows.size(), 2);
   const int calibration = rows[0].split('\t').indexOf("Calibration");
@@ -290,8 +291,8 @@ TEST(LeavesRun, ALeafThatFailsTheBladeCheckIsLeftOutAloneAndCanBeFinishedFromIts
       "MODELITEM \"Primary (?:Sinus|Peak)\" \"leaf_06\";\nMODELITEMDATA\n[^;]*;\n\n"));
   ASSERT_NE(corrected, saved);
   writeText(all + "/corrected.sdf", corrected.toUtf8());
-  const ProgramRun fixed =
-      leaves(QStringList{"--from", all + "/corrected.sdf", "--output", folder + "/fixed"} + options);
+  const ProgramRun fixed = leaves(
+      QStringList{"--from", all + "/corrected.sdf", "--output", folder + "/fixed"} + options);
   EXPECT_EQ(fixed.status, 0) << shown(fixed);
   const QStringList fixedRows = readText(folder + "/fixed/leaves_LeafMeasures.txt").split('\n');
   QStringList others = fixedRows.filter(QRegularExpression("\tleaf_0[1-5]\t"));
@@ -309,10 +310,12 @@ TEST(LeavesRun, APhotographAModuleStopsOnIsLeftOutAndTheRunGoesOn) {
   ASSERT_TRUE(rows.open(QIODevice::Append));
   rows.write("tiny.png\t1\t1\t2\t2\n");
   rows.close();
-  const ProgramRun run = leaves({photographs, "--output", folder + "/out", "--background", "light"});
+  const ProgramRun run =
+      leaves({photographs, "--output", folder + "/out", "--background", "light"});
   EXPECT_EQ(run.status, 2) << shown(run);
-  EXPECT_TRUE(run.out.contains("\n  tiny.png: left out: Slice \"tiny\" is smaller than the 5 by 5 "
-                               "pixels of the watershed marker frame (at Extract Contour)\n"))
+  EXPECT_TRUE(
+      run.out.contains("\n  tiny.png: left out: Slice \"tiny\" is smaller than the 5 by 5 "
+                       "pixels of the watershed marker frame (at Extract Contour)\n"))
       << shown(run);
   EXPECT_EQ(run.out.count(QRegularExpression("\n  leaf_0[12].tif: contour of [^\n]*, measured\n")),
             2)
@@ -328,7 +331,8 @@ TEST(LeavesRun, FilesWrittenAreListedWhenTheOutputFolderLiesInsideThePhotographs
   settings.timeout = 240000;
   const ProgramRun run = runProgram(VELLORA_LEAVES_PROGRAM, {"."}, settings);
   EXPECT_EQ(run.status, 0) << shown(run);
-  for (const char* file : {"\n  here.sdf\n", "\n  here_LeafMeasures.txt\n", "\n  vellora-leaves.log\n"})
+  for (const char* file :
+       {"\n  here.sdf\n", "\n  here_LeafMeasures.txt\n", "\n  vellora-leaves.log\n"})
     EXPECT_TRUE(run.out.contains(file)) << file << shown(run);
   EXPECT_FALSE(run.out.contains("\n  leaf_01.tif\n")) << "the photograph is no file written";
 }
@@ -343,8 +347,8 @@ TEST(LeavesRun, ASecondRunRemovesWhatTheFirstWroteAndNothingElse) {
   ASSERT_TRUE(QFile::exists(output + "/leaves_norm_cl_sinus_ho_1.sdf"));
   const QString landmarks = readText(output + "/leaves_landmarks.sdf");
   // From the first run's landmarks into the same folder, with other mean shapes.
-  const ProgramRun second = leaves({"--from", output + "/leaves_landmarks.sdf", "--output",
-                                    output, "--normalization", "averages"});
+  const ProgramRun second = leaves({"--from", output + "/leaves_landmarks.sdf", "--output", output,
+                                    "--normalization", "averages"});
   ASSERT_EQ(second.status, 0) << shown(second);
   EXPECT_FALSE(QFileInfo::exists(output + "/pictures/leaf_01.tif.png"));
   EXPECT_FALSE(QFileInfo::exists(output + "/leaves_norm_cl_sinus_ho_1.sdf"));
@@ -373,7 +377,8 @@ TEST(LeavesRun, PicturesNeverOverwriteOneAnotherAndSwappedJunctionsAreNamed) {
     QStringList cells = row.split('\t');
     if (cells.size() != 5) continue;
     if (cells[0] == "leaf_01.tif")
-      cells = QStringList{"names_norm_cl_sinus_ho_1_01.tif", cells[3], cells[4], cells[1], cells[2]};
+      cells =
+          QStringList{"names_norm_cl_sinus_ho_1_01.tif", cells[3], cells[4], cells[1], cells[2]};
     if (cells[0] == "leaf_02.tif") cells[0] = "x.tif";
     junctions += cells.join('\t') + '\n';
   }
@@ -384,12 +389,55 @@ TEST(LeavesRun, PicturesNeverOverwriteOneAnotherAndSwappedJunctionsAreNamed) {
   writeText(photographs + "/" + SampleLeafSet::junctionFileName, junctions.toUtf8());
   const ProgramRun run = leaves({photographs, "--output", output, "--pictures"});
   EXPECT_EQ(run.status, 0) << shown(run);
-  EXPECT_TRUE(run.out.contains("the junction points of 1 photograph "
-                               "(names_norm_cl_sinus_ho_1_01.tif) put in the order"))
+  EXPECT_TRUE(
+      run.out.contains("the junction points of 1 photograph "
+                       "(names_norm_cl_sinus_ho_1_01.tif) put in the order"))
       << shown(run);
   for (const char* picture : {"x.tif.png", "x.tif.png.png", "names_norm_cl_sinus_ho_1_01.tif.png"})
     EXPECT_EQ(QImage(output + "/pictures/" + picture).size(), QSize(400, 500)) << picture;
-  EXPECT_FALSE(QImage(output + "/pictures/mean-shapes/names_norm_cl_sinus_ho_1_01.tif.png").isNull());
+  EXPECT_FALSE(
+      QImage(output + "/pictures/mean-shapes/names_norm_cl_sinus_ho_1_01.tif.png").isNull());
+}
+
+TEST(LeavesRun, FromTakesOnlyAStackARunSavedAndNeverWritesOverIt) {
+  const QString folder = testFolder(), photographs = folder + "/one", output = folder + "/out";
+  drawLeaves(photographs, 1, QSize(400, 500));
+  ASSERT_EQ(leaves({photographs, "--output", output}).status, 0);
+  writeText(folder + "/broken.sdf", "not a stack\n");
+  struct Case {
+    QStringList arguments;
+    QString error;
+  };
+  const Case cases[] = {
+      {{"--from", folder + "/none.sdf"},
+       "vellora-leaves: --from " + folder + "/none.sdf: no such file\n"},
+      {{"--from", output + "/one.sdf", photographs},
+       "vellora-leaves: --from finishes a saved stack: name no folder of photographs with it\n"},
+      {{"--from", output + "/one.sdf", "--pixel-size", "2"},
+       "vellora-leaves: --pixel-size is for photographs: a saved stack keeps its own\n"},
+      {{"--from", folder + "/broken.sdf", "--output", folder + "/o1"},
+       "vellora-leaves: --from " + folder + "/broken.sdf: "},
+      {{"--from", output + "/one.sdf", "--output", output},
+       "vellora-leaves: --from " + output + "/one.sdf: the run would save its stack " + output +
+           "/one.sdf over the stack it starts from; choose another --output or --name\n"},
+      {{"--from", output + "/one_contours.sdf", "--output", folder + "/o2"},
+       "vellora-leaves: the run stopped: the stack " + output +
+           "/one_contours.sdf holds no blade-petiole junctions: --junctions FILE gives them"},
+  };
+  const QString finished = readText(output + "/one.sdf");
+  for (const Case& c : cases) {
+    const ProgramRun run = leaves(c.arguments);
+    EXPECT_EQ(run.status, 1) << c.arguments.join(' ').toStdString() << shown(run);
+    EXPECT_TRUE(run.err.contains(c.error)) << c.error.toStdString() << shown(run);
+  }
+  EXPECT_EQ(readText(output + "/one.sdf"), finished);
+
+  // From the contours with the junction file: the same tables as the whole run.
+  const ProgramRun run =
+      leaves({"--from", output + "/one_contours.sdf", "--junctions",
+              photographs + "/" + SampleLeafSet::junctionFileName, "--output", folder + "/o3"});
+  EXPECT_EQ(run.status, 0) << shown(run);
+  EXPECT_EQ(tablesOf(folder + "/o3", "one"), tablesOf(output, "one"));
 }
 
 TEST(LeavesRun, ErrorsGoToTheStandardError) {
@@ -515,7 +563,7 @@ TEST(LeavesRun, SettingsReachThePagesAndChangeWhatTheModulesFind) {
   EXPECT_TRUE(run.out.contains("vellora-leaves: exit status 0\n")) << "they are measured";
   EXPECT_TRUE(QFile::exists(output + "/pre_LeafMeasures.txt"));
   const QString landmarks = readText(output + "/vellora-leaves-landmarks.script") +
-                           readText(output + "/vellora-leaves-finish.script");
+                            readText(output + "/vellora-leaves-finish.script");
   for (const char* command : {"\nset neighbourhoodSpinBox 75\n", "\nclick symmetryButton\n",
                               "\nclick noHierarchyGroupBox\n", "\nset prefixEdit pre\n"})
     EXPECT_TRUE(landmarks.contains(command)) << command;
