@@ -98,6 +98,19 @@ LeafRun::LeafRun(Request request, QTextStream& console)
 LeafRun::~LeafRun() = default;
 
 int LeafRun::exec() {
+  // The error that ends the run is told on the standard error by the caller, and in the log.
+  try {
+    return run();
+  } catch (const Exception& error) {
+    transcript.note("vellora-leaves: " + QString::fromStdString(error.getWhat()));
+    throw;
+  } catch (const std::exception& error) {
+    transcript.note(QString("vellora-leaves: ") + error.what());
+    throw;
+  }
+}
+
+int LeafRun::run() {
   report = std::make_unique<LeafRunReport>();
   if (!request.from.isEmpty()) readSavedStack();
   checkTexts();
@@ -132,50 +145,38 @@ QString LeafRun::stackFile(const char* suffix) const {
 }
 
 void LeafRun::runPhases() {
-  const LeafRunSettings& settings = request.settings;
-  if (fromTips) {
-    if (runPhase(writeScript(projectScript,
-                             BatchScript::projectPhase(settings, sliceNames(), request.output)),
-                 "project"))
-      runFinish();
-    return;
-  }
-  const QString contours = stackFile(contoursSuffix);
-  const bool started =
-      request.from.isEmpty()
-          ? runPhase(
-                writeScript(contourScript, BatchScript::contourPhase(settings, sliceNames(),
-                                                                     request.output, contours)),
-                "contour")
-          : runPhase(writeScript(projectScript,
-                                 BatchScript::projectPhase(settings, sliceNames(), request.output)),
-                     "project");
-  if (!started) return;
+  if (!runFirstPhase()) return;
+  if (fromTips) return runFinish();
   const std::map<QString, JunctionFile::Row> rows = orderedJunctions(heldJunctions);
-  if (rows.empty() && heldJunctions.empty() && !request.from.isEmpty() &&
-      request.junctions.isEmpty()) {
-    report->stop("the stack " + request.from +
-                 " holds no blade-petiole junctions: --junctions FILE gives them (a row per "
-                 "photograph: image, x1, y1, x2, y2)");
-    return;
-  }
-  if (rows.empty() && heldJunctions.empty()) {
-    report->stop(QString("%1: the blade-petiole junctions are missing (%2, a row per "
-                         "photograph: image, x1, y1, x2, y2); the contours are saved in %3")
-                     .arg(junctionFileRead ? "no usable junction row" : "no junction file",
-                          junctionFile(), request.from.isEmpty() ? contours : request.from));
-    return;
-  }
-  runLandmarks(rows, heldJunctions);
-}
-
-void LeafRun::runLandmarks(const std::map<QString, JunctionFile::Row>& rows,
-                           const std::map<QString, int>& held) {
-  if (runPhase(writeScript(landmarkScript,
-                           BatchScript::landmarkPhase(request.settings, sliceNames(), rows,
-                                                      request.output, stackFile(".sdf"), held)),
+  if (rows.empty() && heldJunctions.empty()) return report->stop(missingJunctions());
+  if (runPhase(writeScript(landmarkScript, BatchScript::landmarkPhase(
+                                               request.settings, sliceNames(), rows, request.output,
+                                               stackFile(".sdf"), heldJunctions)),
                "landmark"))
     runFinish();
+}
+
+bool LeafRun::runFirstPhase() {
+  if (!request.from.isEmpty())
+    return runPhase(writeScript(projectScript, BatchScript::projectPhase(
+                                                   request.settings, sliceNames(), request.output)),
+                    "project");
+  return runPhase(writeScript(contourScript,
+                              BatchScript::contourPhase(request.settings, sliceNames(),
+                                                        request.output, stackFile(contoursSuffix))),
+                  "contour");
+}
+
+QString LeafRun::missingJunctions() const {
+  if (!request.from.isEmpty() && request.junctions.isEmpty())
+    return "the stack " + request.from +
+           " holds no blade-petiole junctions: --junctions FILE gives them (a row per "
+           "photograph: image, x1, y1, x2, y2)";
+  return QString(
+             "%1: the blade-petiole junctions are missing (%2, a row per photograph: image, "
+             "x1, y1, x2, y2); the contours are saved in %3")
+      .arg(junctionFileRead ? "no usable junction row" : "no junction file", junctionFile(),
+           request.from.isEmpty() ? stackFile(contoursSuffix) : request.from);
 }
 
 void LeafRun::runFinish() {
@@ -577,7 +578,7 @@ void LeafRun::drawLeftOut() {
     const StackSlice* found = nullptr;
     for (const auto& stack : saved)
       for (int i = 0; !found && i < stack->getNumSlices(); ++i)
-        if (photographOf[QString::fromStdString(stack->getSlice(i)->getName())] == photograph)
+        if (slicePhotograph(QString::fromStdString(stack->getSlice(i)->getName())) == photograph)
           found = stack->getSlice(i);
     ZRNStack alone;
     if (!found && request.from.isEmpty() && !leftOutFiles.contains(photograph)) {
@@ -631,8 +632,7 @@ QStringList LeafRun::finishingAdvice() const {
 
 QString LeafRun::noSinusAdvice() const {
   const ZRNStack& stack = host->getStack();
-  const int contour = stack.findModel("Contour");
-  if (report->isStopped() || contour < 0 || stack.findModel("Primary Sinus") < 0) return {};
+  if (report->isStopped() || stack.findModel("Primary Sinus") < 0) return {};
   int without = 0;
   std::vector<int> vertices;
   for (int i = 0; i < stack.getNumSlices(); ++i) {
@@ -652,7 +652,7 @@ QString LeafRun::noSinusAdvice() const {
   const int median = vertices[vertices.size() / 2];
   const QString neighbourhood = request.settings.value("sinus-neighbourhood");
   return QString(
-             "%1 %2 no sinus; --sinus-neighbourhood %3 is large for outlines of about %5 "
+             "%1 %2 no sinus; --sinus-neighbourhood %3 is large for outlines of about %4 "
              "vertices if their teeth are narrow: try about a third of a tooth's width in "
              "pixels (see the README's table)")
       .arg(without)

@@ -60,6 +60,7 @@ class LeafRun {
   static QString cacheFolder(const Request& request);
 
  private:
+  int run();
   void checkTexts() const;
   void checkOutputFolder() const;
   QStringList checkPhotographs();
@@ -73,14 +74,15 @@ class LeafRun {
   void removePreviousFiles() const;
   void chooseBackground();
   void checkStackSettings();
-  // The contour phase, then the landmark phase when the junctions allow.
+  // The first phase, then the landmark phase when the junctions allow, then the finishing one.
   void runPhases();
   QString writeScript(const QString& name, const QString& text) const;
   bool runPhase(const QString& script, const char* phase);
   std::map<QString, JunctionFile::Row> orderedJunctions(const std::map<QString, int>& held);
-  // The landmark and finishing phases.
-  void runLandmarks(const std::map<QString, JunctionFile::Row>& rows,
-                    const std::map<QString, int>& held);
+  // The contour phase, or the project phase from a saved stack.
+  bool runFirstPhase();
+  QString missingJunctions() const;
+  // The blade check and the finishing phase.
   void runFinish();
   // The slices of the host's stack that fail the blade check, left out with their problems.
   QStringList checkBlades();

@@ -115,22 +115,24 @@ void RunTranscript::show(const QByteArray& line) {
   }
 }
 
-void RunTranscript::toLog(const char* data, qint64 size) {
+void RunTranscript::toLog(const QByteArray& text) {
   if (!log) return;
   follow();
-  writeAll(log->getDescriptor(), data, size);
+  writeAll(log->getDescriptor(), text.constData(), text.size());
   struct stat status;
   if (::fstat(log->getDescriptor(), &status) == 0) followed = status.st_size;
 }
 
 qint64 RunTranscript::writeData(const char* data, qint64 size) {
-  toLog(data, size);
+  toLog(QByteArray::fromRawData(data, int(size)));
   writeAll(console, data, size);
   return size;
 }
 
 void RunTranscript::error(const QString& line) {
   const QByteArray text = line.toUtf8() + '\n';
-  toLog(text.constData(), text.size());
+  toLog(text);
   writeAll(errors, text.constData(), text.size());
 }
+
+void RunTranscript::note(const QString& line) { toLog(line.toUtf8() + '\n'); }

@@ -26,6 +26,8 @@ class RunTranscript : public QIODevice {
   bool isLogging() const { return log != nullptr; }
   // An error line on the standard error, and in the log.
   void error(const QString& line);
+  // A line in the log only.
+  void note(const QString& line);
   // What the log holds so far.
   QString text();
   // Shows on the console what it shows of the process's output since the last call.
@@ -37,7 +39,7 @@ class RunTranscript : public QIODevice {
 
  private:
   void show(const QByteArray& line);
-  void toLog(const char* data, qint64 size);
+  void toLog(const QByteArray& text);
 
   int console = 1, errors = 2;
   int savedOut = -1, savedErr = -1;

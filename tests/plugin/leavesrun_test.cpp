@@ -311,7 +311,7 @@ TEST(LeavesRun, APhotographAModuleStopsOnIsLeftOutAndTheRunGoesOn) {
   rows.write("tiny.png\t1\t1\t2\t2\n");
   rows.close();
   const ProgramRun run =
-      leaves({photographs, "--output", folder + "/out", "--background", "light"});
+      leaves({photographs, "--output", folder + "/out", "--background", "light", "--pictures"});
   EXPECT_EQ(run.status, 2) << shown(run);
   EXPECT_TRUE(
       run.out.contains("\n  tiny.png: left out: Slice \"tiny\" is smaller than the 5 by 5 "
@@ -321,6 +321,8 @@ TEST(LeavesRun, APhotographAModuleStopsOnIsLeftOutAndTheRunGoesOn) {
             2)
       << shown(run);
   EXPECT_FALSE(run.err.contains("error")) << shown(run);
+  EXPECT_EQ(QImage(folder + "/out/pictures/left-out/tiny.png.png").size(), QSize(4, 4))
+      << "the photograph alone";
 }
 
 TEST(LeavesRun, FilesWrittenAreListedWhenTheOutputFolderLiesInsideThePhotographs) {
@@ -457,8 +459,9 @@ TEST(LeavesRun, TheSingleSinusQuestionIsAnsweredAsAsked) {
   EXPECT_EQ(dropped.status, 0) << shown(dropped);
   EXPECT_TRUE(readText(folder + "/drop/vellora-leaves.log")
                   .contains("host: message box \"All singles sinus are destroyed\" -> ok"));
-  const ProgramRun kept = leaves({photographs, "--output", folder + "/keep",
-                                  "--sinus-neighbourhood", "16", "--single-sinuses", "keep"});
+  const ProgramRun kept =
+      leaves({photographs, "--output", folder + "/keep", "--sinus-neighbourhood", "16",
+              "--single-sinuses", "keep", "--pictures"});
   EXPECT_EQ(kept.status, 2) << shown(kept);
   EXPECT_TRUE(
       kept.out.contains("\n  leaf_04.tif: left out: leaf_04 => presence of a temporary "
@@ -467,6 +470,7 @@ TEST(LeavesRun, TheSingleSinusQuestionIsAnsweredAsAsked) {
   EXPECT_TRUE(readText(folder + "/keep/narrow_sinuses.sdf")
                   .contains("MODELITEM \"Temporary Sinus\" \"leaf_04\";"))
       << "kept for completing by hand";
+  EXPECT_EQ(QImage(folder + "/keep/pictures/left-out/leaf_04.tif.png").size(), QSize(600, 700));
   EXPECT_TRUE(kept.out.contains("\n  leaf_01.tif: contour of ")) << "the others go on";
 }
 
