@@ -383,7 +383,8 @@ bool LeafRun::runPhase(const QString& script, const char* phase) {
   out.flush();
   const int status = host->runScript(script);
   if (status != 0)
-    report->stop(QString("the %1 phase (%2) ended with status %3: see the host's error above")
+    report->stop(QString("the %1 phase (%2) ended with status %3: the host's error is on the standard error and in "
+                             "vellora-leaves.log")
                      .arg(phase, script)
                      .arg(status));
   return status == 0;
@@ -472,6 +473,9 @@ void LeafRun::readSavedStack() {
            ": the stack holds no contours; --from takes a stack that vellora-leaves saved "
            "(NAME_contours.sdf, or NAME_landmarks.sdf with the tips)");
   fromTips = saved.findModel("Primary Peak") >= 0;
+  if (fromTips && !request.junctions.isEmpty())
+    refuse("--junctions: the stack " + request.from +
+           " holds its tips, found with its own junctions; correct those in the host");
   const int petiole = saved.findModel("Petiole");
   QStringList files;
   for (int i = 0; i < saved.getNumSlices(); ++i) {

@@ -417,6 +417,10 @@ TEST(LeavesRun, FromTakesOnlyAStackARunSavedAndNeverWritesOverIt) {
        "vellora-leaves: --from finishes a saved stack: name no folder of photographs with it\n"},
       {{"--from", output + "/one.sdf", "--pixel-size", "2"},
        "vellora-leaves: --pixel-size is for photographs: a saved stack keeps its own\n"},
+      {{"--from", output + "/one_landmarks.sdf", "--junctions", folder + "/j.tsv"},
+       "vellora-leaves: --junctions: the stack " + output +
+           "/one_landmarks.sdf holds its tips, found with its own junctions; correct those in the "
+           "host\n"},
       {{"--from", folder + "/broken.sdf", "--output", folder + "/o1"},
        "vellora-leaves: --from " + folder + "/broken.sdf: "},
       {{"--from", output + "/one.sdf", "--output", output},
@@ -443,10 +447,23 @@ TEST(LeavesRun, FromTakesOnlyAStackARunSavedAndNeverWritesOverIt) {
 }
 
 TEST(LeavesRun, ErrorsGoToTheStandardError) {
-  const ProgramRun run = leaves({"--no-such-option"});
+  const ProgramRun unknown = leaves({"--no-such-option"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_TRUE(unknown.err.contains("vellora-leaves: Unknown option 'no-such-option'.\n"))
+      << shown(unknown);
+  EXPECT_EQ(unknown.out, "");
+  // A folder where the project file goes: the host's error, and why the run stopped.
+  const QString folder = testFolder(), output = folder + "/out";
+  drawLeaves(folder + "/one", 1, QSize(300, 400));
+  ASSERT_TRUE(QDir().mkpath(output + "/one.vpj"));
+  const ProgramRun run = leaves({folder + "/one", "--output", output});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(run.err.contains("vellora-leaves: Unknown option 'no-such-option'.")) << shown(run);
-  EXPECT_EQ(run.out, "");
+  const QString error = ": message box \"The project file " + output +
+                        "/one.vpj could not be written.\": no queued answer\n";
+  EXPECT_TRUE(run.err.contains("host: error: line ") && run.err.contains(error)) << shown(run);
+  EXPECT_TRUE(run.err.contains("vellora-leaves: the run stopped: the contour phase")) << shown(run);
+  EXPECT_FALSE(run.out.contains("host: error")) << shown(run);
+  EXPECT_TRUE(readText(output + "/vellora-leaves.log").contains(error)) << "and in the log";
 }
 
 TEST(LeavesRun, TheSingleSinusQuestionIsAnsweredAsAsked) {
