@@ -383,8 +383,9 @@ bool LeafRun::runPhase(const QString& script, const char* phase) {
   out.flush();
   const int status = host->runScript(script);
   if (status != 0)
-    report->stop(QString("the %1 phase (%2) ended with status %3: the host's error is on the standard error and in "
-                             "vellora-leaves.log")
+    report->stop(QString("the %1 phase (%2) ended with status %3: the host's error is on the "
+                         "standard error and in "
+                         "vellora-leaves.log")
                      .arg(phase, script)
                      .arg(status));
   return status == 0;
@@ -634,10 +635,10 @@ QStringList LeafRun::finishingAdvice() const {
           (options.isEmpty() ? QString() : ' ' + options.join(' '))};
 }
 
-QString LeafRun::noSinusAdvice() const {
+QString LeafRun::noSinusAdvice() {
   const ZRNStack& stack = host->getStack();
   if (report->isStopped() || stack.findModel("Primary Sinus") < 0) return {};
-  int without = 0;
+  QStringList without;
   std::vector<int> vertices;
   for (int i = 0; i < stack.getNumSlices(); ++i) {
     const StackSlice& slice = *stack.getSlice(i);
@@ -649,18 +650,35 @@ QString LeafRun::noSinusAdvice() const {
       if (name.find("Sinus") != std::string::npos) sinuses += slice.getItem(k)->getSize();
       if (name == "Contour") vertices.push_back(slice.getItem(k)->getSize());
     }
-    without += sinuses == 0;
+    if (sinuses == 0) without << QString::fromStdString(slice.getName());
   }
-  if (without == 0 || vertices.empty()) return {};
+  if (without.isEmpty() || vertices.empty()) return {};
+  // The single-sinus questions answered No name the slices whose single sinuses went.
+  QStringList singles;
+  const QRegularExpression question(
+      "message box \"Warning, only one sinus detected on slice :\n([^\"]*)\" -> no\n");
+  for (auto m = question.globalMatch(transcript.text()); m.hasNext();)
+    for (const QString& line : m.next().captured(1).split('\n', Qt::SkipEmptyParts))
+      singles << line.section(" => ", 0, 0).trimmed();
+  const auto dropped = std::count_if(without.begin(), without.end(),
+                                     [&](const QString& name) { return singles.contains(name); });
   std::nth_element(vertices.begin(), vertices.begin() + vertices.size() / 2, vertices.end());
   const int median = vertices[vertices.size() / 2];
   const QString neighbourhood = request.settings.value("sinus-neighbourhood");
-  return QString(
-             "%1 %2 no sinus; --sinus-neighbourhood %3 is large for outlines of about %4 "
-             "vertices if their teeth are narrow: try about a third of a tooth's width in "
-             "pixels (see the README's table)")
-      .arg(without)
-      .arg(without == 1 ? "photograph kept" : "photographs kept")
-      .arg(neighbourhood)
-      .arg(QLocale(QLocale::English).toString(median < 100 ? median : median / 100 * 100));
+  return QString("%1 %2 no sinus%3; %4")
+      .arg(without.size())
+      .arg(without.size() == 1 ? "photograph kept" : "photographs kept")
+      .arg(dropped == 0 ? QString()
+           : dropped == without.size()
+               ? QString(" after their single sinuses were dropped")
+               : QString(" (%1 after their single sinuses were dropped)").arg(dropped))
+      .arg(neighbourhood.toInt() > 8
+               ? QString("--sinus-neighbourhood %1 is large for outlines of about %2 vertices if "
+                         "their teeth are narrow: try about a third of a tooth's width in pixels "
+                         "(see the README's table)")
+                     .arg(neighbourhood)
+                     .arg(QLocale(QLocale::English)
+                              .toString(median < 100 ? median : median / 100 * 100))
+               : QString("their outlines may hold no tooth the sinus extraction can find (see the "
+                         "README's table)"));
 }

@@ -93,7 +93,7 @@ class LeafRun {
   void savePicture(const StackSlice& slice, const QString& file);
   void writeSummary();
   QStringList finishingAdvice() const;
-  QString noSinusAdvice() const;
+  QString noSinusAdvice();
 
   QString slicePhotograph(const QString& slice) const;
   QString stackFile(const char* suffix) const;

@@ -491,6 +491,24 @@ TEST(LeavesRun, TheSingleSinusQuestionIsAnsweredAsAsked) {
   EXPECT_TRUE(kept.out.contains("\n  leaf_01.tif: contour of ")) << "the others go on";
 }
 
+TEST(LeavesRun, LeavesThatKeptNoSinusAreCountedWithWhatToTry) {
+  // A neighbourhood of 50 is as wide as these teeth: the second leaf's one sinus a side is
+  // found alone and dropped, the third's none.
+  const QString folder = testFolder(), photographs = folder + "/wide";
+  drawLeaves(photographs, 3, QSize(500, 700), -1, 5);
+  const ProgramRun run =
+      leaves({photographs, "--output", folder + "/out", "--sinus-neighbourhood", "50"});
+  EXPECT_EQ(run.status, 0) << shown(run);
+  EXPECT_TRUE(QRegularExpression("\nvellora-leaves: 2 photographs kept no sinus \\(1 after their "
+                                 "single sinuses were dropped\\); --sinus-neighbourhood 50 is "
+                                 "large for outlines of about 1,\\d00 vertices if their teeth are "
+                                 "narrow: try about a third of a tooth's width in pixels \\(see "
+                                 "the README's table\\)\n")
+                  .match(run.out)
+                  .hasMatch())
+      << shown(run);
+}
+
 TEST(LeavesRun, InputsThatCannotBeHeldOrUsedStopTheRunBeforeItStarts) {
   const QString folder = testFolder(), photographs = folder + "/leaves";
   drawLeaves(photographs, 1, QSize(300, 300));
