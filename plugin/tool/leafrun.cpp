@@ -181,6 +181,7 @@ QString LeafRun::missingJunctions() const {
 
 void LeafRun::runFinish() {
   const QStringList failing = checkBlades();
+  if (failing.size() == host->getStack().getNumSlices()) return;
   runPhase(
       writeScript(finishScript, BatchScript::finishPhase(request.settings, sliceNames(), failing,
                                                          request.output, stackFile(".sdf"))),
@@ -541,9 +542,12 @@ void LeafRun::savePicture(const StackSlice& slice, const QString& file) {
 
 void LeafRun::drawPictures() {
   const Stack& stack = host->getStack();
-  for (int i = 0; i < stack.getNumSlices(); ++i)
-    savePicture(*stack.getSlice(i),
-                slicePhotograph(QString::fromStdString(stack.getSlice(i)->getName())) + ".png");
+  const QStringList leftOut = report->leftOutPhotographs();
+  for (int i = 0; i < stack.getNumSlices(); ++i) {
+    const QString photograph =
+        slicePhotograph(QString::fromStdString(stack.getSlice(i)->getName()));
+    if (!leftOut.contains(photograph)) savePicture(*stack.getSlice(i), photograph + ".png");
+  }
   drawLeftOut();
   // The mean shapes, from the stacks the normalisation wrote.
   const QString meanShapes = QString::fromStdString(stack.getName()) + "_norm_";

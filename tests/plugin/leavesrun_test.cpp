@@ -300,6 +300,20 @@ TEST(LeavesRun, ALeafThatFailsTheBladeCheckIsLeftOutAloneAndCanBeFinishedFromIts
   EXPECT_EQ(fixedRows.filter("\tleaf_06\t").size(), 1) << fixedRows.join('\n').toStdString();
 }
 
+TEST(LeavesRun, WhenEveryLeafFailsTheBladeCheckNothingGoesOn) {
+  // A tips neighbourhood of 2 puts every tip on one vertex.
+  const QString folder = testFolder(), photographs = folder + "/one", output = folder + "/out";
+  drawLeaves(photographs, 1, QSize(500, 700), -1, 5);
+  const ProgramRun run =
+      leaves({photographs, "--output", output, "--tips-neighbourhood", "2", "--pictures"});
+  EXPECT_EQ(run.status, 1) << shown(run);
+  EXPECT_TRUE(run.out.contains("\n  leaf_01.tif: left out: the blade check found:\n"));
+  EXPECT_TRUE(run.out.contains("\nvellora-leaves: every photograph was left out\n"));
+  EXPECT_FALSE(QFileInfo::exists(output + "/vellora-leaves-finish.script"));
+  EXPECT_FALSE(QFileInfo::exists(output + "/pictures/leaf_01.tif.png"));
+  EXPECT_TRUE(QFileInfo::exists(output + "/pictures/left-out/leaf_01.tif.png"));
+}
+
 TEST(LeavesRun, APhotographAModuleStopsOnIsLeftOutAndTheRunGoesOn) {
   const QString folder = testFolder(), photographs = folder + "/tiny";
   drawLeaves(photographs, 2, QSize(400, 500));
