@@ -147,7 +147,7 @@ QString LeafRun::stackFile(const char* suffix) const {
 void LeafRun::runPhases() {
   if (!runFirstPhase()) return;
   if (fromTips) return runFinish();
-  const std::map<QString, JunctionFile::Row> rows = orderedJunctions(heldJunctions);
+  const std::map<QString, JunctionFile::Row> rows = orderedJunctions();
   if (rows.empty() && heldJunctions.empty()) return report->stop(missingJunctions());
   if (runPhase(writeScript(landmarkScript, BatchScript::landmarkPhase(
                                                request.settings, sliceNames(), rows, request.output,
@@ -392,9 +392,9 @@ bool LeafRun::runPhase(const QString& script, const char* phase) {
   return status == 0;
 }
 
-std::map<QString, JunctionFile::Row> LeafRun::orderedJunctions(const std::map<QString, int>& held) {
+std::map<QString, JunctionFile::Row> LeafRun::orderedJunctions() {
   std::map<QString, JunctionFile::Row> rows;
-  if (!junctionFileRead && held.empty()) return rows;
+  if (!junctionFileRead && heldJunctions.empty()) return rows;
   const ZRNStack& stack = host->getStack();
   const Model* contour = host->getEditor().findModel("Contour");
   QStringList reordered;
@@ -404,7 +404,7 @@ std::map<QString, JunctionFile::Row> LeafRun::orderedJunctions(const std::map<QS
     const auto row = junctionFileRead ? junctions->getRows().find(photographOf[name])
                                       : std::map<QString, JunctionFile::Row>::const_iterator();
     if (!junctionFileRead || row == junctions->getRows().end()) {
-      if (held.count(name)) continue;
+      if (heldJunctions.count(name)) continue;
       if (junctionFileRead || request.from.isEmpty())
         report->leaveOut(photographOf[name], "no row in " + QFileInfo(junctionFile()).fileName());
       else

@@ -24,7 +24,6 @@
 #include "plugin/tool/runtranscript.h"
 
 class Host;
-class QTextStream;
 class StackSlice;
 
 class LeafRun {
@@ -78,7 +77,9 @@ class LeafRun {
   void runPhases();
   QString writeScript(const QString& name, const QString& text) const;
   bool runPhase(const QString& script, const char* phase);
-  std::map<QString, JunctionFile::Row> orderedJunctions(const std::map<QString, int>& held);
+  // The junction rows of the stack's slices; a slice with neither a row nor junctions of its
+  // own is left out.
+  std::map<QString, JunctionFile::Row> orderedJunctions();
   // The contour phase, or the project phase from a saved stack.
   bool runFirstPhase();
   QString missingJunctions() const;

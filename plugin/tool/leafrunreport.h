@@ -2,9 +2,9 @@
 // ranked teeth as the stack holds them, or why it was left out, with each problem the blade
 // check found on it), the inputs it refused, the run's advice (how to finish the leaves the
 // blade check left out, what to try for leaves without sinuses), every file it wrote into the
-// output folder, and its exit status: 0 when every photograph went
-// through every module and no input was refused, 2 when the run completed without some of
-// them, 1 when it could not complete or left every photograph out.
+// output folder, and its exit status: 0 when every photograph went through every module and no
+// input was refused, 2 when the run completed without some of them, 1 when it could not
+// complete or left every photograph out.
 #pragma once
 
 #include <QDateTime>
