@@ -286,6 +286,27 @@ TEST(LeavesRun, ALeafThatFailsTheBladeCheckIsLeftOutAloneAndCanBeFinishedFromIts
   EXPECT_EQ(again.status, 2) << shown(again);
   EXPECT_EQ(tablesOf(folder + "/again", "leaves"), tables);
   EXPECT_EQ(readText(landmarks), saved) << "the stack it starts from is only read";
+  // Made to fail by hand (a tip of the third leaf deleted): that leaf alone is left out.
+  QString broken = saved;
+  broken.replace(QRegularExpression("(MODELITEM \"Primary Peak\" \"leaf_03\";\nMODELITEMDATA\n "
+                                    ")\\d+,\\d+ "),
+                 "\\1");
+  ASSERT_NE(broken, saved);
+  writeText(all + "/broken.sdf", broken.toUtf8());
+  const ProgramRun failing =
+      leaves(QStringList{"--from", all + "/broken.sdf", "--output", folder + "/broken"} + options);
+  EXPECT_EQ(failing.status, 2) << shown(failing);
+  EXPECT_TRUE(
+      failing.out.contains("\n  leaf_03.tif: left out: the blade check found:\n    the "
+                           "tips number "))
+      << shown(failing);
+  EXPECT_EQ(failing.out.count(": left out: "), 2) << "the sixth leaf too, as before";
+  const QStringList brokenRows =
+      readText(folder + "/broken/leaves_LeafMeasures.txt").split('\n').filter("\tleaf_0");
+  QStringList expected = tables.at("_LeafMeasures.txt").split('\n').filter("\tleaf_0");
+  expected = expected.filter(QRegularExpression("^(?!.*\tleaf_03\t)"));
+  EXPECT_EQ(brokenRows, expected);
+
   QString corrected = saved;
   corrected.remove(QRegularExpression(
       "MODELITEM \"Primary (?:Sinus|Peak)\" \"leaf_06\";\nMODELITEMDATA\n[^;]*;\n\n"));
