@@ -611,7 +611,9 @@ TEST(LeavesRun, HelpNamesEverySettingWithItsPageLabelAndDefaults) {
         "page's: dark)\n",
         "  --hierarchy none|iterative|recursive\n      Hierarchy, No Hierarchy, Iterative or "
         "Recursive Method (iterative; the page's: no method)\n",
-        "  --binary\n      Extract Contour, Image type: Binary (off)\n"})
+        "  --binary\n      Extract Contour, Image type: Binary (off)\n",
+        "\n       vellora-leaves --from STACK.sdf [options]\n",
+        "\n  --from <stack.sdf>    finish a stack a run saved: from NAME_contours.sdf the\n"})
     EXPECT_TRUE(run.out.contains(line)) << line << shown(run);
 }
 
