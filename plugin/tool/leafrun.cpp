@@ -67,14 +67,14 @@ const char* const landmarkScript = "vellora-leaves-landmarks.script";
 const char* const finishScript = "vellora-leaves-finish.script";
 const char* const projectScript = "vellora-leaves-project.script";
 
-// The file name of the photograph the saved slice was made of, and its folder when none is
-// known yet.
-QString photographFile(const StackSlice& slice, QString& folder) {
+// The file name of the photograph the saved slice was made of; the folder of its image joins
+// the folders.
+QString photographFile(const StackSlice& slice, QStringList& folders) {
   const QString name = QString::fromStdString(slice.getName());
   const auto* source = dynamic_cast<const ImageSourceFile*>(&slice.getImageSource());
   if (!source) return name;
   const QFileInfo image(QString::fromStdString(source->getFilename()));
-  if (folder.isEmpty()) folder = image.absolutePath();
+  if (!folders.contains(image.absolutePath())) folders << image.absolutePath();
   // A JPEG or PNG photograph's copy in the cache of the run that saved the stack.
   const QRegularExpressionMatch cached =
       QRegularExpression("^" + QRegularExpression::escape(name) + "_([a-z]+)\\.tif$")
@@ -483,7 +483,7 @@ void LeafRun::readSavedStack() {
   for (int i = 0; i < saved.getNumSlices(); ++i) {
     const StackSlice& slice = *saved.getSlice(i);
     const QString name = QString::fromStdString(slice.getName());
-    const QString file = photographFile(slice, request.photographs);
+    const QString file = photographFile(slice, imageFolders);
     photographOf[name] = file;
     slices << name;
     files << file;
@@ -492,7 +492,8 @@ void LeafRun::readSavedStack() {
       held += slice.getItem(k)->getModel() == saved.getModel(petiole);
     if (held > 0) heldJunctions[name] = held;
   }
-  if (request.photographs.isEmpty()) request.photographs = QFileInfo(request.from).absolutePath();
+  request.photographs =
+      imageFolders.isEmpty() ? QFileInfo(request.from).absolutePath() : imageFolders.front();
   report->setPhotographs(files, request.photographs);
   if (!saved.getName().empty())
     request.settings.setDefault("name", QString::fromStdString(saved.getName()));
@@ -525,7 +526,7 @@ void LeafRun::startFromStack() {
 
 void LeafRun::removePreviousFiles() const {
   if (!QFileInfo(request.output).isDir()) return;
-  QStringList kept{request.photographs};
+  QStringList kept = QStringList{request.photographs} + imageFolders;
   if (!request.from.isEmpty()) kept << request.from;
   if (!request.junctions.isEmpty()) kept << request.junctions;
   WrittenFiles::removeListed(request.output, kept);

@@ -114,5 +114,7 @@ class LeafRun {
   bool fromTips = false;
   // The "Petiole" items of each slice of the saved stack.
   std::map<QString, int> heldJunctions;
+  // The folders of the saved stack's images, which the run only reads.
+  QStringList imageFolders;
   QStringList drawnLeftOut;
 };

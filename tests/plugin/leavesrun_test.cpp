@@ -375,25 +375,29 @@ TEST(LeavesRun, FilesWrittenAreListedWhenTheOutputFolderLiesInsideThePhotographs
 }
 
 TEST(LeavesRun, ASecondRunRemovesWhatTheFirstWroteAndNothingElse) {
+  // PNG photographs, whose TIFF copies in the output folder's cache the saved stack reads.
   const QString folder = testFolder(), output = folder + "/out", photographs = output + "/leaves";
-  drawLeaves(photographs, 2, QSize(400, 500));
+  drawLeaves(photographs, 2, QSize(400, 500), -1, 1, "png");
   writeText(output + "/notes.txt", "mine");
   const ProgramRun first = leaves({photographs, "--output", output, "--pictures"});
   ASSERT_EQ(first.status, 0) << shown(first);
-  ASSERT_TRUE(QFile::exists(output + "/pictures/leaf_01.tif.png"));
+  const QString means = output + "/pictures/mean-shapes/leaves_norm_cl_sinus_ho_1_01.tif.png";
+  ASSERT_TRUE(QFile::exists(means));
   ASSERT_TRUE(QFile::exists(output + "/leaves_norm_cl_sinus_ho_1.sdf"));
   const QString landmarks = readText(output + "/leaves_landmarks.sdf");
   // From the first run's landmarks into the same folder, with other mean shapes.
   const ProgramRun second = leaves({"--from", output + "/leaves_landmarks.sdf", "--output", output,
-                                    "--normalization", "averages"});
+                                    "--normalization", "averages", "--pictures"});
   ASSERT_EQ(second.status, 0) << shown(second);
-  EXPECT_FALSE(QFileInfo::exists(output + "/pictures/leaf_01.tif.png"));
+  EXPECT_FALSE(QFileInfo::exists(means));
   EXPECT_FALSE(QFileInfo::exists(output + "/leaves_norm_cl_sinus_ho_1.sdf"));
   EXPECT_FALSE(QFileInfo::exists(output + "/leaves_contours.sdf"));
   EXPECT_TRUE(QFileInfo::exists(output + "/leaves.sdf"));
+  EXPECT_EQ(QImage(output + "/pictures/leaf_01.png.png").size(), QSize(400, 500))
+      << "drawn again from the cache the stack reads";
   EXPECT_EQ(readText(output + "/leaves_landmarks.sdf"), landmarks) << "the stack it started from";
   EXPECT_EQ(readText(output + "/notes.txt"), "mine");
-  EXPECT_TRUE(QFileInfo::exists(photographs + "/leaf_01.tif"));
+  EXPECT_TRUE(QFileInfo::exists(photographs + "/leaf_01.png"));
   EXPECT_TRUE(QFileInfo::exists(photographs + "/" + SampleLeafSet::junctionFileName));
   const QString listed = readText(output + "/vellora-leaves-written.txt");
   EXPECT_TRUE(listed.contains("leaves.sdf\n"));
