@@ -115,7 +115,6 @@ int LeafRun::run() {
   if (!request.from.isEmpty()) readSavedStack();
   checkTexts();
   checkOutputFolder();
-  removePreviousFiles();
   QStringList photographs;
   if (request.from.isEmpty()) photographs = checkPhotographs();
   if (!QDir().mkpath(request.output)) refuse("cannot create the output folder " + request.output);
@@ -133,6 +132,7 @@ int LeafRun::run() {
   out << "vellora-leaves: the settings of the pages, as options:\n"
       << request.settings.describe().join('\n') << "\n";
   out.flush();
+  removePreviousFiles();
   runPhases();
   recordLeftOut();
   if (request.pictures) drawPictures();
@@ -525,8 +525,8 @@ void LeafRun::startFromStack() {
 }
 
 void LeafRun::removePreviousFiles() const {
-  if (!QFileInfo(request.output).isDir()) return;
-  QStringList kept = QStringList{request.photographs} + imageFolders;
+  // The cache too: the host reads the photographs' copies there.
+  QStringList kept = QStringList{request.photographs, cacheFolder(request)} + imageFolders;
   if (!request.from.isEmpty()) kept << request.from;
   if (!request.junctions.isEmpty()) kept << request.junctions;
   WrittenFiles::removeListed(request.output, kept);

@@ -385,6 +385,9 @@ TEST(LeavesRun, ASecondRunRemovesWhatTheFirstWroteAndNothingElse) {
   ASSERT_TRUE(QFile::exists(means));
   ASSERT_TRUE(QFile::exists(output + "/leaves_norm_cl_sinus_ho_1.sdf"));
   const QString landmarks = readText(output + "/leaves_landmarks.sdf");
+  // A run refused once the host has started removes nothing.
+  EXPECT_EQ(leaves({photographs, "--output", output, "--neighbor-rank", "9"}).status, 1);
+  EXPECT_TRUE(QFileInfo::exists(means));
   // From the first run's landmarks into the same folder, with other mean shapes.
   const ProgramRun second = leaves({"--from", output + "/leaves_landmarks.sdf", "--output", output,
                                     "--normalization", "averages", "--pictures"});
