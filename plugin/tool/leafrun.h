@@ -1,8 +1,8 @@
 // The headless road of vellora-leaves on a folder of photographs: checks every input before
 // anything runs (texts the files or the script cannot hold, the output folder, the lengths of
-// the file names the run makes, the photographs, the junction file), removes what the previous
-// run wrote into the output folder, starts the stand-in host with the plug-in on the
-// photographs that can be read, chooses the background, runs the contour phase, puts each
+// the file names the run makes, the photographs, the junction file), starts the stand-in host
+// with the plug-in on the photographs that can be read, chooses the background, removes what
+// the previous run wrote into the output folder, runs the contour phase, puts each
 // photograph's junctions in the order the modules take them, runs the landmark phase up to
 // the tips, leaves out the slices that fail the blade check, runs the finishing phase on the
 // others, draws the pictures when asked, and ends with LeafRunReport's summary. The scripts it
