@@ -61,6 +61,25 @@ bool FileTransaction::putInPlace(const std::string& temporary, const std::string
   return std::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
+bool FileTransaction::remove(const std::string& target) {
+  if (active) return active->recordRemoval(target);
+  return ::unlink(target.c_str()) == 0;
+}
+
+bool FileTransaction::recordRemoval(const std::string& target) {
+  bool renamed = false;
+  const std::string old = keepOld(target, renamed);
+  if (old.empty()) return false;
+  if (!renamed && ::unlink(target.c_str()) != 0) {
+    const int saved = errno;
+    ::unlink(old.c_str());
+    errno = saved;
+    return false;
+  }
+  entries.push_back({target, old});
+  return true;
+}
+
 bool FileTransaction::record(const std::string& temporary, const std::string& target) {
   struct stat status;
   const bool existed = ::lstat(target.c_str(), &status) == 0;

@@ -47,6 +47,7 @@ QStringList BatchScript::standingAnswers(const LeafRunSettings& settings, const 
           << rule("leave-out", "(?m)^" + names + ": ", "OK")
           << rule("on-message", "^Primary (?:Sinus|Peak) doublons : ", "OK")
           << rule("on-message", "^Normalization\\nBin\\(s\\) ", "Ignore")
+          << rule("on-message", "^No mean shape was made", "OK")
           << rule("on-message",
                   "^(?:Detection of the sinuses|Peaks extraction|(?:No )?Hierarchy process|"
                   "Analysis|Normalization) is complete",
@@ -56,8 +57,27 @@ QStringList BatchScript::standingAnswers(const LeafRunSettings& settings, const 
   return rules;
 }
 
+namespace {
+
+QString besideStack(const QString& stackFile, const char* suffix) {
+  return (stackFile.endsWith(".sdf") ? stackFile.chopped(4) : stackFile) + suffix;
+}
+
+}  // namespace
+
 QString BatchScript::sinusesFile(const QString& stackFile) {
-  return (stackFile.endsWith(".sdf") ? stackFile.chopped(4) : stackFile) + "_sinuses.sdf";
+  return besideStack(stackFile, "_sinuses.sdf");
+}
+
+QString BatchScript::landmarksFile(const QString& stackFile) {
+  return besideStack(stackFile, "_landmarks.sdf");
+}
+
+QStringList BatchScript::newProject(const LeafRunSettings& settings, const QString& outputFolder) {
+  return QStringList{"module 0", "file " + ScriptRunner::quoted(outputFolder),
+                     "click newProjectButton"} +
+         settings.pageCommands(VelloraWindow::ProjectRow) +
+         QStringList{"click saveAsButton", "click doneButton"};
 }
 
 QStringList BatchScript::moduleCommands(const LeafRunSettings& settings, int row) {
@@ -67,33 +87,42 @@ QStringList BatchScript::moduleCommands(const LeafRunSettings& settings, int row
 
 QString BatchScript::contourPhase(const LeafRunSettings& settings, const QStringList& slices,
                                   const QString& outputFolder, const QString& contoursFile) {
-  QStringList script{"# vellora-leaves, phase 1 of 2: the project and the contours."};
-  script << standingAnswers(settings, slices, false);
-  script << "module 0"
-         << "file " + ScriptRunner::quoted(outputFolder) << "click newProjectButton"
-         << settings.pageCommands(VelloraWindow::ProjectRow) << "click saveAsButton"
-         << "click doneButton";
+  QStringList script{"# vellora-leaves, phase 1 of 3: the project and the contours."};
+  script << standingAnswers(settings, slices, false) << newProject(settings, outputFolder);
   script << moduleCommands(settings, VelloraWindow::ExtractContourRow);
   script << "save " + ScriptRunner::quoted(contoursFile);
   return script.join('\n') + '\n';
 }
 
+QStringList BatchScript::openProject(const LeafRunSettings& settings, const QString& outputFolder) {
+  return {
+      "module 0",
+      "file " + ScriptRunner::quoted(ProjectFile::fileName(outputFolder, settings.value("name"))),
+      "click openProjectButton"};
+}
+
+QString BatchScript::projectPhase(const LeafRunSettings& settings, const QStringList& slices,
+                                  const QString& outputFolder) {
+  QStringList script{"# vellora-leaves: the project, for a stack saved by an earlier run."};
+  script << standingAnswers(settings, slices, false) << newProject(settings, outputFolder);
+  return script.join('\n') + '\n';
+}
+
 QString BatchScript::landmarkPhase(const LeafRunSettings& settings, const QStringList& slices,
                                    const std::map<QString, JunctionFile::Row>& junctions,
-                                   const QString& outputFolder, const QString& stackFile) {
-  QStringList script{
-      "# vellora-leaves, phase 2 of 2: the junctions and the modules from the sinuses on."};
-  script << standingAnswers(settings, slices, true);
-  script << "module 0"
-         << "file " +
-                ScriptRunner::quoted(ProjectFile::fileName(outputFolder, settings.value("name")))
-         << "click openProjectButton";
+                                   const QString& outputFolder, const QString& stackFile,
+                                   const std::map<QString, int>& heldJunctions) {
+  QStringList script{"# vellora-leaves, phase 2 of 3: the junctions, the sinuses and the tips."};
+  script << standingAnswers(settings, slices, true) << openProject(settings, outputFolder);
   for (const QString& slice : slices) {
     const auto found = junctions.find(slice);
+    const auto held = heldJunctions.find(slice);
+    const int items = held == heldJunctions.end() ? 0 : held->second;
     if (found == junctions.end()) {
-      script << "delete-slice " + ScriptRunner::quoted(slice);
+      if (items == 0) script << "delete-slice " + ScriptRunner::quoted(slice);
       continue;
     }
+    for (int k = 0; k < items; ++k) script << "delete-item Petiole " + ScriptRunner::quoted(slice);
     const JunctionFile::Row& e = found->second;
     script << QString("add-item Petiole %1 %2 %3 %4 %5")
                   .arg(ScriptRunner::quoted(slice))
@@ -102,12 +131,23 @@ QString BatchScript::landmarkPhase(const LeafRunSettings& settings, const QStrin
                   .arg(e.x2)
                   .arg(e.y2);
   }
-  for (int row = VelloraWindow::ExtractSinusRow; row < VelloraWindow::RowCount; ++row) {
+  script << moduleCommands(settings, VelloraWindow::ExtractSinusRow);
+  // The single sinuses kept, for completing by hand, before their slices are left out.
+  if (settings.value("single-sinuses") == "keep")
+    script << "save " + ScriptRunner::quoted(sinusesFile(stackFile));
+  script << moduleCommands(settings, VelloraWindow::ExtractTipsRow);
+  script << "save " + ScriptRunner::quoted(landmarksFile(stackFile));
+  return script.join('\n') + '\n';
+}
+
+QString BatchScript::finishPhase(const LeafRunSettings& settings, const QStringList& slices,
+                                 const QStringList& leftOut, const QString& outputFolder,
+                                 const QString& stackFile) {
+  QStringList script{"# vellora-leaves, phase 3 of 3: the modules from the hierarchy on."};
+  script << standingAnswers(settings, slices, true) << openProject(settings, outputFolder);
+  for (const QString& slice : leftOut) script << "delete-slice " + ScriptRunner::quoted(slice);
+  for (int row = VelloraWindow::HierarchyRow; row < VelloraWindow::RowCount; ++row)
     script << moduleCommands(settings, row);
-    // The single sinuses kept, for completing by hand, before their slices are left out.
-    if (row == VelloraWindow::ExtractSinusRow && settings.value("single-sinuses") == "keep")
-      script << "save " + ScriptRunner::quoted(sinusesFile(stackFile));
-  }
   script << "save " + ScriptRunner::quoted(stackFile);
   return script.join('\n') + '\n';
 }

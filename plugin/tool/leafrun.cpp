@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <algorithm>
 #include <climits>
@@ -17,15 +20,19 @@
 #include "host/picturefile.h"
 #include "host/slicepainter.h"
 #include "host/stackdescriptionreader.h"
+#include "imaging/imagesourcefile.h"
 #include "plugin/projectfile.h"
 #include "plugin/tool/backgroundsurvey.h"
+#include "plugin/tool/bladeproblems.h"
 #include "plugin/tool/batchscript.h"
 #include "plugin/tool/junctionorder.h"
 #include "plugin/tool/runtextcheck.h"
+#include "plugin/tool/writtenfiles.h"
 #include "plugin/vellorawindow.h"
 #include "samples/sampleleafset.h"
 #include "stack/framework/zrnstack.h"
 #include "stack/model.h"
+#include "stack/modelitem.h"
 #include "stack/stack.h"
 #include "stack/stackslice.h"
 
@@ -48,6 +55,7 @@ const char* const landmarkScript = "vellora-leaves-landmarks.script";
 
 // The longest names the run makes of a name, after it.
 const char* const projectSuffix = "_contours.sdf";
+const char* const landmarksSuffix = "_landmarks.sdf";
 const char* const tableSuffix = "_TeethMeasures.txt";
 // A safe replacement writes a file through ".tmp<pid>_<n>" beside it: a pid below 2^22, n below
 // 100.
@@ -78,18 +86,19 @@ std::vector<MadeFile> madeFiles(const LeafRun::Request& request) {
   const QString prefix = s.value("prefix").isEmpty() ? name : s.value("prefix");
   const QString folder = QFileInfo(request.photographs).fileName();
   const QString means = folder + meanShapeSuffix(s);
-  std::vector<MadeFile> files{{"the project name", name, name + projectSuffix},
+  std::vector<MadeFile> files{{"the project name", name, name + landmarksSuffix},
                               {"the prefix", prefix, prefix + tableSuffix},
                               {"the photographs' folder name", folder, means},
                               {"the output folder", request.output, landmarkScript}};
-  if (request.pictures) files.push_back({"the photographs' folder name", folder, "pictures/" + means});
+  if (request.pictures)
+    files.push_back({"the photographs' folder name", folder, "pictures/mean-shapes/" + means + ".png"});
   const QString cache = QFileInfo(LeafRun::cacheFolder(request)).fileName() + '/';
   for (const QFileInfo& photograph : PhotoStackBuilder(request.photographs).candidates()) {
     const QString copy = PhotoStackBuilder::copyName(photograph);
     if (!copy.isEmpty()) files.push_back({"the photograph", photograph.fileName(), cache + copy});
     if (request.pictures)
       files.push_back({"the photograph", photograph.fileName(),
-                       "pictures/" + photograph.completeBaseName() + ".png"});
+                       "pictures/left-out/" + photograph.fileName() + ".png"});
   }
   return files;
 }
@@ -117,60 +126,166 @@ void refuseLongNames(const LeafRun::Request& request) {
   }
 }
 
+const char* const finishScript = "vellora-leaves-finish.script";
+const char* const projectScript = "vellora-leaves-project.script";
+
+// The file name of the photograph the saved slice was made of; the folder of its image joins
+// the folders.
+QString photographFile(const StackSlice& slice, QStringList& folders) {
+  const QString name = QString::fromStdString(slice.getName());
+  const auto* source = dynamic_cast<const ImageSourceFile*>(&slice.getImageSource());
+  if (!source) return name;
+  const QFileInfo image(QString::fromStdString(source->getFilename()));
+  if (!folders.contains(image.absolutePath())) folders << image.absolutePath();
+  // A JPEG or PNG photograph's copy in the cache of the run that saved the stack.
+  const QRegularExpressionMatch cached =
+      QRegularExpression("^" + QRegularExpression::escape(name) + "_([a-z]+)\\.tif$")
+          .match(image.fileName());
+  if (image.dir().dirName() == ".vellora-cache" && cached.hasMatch())
+    return name + '.' + cached.captured(1);
+  return image.fileName();
+}
+
 int channelNumber(const QString& channel) {
   return QStringList{"intensity", "red", "green", "blue"}.indexOf(channel);
 }
 
 }  // namespace
 
-LeafRun::LeafRun(Request request, QTextStream& out) : request(std::move(request)), out(out) {}
+LeafRun::LeafRun(Request request, QTextStream& console)
+    : request(std::move(request)), out(&transcript) {
+  console.flush();
+}
 
 LeafRun::~LeafRun() = default;
 
 int LeafRun::exec() {
+  // The error that ends the run is told on the standard error by the caller, and in the log.
+  try {
+    return run();
+  } catch (const Exception& error) {
+    transcript.note("vellora-leaves: " + QString::fromStdString(error.getWhat()));
+    throw;
+  } catch (const std::exception& error) {
+    transcript.note(QString("vellora-leaves: ") + error.what());
+    throw;
+  }
+}
+
+int LeafRun::run() {
   report = std::make_unique<LeafRunReport>();
+  if (!request.from.isEmpty()) readSavedStack();
   checkTexts();
   checkOutputFolder();
-  const QStringList photographs = checkPhotographs();
+  QStringList photographs;
+  if (request.from.isEmpty()) photographs = checkPhotographs();
   if (!QDir().mkpath(request.output)) refuse("cannot create the output folder " + request.output);
-  startHost(photographs);
-  readJunctions();
+  const QString logged = transcript.begin(request.output + '/' + logName);
+  if (!logged.isEmpty()) refuse(logged);
+  report->willWrite(logName);
+  if (request.from.isEmpty()) {
+    startHost(photographs);
+    readJunctions();
+  } else {
+    startFromStack();
+  }
   checkStackSettings();
-  chooseBackground();
+  if (request.from.isEmpty()) chooseBackground();
   out << "vellora-leaves: the settings of the pages, as options:\n"
       << request.settings.describe().join('\n') << "\n";
+  out.flush();
   {
     // The files of a run whose phase fails go again, and the earlier ones stay.
     FileTransaction outputs;
+    removePreviousFiles();
     runPhases();
     recordLeftOut();
     if (request.pictures) drawPictures();
+    noteMissingMeans();
     if (!phaseFailed) outputs.commit();
   }
-  report->write(host->getStack(), !report->isStopped(), request.output, out);
-  out.flush();
+  writeSummary();
   return report->status();
 }
 
+QString LeafRun::stackFile(const char* suffix) const {
+  return request.output + '/' + request.settings.value("name") + suffix;
+}
+
 void LeafRun::runPhases() {
-  const LeafRunSettings& settings = request.settings;
-  const QString contours = request.output + '/' + settings.value("name") + projectSuffix;
-  if (!runPhase(writeScript(contourScript,
-                            BatchScript::contourPhase(settings, slices, request.output, contours)),
-                "contour"))
-    return;
+  if (!runFirstPhase()) return;
+  if (fromTips) return runFinish();
   const std::map<QString, JunctionFile::Row> rows = orderedJunctions();
-  if (!junctionFileRead || rows.empty()) {
-    report->stop(QString("%1: the blade-petiole junctions are missing (%2, a row per "
-                         "photograph: image, x1, y1, x2, y2); the contours are saved in %3")
-                     .arg(junctionFileRead ? "no usable junction row" : "no junction file",
-                          request.photographs + '/' + SampleLeafSet::junctionFileName, contours));
-    return;
+  if (rows.empty() && heldJunctions.empty()) return report->stop(missingJunctions());
+  if (runPhase(writeScript(landmarkScript, BatchScript::landmarkPhase(
+                                               request.settings, sliceNames(), rows, request.output,
+                                               stackFile(".sdf"), heldJunctions)),
+               "landmark"))
+    runFinish();
+}
+
+bool LeafRun::runFirstPhase() {
+  if (!request.from.isEmpty())
+    return runPhase(writeScript(projectScript, BatchScript::projectPhase(
+                                                   request.settings, sliceNames(), request.output)),
+                    "project");
+  return runPhase(writeScript(contourScript,
+                              BatchScript::contourPhase(request.settings, sliceNames(),
+                                                        request.output, stackFile(projectSuffix))),
+                  "contour");
+}
+
+QString LeafRun::missingJunctions() const {
+  if (!request.from.isEmpty() && request.junctions.isEmpty())
+    return "the stack " + request.from +
+           " holds no blade-petiole junctions: --junctions FILE gives them (a row per "
+           "photograph: image, x1, y1, x2, y2)";
+  return QString(
+             "%1: the blade-petiole junctions are missing (%2, a row per photograph: image, "
+             "x1, y1, x2, y2); the contours are saved in %3")
+      .arg(junctionFileRead ? "no usable junction row" : "no junction file", junctionFile(),
+           request.from.isEmpty() ? stackFile(projectSuffix) : request.from);
+}
+
+void LeafRun::runFinish() {
+  const QStringList failing = checkBlades();
+  if (failing.size() == host->getStack().getNumSlices()) return;
+  runPhase(
+      writeScript(finishScript, BatchScript::finishPhase(request.settings, sliceNames(), failing,
+                                                         request.output, stackFile(".sdf"))),
+      "finishing");
+}
+
+QStringList LeafRun::sliceNames() const {
+  QStringList names;
+  const ZRNStack& stack = host->getStack();
+  for (int i = 0; i < stack.getNumSlices(); ++i)
+    names << QString::fromStdString(stack.getSlice(i)->getName());
+  return names;
+}
+
+QStringList LeafRun::checkBlades() {
+  QStringList failing;
+  ZRNStack& stack = host->getStack();
+  for (int i = 0; i < stack.getNumSlices(); ++i) {
+    const QStringList problems = BladeProblems::describe(stack, i);
+    if (problems.isEmpty()) continue;
+    const QString name = QString::fromStdString(stack.getSlice(i)->getName());
+    failing << name;
+    report->leaveOutAtCheck(slicePhotograph(name), problems);
+    if (request.pictures) {
+      savePicture(*stack.getSlice(i), "left-out/" + slicePhotograph(name) + ".png");
+      drawnLeftOut << slicePhotograph(name);
+    }
   }
-  const QString stack = request.output + '/' + settings.value("name") + ".sdf";
-  runPhase(writeScript(landmarkScript,
-                       BatchScript::landmarkPhase(settings, slices, rows, request.output, stack)),
-           "landmark");
+  if (!failing.isEmpty()) {
+    QStringList photographs;
+    for (const QString& name : failing) photographs << slicePhotograph(name);
+    out << "vellora-leaves: left out at the blade check (see the summary): "
+        << photographs.join(", ") << "\n";
+  }
+  out.flush();
+  return failing;
 }
 
 void LeafRun::checkTexts() const {
@@ -267,9 +382,8 @@ void LeafRun::readJunctions() {
         QSize(int(slice.width()), int(slice.height()));
   }
   for (const QString& file : leftOutFiles) sizes[file] = QSize();
-  const QDir folder(request.photographs);
   junctions = std::make_unique<JunctionFile>(sizes);
-  junctionFileRead = junctions->read(folder.filePath(SampleLeafSet::junctionFileName));
+  junctionFileRead = junctions->read(junctionFile());
   for (const QString& problem : junctions->getProblems()) report->refuse(problem);
 }
 
@@ -350,27 +464,34 @@ bool LeafRun::runPhase(const QString& script, const char* phase) {
 
 std::map<QString, JunctionFile::Row> LeafRun::orderedJunctions() {
   std::map<QString, JunctionFile::Row> rows;
-  if (!junctionFileRead) return rows;
+  if (!junctionFileRead && heldJunctions.empty()) return rows;
   const ZRNStack& stack = host->getStack();
   const Model* contour = host->getEditor().findModel("Contour");
-  int reordered = 0;
+  QStringList reordered;
   for (int i = 0; i < stack.getNumSlices(); ++i) {
     const StackSlice& slice = *stack.getSlice(i);
     const QString name = QString::fromStdString(slice.getName());
-    const auto row = junctions->getRows().find(photographOf[name]);
-    if (row == junctions->getRows().end()) {
-      report->leaveOut(photographOf[name], junctions->whyNoRow(photographOf[name]));
+    const auto row = junctionFileRead ? junctions->getRows().find(photographOf[name])
+                                      : std::map<QString, JunctionFile::Row>::const_iterator();
+    if (!junctionFileRead || row == junctions->getRows().end()) {
+      if (heldJunctions.count(name)) continue;
+      if (junctionFileRead || request.from.isEmpty())
+        report->leaveOut(photographOf[name], junctions->whyNoRow(photographOf[name]));
+      else
+        report->leaveOut(photographOf[name],
+                         "no junctions in the stack, and no --junctions FILE gives them");
       continue;
     }
     const ModelItem* item = contour ? ItemEditor::lastItem(*contour, slice) : nullptr;
     const bool reverse = item && JunctionOrder::isReversed(*item, row->second);
     rows[name] = reverse ? JunctionOrder::reversed(row->second) : row->second;
-    reordered += reverse;
+    if (reverse) reordered << photographOf[name];
   }
-  if (reordered > 0)
-    out << "vellora-leaves: the junction points of " << reordered
-        << " photographs put in the order the modules take them (first junction, blade, second "
-           "junction along the contour)\n";
+  if (!reordered.isEmpty())
+    out << "vellora-leaves: the junction points of " << reordered.size()
+        << (reordered.size() == 1 ? " photograph" : " photographs") << " (" << reordered.join(", ")
+        << ") put in the order the modules take them (first junction, blade, second junction "
+           "along the contour)\n";
   return rows;
 }
 
@@ -378,6 +499,7 @@ void LeafRun::recordLeftOut() {
   for (const ScriptRunner::LeftOutSlice& left : host->leftOut()) {
     const QStringList words = left.command.split(' ');
     QString reason = left.reason, at = "\"" + left.command + "\"";
+    const QString stopMark = " stopped on slice " + left.slice + ": ";
     if (words.size() == 2 && words[0] == "module") {
       at = VelloraWindow::caption(words[1].toInt()).trimmed();
     } else if (reason.contains(" => presence")) {
@@ -386,6 +508,10 @@ void LeafRun::recordLeftOut() {
       // A line of the hierarchy's integrity check.
       at = VelloraWindow::caption(VelloraWindow::HierarchyRow);
       reason = reason.mid(left.slice.size() + 2).trimmed();
+    } else if (const int stop = reason.indexOf(stopMark); stop > 0) {
+      // A module's box: the module, then why.
+      at = reason.left(stop);
+      reason = reason.mid(stop + stopMark.size()).trimmed();
     }
     report->leaveOut(slicePhotograph(left.slice), QString("%1 (at %2)").arg(reason, at));
   }
@@ -398,34 +524,239 @@ QString LeafRun::slicePhotograph(const QString& slice) const {
   return found == photographOf.end() ? slice : found->second;
 }
 
-void LeafRun::drawPictures() {
-  const QString folder = request.output + "/pictures";
-  if (!QDir().mkpath(folder)) {
-    report->stop("cannot create the folder " + folder);
-    return;
+QString LeafRun::junctionFile() const {
+  return request.junctions.isEmpty()
+             ? QDir(request.photographs).filePath(SampleLeafSet::junctionFileName)
+             : request.junctions;
+}
+
+void LeafRun::readSavedStack() {
+  Stack saved;
+  try {
+    StackDescriptionReader().read(request.from.toStdString(), saved);
+  } catch (const Exception& error) {
+    refuse("--from " + request.from + ": " + QString::fromStdString(error.getWhat()));
   }
-  const auto paint = [&](const Stack& stack) {
-    for (int i = 0; i < stack.getNumSlices(); ++i) {
-      const StackSlice& slice = *stack.getSlice(i);
-      const QString name = QString::fromStdString(slice.getName());
-      const QString file = folder + '/' + (name.endsWith(".tif") ? name.chopped(4) : name) + ".png";
-      if (const QString why = PictureFile::save(SlicePainter::paint(slice), file, "PNG");
-          !why.isEmpty())
-        report->stop("cannot write " + file + ": " + why);
-    }
-  };
-  paint(host->getStack());
+  if (saved.findModel("Contour") < 0 || saved.getNumSlices() == 0)
+    refuse("--from " + request.from +
+           ": the stack holds no contours; --from takes a stack that vellora-leaves saved "
+           "(NAME_contours.sdf, or NAME_landmarks.sdf with the tips)");
+  fromTips = saved.findModel("Primary Peak") >= 0;
+  if (fromTips && !request.junctions.isEmpty())
+    refuse("--junctions: the stack " + request.from +
+           " holds its tips, found with its own junctions; correct those in the host");
+  const int petiole = saved.findModel("Petiole");
+  QStringList files;
+  for (int i = 0; i < saved.getNumSlices(); ++i) {
+    const StackSlice& slice = *saved.getSlice(i);
+    const QString name = QString::fromStdString(slice.getName());
+    const QString file = photographFile(slice, imageFolders);
+    photographOf[name] = file;
+    slices << name;
+    files << file;
+    int held = 0;
+    for (int k = 0; petiole >= 0 && k < slice.getNumItems(); ++k)
+      held += slice.getItem(k)->getModel() == saved.getModel(petiole);
+    if (held > 0) heldJunctions[name] = held;
+  }
+  request.photographs =
+      imageFolders.isEmpty() ? QFileInfo(request.from).absolutePath() : imageFolders.front();
+  report->setPhotographs(files, request.photographs);
+  if (!saved.getName().empty())
+    request.settings.setDefault("name", QString::fromStdString(saved.getName()));
+  refuseSavingOverFrom();
+}
+
+void LeafRun::refuseSavingOverFrom() const {
+  const QString from = QFileInfo(request.from).absoluteFilePath();
+  QStringList saves{stackFile(".sdf")};
+  if (!fromTips)
+    saves << BatchScript::landmarksFile(saves[0]) << BatchScript::sinusesFile(saves[0]);
+  for (const QString& file : saves)
+    if (QFileInfo(file).absoluteFilePath() == from)
+      refuse("--from " + request.from + ": the run would save its stack " + file +
+             " over the stack it starts from; choose another --output or --name");
+}
+
+void LeafRun::startFromStack() {
+  HostOptions options;
+  options.folder = request.from;
+  options.plugin = VELLORA_PLUGIN_FILE;
+  options.cacheFolder = cacheFolder(request);
+  options.timeout = 0;
+  out.flush();
+  host = std::make_unique<Host>(options);
+  const QString error = host->start();
+  if (!error.isEmpty()) refuse(error);
+  if (!fromTips && !request.junctions.isEmpty()) readJunctions();
+}
+
+void LeafRun::removePreviousFiles() const {
+  // The cache too: the host reads the photographs' copies there.
+  QStringList kept = QStringList{request.photographs, cacheFolder(request)} + imageFolders;
+  if (!request.from.isEmpty()) kept << request.from;
+  if (!request.junctions.isEmpty()) kept << request.junctions;
+  WrittenFiles::removeListed(request.output, kept);
+}
+
+void LeafRun::savePicture(const StackSlice& slice, const QString& file) {
+  const QString path = request.output + "/pictures/" + file;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  if (const QString why = PictureFile::save(SlicePainter::paint(slice), path, "PNG");
+      !why.isEmpty())
+    report->stop("cannot write " + path + ": " + why);
+}
+
+void LeafRun::drawPictures() {
+  const Stack& stack = host->getStack();
+  const QStringList leftOut = report->leftOutPhotographs();
+  for (int i = 0; i < stack.getNumSlices(); ++i) {
+    const QString photograph =
+        slicePhotograph(QString::fromStdString(stack.getSlice(i)->getName()));
+    if (!leftOut.contains(photograph)) savePicture(*stack.getSlice(i), photograph + ".png");
+  }
+  drawLeftOut();
   // The mean shapes, from the stacks the normalisation wrote.
-  const QString meanShapes = QFileInfo(request.photographs).fileName() + "_norm_";
+  const QString meanShapes = QString::fromStdString(stack.getName()) + "_norm_";
   for (const QString& file : report->written(request.output))
-    if (file.startsWith(meanShapes) && file.endsWith(".sdf")) {
+    if (file.startsWith(meanShapes) && file.endsWith(".sdf") && !file.contains('/')) {
       try {
         Stack means;
         StackDescriptionReader().read((request.output + '/' + file).toStdString(), means);
-        paint(means);
+        for (int i = 0; i < means.getNumSlices(); ++i)
+          savePicture(
+              *means.getSlice(i),
+              "mean-shapes/" + QString::fromStdString(means.getSlice(i)->getName()) + ".png");
       } catch (const Exception& error) {
         report->stop("cannot draw the mean shapes of " + file + ": " +
                      QString::fromStdString(error.getWhat()));
       }
     }
+}
+
+// The photographs left out before the blade check, with what the last stack saved before
+// they went held of them, else alone.
+void LeafRun::drawLeftOut() {
+  QStringList stacks{BatchScript::sinusesFile(stackFile(".sdf")),
+                     request.from.isEmpty() ? stackFile(projectSuffix) : request.from};
+  std::vector<std::unique_ptr<Stack>> saved;
+  for (const QString& file : stacks) {
+    if (!QFileInfo(file).isFile() || QFileInfo(file).lastModified() < report->startTime()) continue;
+    try {
+      auto stack = std::make_unique<Stack>();
+      StackDescriptionReader().read(file.toStdString(), *stack);
+      saved.push_back(std::move(stack));
+    } catch (const Exception&) {
+    }
+  }
+  for (const QString& photograph : report->leftOutPhotographs()) {
+    if (drawnLeftOut.contains(photograph)) continue;
+    const StackSlice* found = nullptr;
+    for (const auto& stack : saved)
+      for (int i = 0; !found && i < stack->getNumSlices(); ++i)
+        if (slicePhotograph(QString::fromStdString(stack->getSlice(i)->getName())) == photograph)
+          found = stack->getSlice(i);
+    ZRNStack alone;
+    if (!found && request.from.isEmpty() && !leftOutFiles.contains(photograph)) {
+      try {
+        PhotoStackBuilder builder(request.photographs, cacheFolder(request));
+        builder.setPhotographs({QDir(request.photographs).filePath(photograph)});
+        builder.build(alone);
+        if (alone.getNumSlices() == 1) found = alone.getSlice(0);
+      } catch (const Exception&) {
+      }
+    }
+    if (found) savePicture(*found, "left-out/" + photograph + ".png");
+  }
+}
+
+void LeafRun::noteMissingMeans() {
+  const QRegularExpression box("message box \"(No mean shape was made: [^\"]*)\"");
+  for (auto m = box.globalMatch(transcript.text()); m.hasNext();)
+    report->refuse(m.next().captured(1).simplified());
+}
+
+void LeafRun::writeSummary() {
+  report->setAdvice(
+      finishingAdvice() + QStringList(noSinusAdvice()) +
+      QStringList("the whole transcript of the run is in " + request.output + '/' + logName));
+  if (!phaseFailed) report->willWrite(WrittenFiles::listName);
+  report->write(host->getStack(), !report->isStopped(), request.output, out);
+  out.flush();
+  if (report->isStopped())
+    transcript.error("vellora-leaves: the run stopped: " + report->stopReason());
+  // A run whose files went again leaves the previous run's list, which names what is back.
+  if (!phaseFailed && !WrittenFiles::record(request.output, report->written(request.output)))
+    transcript.error("vellora-leaves: cannot write the list of files written, " + request.output +
+                     '/' + WrittenFiles::listName);
+  if (!transcript.end())
+    transcript.error(QString("vellora-leaves: cannot write the transcript ") + request.output +
+                     '/' + logName);
+}
+
+QStringList LeafRun::finishingAdvice() const {
+  if (report->atCheck().empty()) return {};
+  const QString landmarks = fromTips ? request.from : BatchScript::landmarksFile(stackFile(".sdf"));
+  const QString tool = QCoreApplication::applicationDirPath();
+  const QString hostProgram = QFileInfo(tool + "/../host/vellora-host").isFile()
+                                  ? QFileInfo(tool + "/../host/vellora-host").canonicalFilePath()
+                                  : QString("vellora-host");
+  QStringList options = request.pageArguments;
+  if (request.pictures) options.prepend("--pictures");
+  return {
+      "to finish the leaves left out at the blade check, correct their landmarks in the host "
+      "(the points named above), save the stack, and close it:",
+      "  " + hostProgram + ' ' + landmarks + " --plugin " + VELLORA_PLUGIN_FILE,
+      "then run the modules from the hierarchy on, with the same options, into another "
+      "folder:",
+      "  vellora-leaves --from " + landmarks + " --output " + request.output + "-finished" +
+          (options.isEmpty() ? QString() : ' ' + options.join(' '))};
+}
+
+QString LeafRun::noSinusAdvice() {
+  const ZRNStack& stack = host->getStack();
+  if (report->isStopped() || stack.findModel("Primary Sinus") < 0) return {};
+  QStringList without;
+  std::vector<int> vertices;
+  for (int i = 0; i < stack.getNumSlices(); ++i) {
+    const StackSlice& slice = *stack.getSlice(i);
+    int sinuses = 0;
+    for (int k = 0; k < slice.getNumItems(); ++k) {
+      const Model* model = slice.getItem(k)->getModel();
+      if (!model) continue;
+      const std::string& name = model->getName();
+      if (name.find("Sinus") != std::string::npos) sinuses += slice.getItem(k)->getSize();
+      if (name == "Contour") vertices.push_back(slice.getItem(k)->getSize());
+    }
+    if (sinuses == 0) without << QString::fromStdString(slice.getName());
+  }
+  if (without.isEmpty() || vertices.empty()) return {};
+  // The single-sinus questions answered No name the slices whose single sinuses went.
+  QStringList singles;
+  const QRegularExpression question(
+      "message box \"Warning, only one sinus detected on slice :\n([^\"]*)\" -> no\n");
+  for (auto m = question.globalMatch(transcript.text()); m.hasNext();)
+    for (const QString& line : m.next().captured(1).split('\n', Qt::SkipEmptyParts))
+      singles << line.section(" => ", 0, 0).trimmed();
+  const auto dropped = std::count_if(without.begin(), without.end(),
+                                     [&](const QString& name) { return singles.contains(name); });
+  std::nth_element(vertices.begin(), vertices.begin() + vertices.size() / 2, vertices.end());
+  const int median = vertices[vertices.size() / 2];
+  const QString neighbourhood = request.settings.value("sinus-neighbourhood");
+  return QString("%1 %2 no sinus%3; %4")
+      .arg(without.size())
+      .arg(without.size() == 1 ? "photograph kept" : "photographs kept")
+      .arg(dropped == 0 ? QString()
+           : dropped == without.size()
+               ? QString(" after their single sinuses were dropped")
+               : QString(" (%1 after their single sinuses were dropped)").arg(dropped))
+      .arg(neighbourhood.toInt() > 8
+               ? QString("--sinus-neighbourhood %1 is large for outlines of about %2 vertices if "
+                         "their teeth are narrow: try about a third of a tooth's width in pixels "
+                         "(see the README's table)")
+                     .arg(neighbourhood)
+                     .arg(QLocale(QLocale::English)
+                              .toString(median < 100 ? median : median / 100 * 100))
+               : QString("their outlines may hold no tooth the sinus extraction can find (see the "
+                         "README's table)"));
 }

@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTextStream>
+#include <algorithm>
 
 #include "stack/model.h"
 #include "stack/modelitem.h"
@@ -40,6 +41,12 @@ QString describe(const StackSlice& slice, bool ranked, bool measured) {
   return line + (measured ? ", measured" : ", not measured");
 }
 
+// Whether the path lies in the folder or below it.
+bool isUnder(const QDir& folder, const QString& path) {
+  const QString relative = folder.relativeFilePath(path);
+  return !relative.startsWith("..") && !QDir::isAbsolutePath(relative);
+}
+
 const StackSlice* sliceNamed(const Stack& stack, const QString& name) {
   for (int i = 0; i < stack.getNumSlices(); ++i)
     if (QString::fromStdString(stack.getSlice(i)->getName()) == name) return stack.getSlice(i);
@@ -61,6 +68,22 @@ void LeafRunReport::leaveOut(const QString& slice, const QString& why) {
   leftOut.emplace(slice, why);
 }
 
+void LeafRunReport::leaveOutAtCheck(const QString& slice, const QStringList& problems) {
+  leaveOut(slice, "the blade check found:");
+  checkProblems.emplace(slice, problems);
+}
+
+QStringList LeafRunReport::leftOutPhotographs() const {
+  QStringList names;
+  for (const auto& entry : leftOut) names << entry.first;
+  return names;
+}
+
+void LeafRunReport::setAdvice(const QStringList& lines) {
+  advice = lines;
+  advice.removeAll(QString());
+}
+
 void LeafRunReport::write(const Stack& stack, bool measured, const QString& outputFolder,
                           QTextStream& out) const {
   out << "vellora-leaves: " << slices.size() << " photographs, " << leftOut.size()
@@ -75,11 +98,16 @@ void LeafRunReport::write(const Stack& stack, bool measured, const QString& outp
                 ? describe(*slice, ranked, measured)
                 : "left out: " + (why == leftOut.end() ? QString("not in the stack") : why->second))
         << "\n";
+    const auto problems = checkProblems.find(name);
+    if (problems != checkProblems.end())
+      for (const QString& problem : problems->second) out << "    " << problem << "\n";
   }
   if (!refused.isEmpty()) {
     out << "vellora-leaves: inputs left out:\n";
     for (const QString& problem : refused) out << "  " << problem << "\n";
   }
+  for (const QString& line : advice)
+    out << (line.startsWith(' ') ? QString() : QString("vellora-leaves: ")) << line << "\n";
   out << "vellora-leaves: files written in " << outputFolder << ":\n";
   for (const QString& file : written(outputFolder)) out << "  " << file << "\n";
   if (isStopped()) out << "vellora-leaves: the run stopped: " << stopped << "\n";
@@ -88,13 +116,17 @@ void LeafRunReport::write(const Stack& stack, bool measured, const QString& outp
 }
 
 QStringList LeafRunReport::written(const QString& folder) const {
-  QStringList files;
+  QStringList files = later;
   const QDir top(folder);
+  const bool insideInputs = isUnder(photographs, top.absolutePath());
   for (QDirIterator all(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
        all.hasNext();) {
     const QFileInfo file(all.next());
-    const bool input = !photographs.relativeFilePath(file.filePath()).startsWith("..");
-    if (!input && file.lastModified() >= started) files << top.relativeFilePath(file.filePath());
+    const QString name = top.relativeFilePath(file.filePath());
+    const bool input = !insideInputs && isUnder(photographs, file.filePath());
+    const bool pending = std::any_of(later.begin(), later.end(),
+                                     [&](const QString& f) { return name.startsWith(f); });
+    if (!input && !pending && file.lastModified() >= started) files << name;
   }
   files.sort();
   return files;

@@ -133,3 +133,29 @@ TEST(FileTransaction, AnInnerTransactionHandsItsFilesToTheOuterOne) {
   EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"a"});
   EXPECT_EQ(contentOf(dir.file("a")), "alone");
 }
+
+TEST(FileTransaction, AFileRemovedThroughItComesBackUnlessItCommits) {
+  TemporaryFolder dir;
+  const std::string table = dir.file("table.txt"), mean = dir.file("mean.cv");
+  put(table, "old table");
+  put(mean, "old mean");
+  {
+    FileTransaction removal;
+    ASSERT_TRUE(FileTransaction::remove(table));
+    ASSERT_TRUE(FileTransaction::remove(mean));
+    put(table, "new table");
+    EXPECT_EQ(contentOf(table), "new table");
+    EXPECT_FALSE(std::filesystem::exists(mean));
+  }
+  EXPECT_EQ(contentOf(table), "old table");
+  EXPECT_EQ(contentOf(mean), "old mean");
+  EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"mean.cv", "table.txt"}));
+  {
+    FileTransaction removal;
+    ASSERT_TRUE(FileTransaction::remove(mean));
+    removal.commit();
+  }
+  EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"table.txt"});
+  EXPECT_FALSE(FileTransaction::remove(mean));
+  EXPECT_EQ(errno, ENOENT);
+}

@@ -378,9 +378,13 @@ TEST(BatchScript, BothPhasesRunEveryModuleInTheHostOnDrawnLeaves) {
           settings, slices, {{"leaf_01", {ends[0].x(), ends[0].y(), ends[1].x(), ends[1].y(), 2}}},
           output, output + "/oaks.sdf")
           .toUtf8()));
+  const int finished = host.runScript(writeText(
+      folder + "/3.script",
+      BatchScript::finishPhase(settings, {"leaf_01"}, {}, output, output + "/oaks.sdf").toUtf8()));
   const QString printed = QString::fromStdString(testing::internal::GetCapturedStdout());
   ASSERT_EQ(contours, 0) << printed.toStdString();
   ASSERT_EQ(landmarks, 0) << printed.toStdString();
+  ASSERT_EQ(finished, 0) << printed.toStdString();
   for (const char* done : {"Contour extraction is complete", "Detection of the sinuses is complete",
                            "Peaks extraction is complete", "Hierarchy process is complete",
                            "Analysis is complete", "Normalization is complete"})

@@ -79,8 +79,8 @@ TEST(LeavesRunLimits, NamesTooLongForAFileOrAPathTheRunMakesAreRefusedBeforeAnyt
            "_jpg.tif.tmp<pid>_<n>, up to 264 bytes, and a file name holds at most 255\n"},
       {{leavesFolder, "--output", folder + "/o2", "--name", QString(237, 'n')},
        "vellora-leaves: the project name " + QString(237, 'n') + " is too long: the run writes " +
-           QString(237, 'n') + "_contours.sdf" + temporary + QString(237, 'n') +
-           "_contours.sdf.tmp<pid>_<n>, up to 264 bytes, and a file name holds at most 255\n"},
+           QString(237, 'n') + "_landmarks.sdf" + temporary + QString(237, 'n') +
+           "_landmarks.sdf.tmp<pid>_<n>, up to 265 bytes, and a file name holds at most 255\n"},
       {{leavesFolder, "--output", folder + "/o3", "--name", "n", "--prefix", QString(224, 'x')},
        "vellora-leaves: the prefix " + QString(224, 'x') + " is too long: the run writes " +
            QString(224, 'x') + "_TeethMeasures.txt" + temporary},
@@ -201,16 +201,16 @@ TEST(LeavesRunLimits, AnOutputThatCannotBeWrittenStopsTheRunWithItsFileAndLeaves
                           "/full_norm_[^\\n]*\\.tif: [^\\n]*File too large\"";
   EXPECT_TRUE(QRegularExpression("host: error: " + failure).match(run.err).hasMatch())
       << shown(run);
-  EXPECT_TRUE(QRegularExpression("\nvellora-leaves: the run stopped: the landmark phase \\(" +
+  EXPECT_TRUE(QRegularExpression("\nvellora-leaves: the run stopped: the finishing phase \\(" +
                                  QRegularExpression::escape(output) +
-                                 "/vellora-leaves-landmarks.script\\) ended with status 1: " +
+                                 "/vellora-leaves-finish.script\\) ended with status 1: " +
                                  failure)
                   .match(run.out)
                   .hasMatch())
       << shown(run);
   EXPECT_FALSE(run.out.contains(": left out")) << "no photograph's fault" << shown(run);
   EXPECT_TRUE(run.out.contains("\nvellora-leaves: exit status 1\n"));
-  EXPECT_TRUE(QFile::exists(output + "/full_LeafMeasures.txt")) << "what was written stays";
+  EXPECT_FALSE(QFile::exists(output + "/full_LeafMeasures.txt")) << "a stopped run keeps none";
 }
 
 TEST(LeavesRunLimits, AJunctionFilesFirstLineIsAHeaderOnlyWithoutNumbersAndPointsStayInside) {

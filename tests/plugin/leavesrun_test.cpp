@@ -99,7 +99,7 @@ TEST(LeavesRun, LightLeavesOf600x700GoThroughEveryModuleWithTheirTeethFound) {
                     .match(run.out)
                     .hasMatch())
         << leaf << shown(run);
-    const QImage picture(output + "/pictures/" + leaf + ".png");
+    const QImage picture(output + "/pictures/" + leaf + ".tif.png");
     EXPECT_EQ(picture.size(), QSize(600, 700)) << leaf;
   }
   expectTheTruth(output + "/light.sdf", photographs, 3);
@@ -107,7 +107,9 @@ TEST(LeavesRun, LightLeavesOf600x700GoThroughEveryModuleWithTheirTeethFound) {
   for (const char* file :
        {"light.sdf", "light.vpj", "light_contours.sdf", "light_LeafMeasures.txt",
         "light_TeethMeasures.txt", "light_norm_cl_sinus_ho_1.sdf", "vellora-leaves-contours.script",
-        "vellora-leaves-landmarks.script", "pictures/leaf_02.png"})
+        "vellora-leaves-landmarks.script", "vellora-leaves-finish.script", "light_landmarks.sdf",
+        "vellora-leaves.log", "pictures/leaf_02.tif.png",
+        "pictures/mean-shapes/light_norm_cl_sinus_ho_1_01.tif.png"})
     EXPECT_TRUE(run.out.contains(QString("\n  %1\n").arg(file))) << file << " listed as written";
   EXPECT_TRUE(readText(output + "/vellora-leaves-contours.script")
                   .contains("\nclick lightBackgroundButton\n"));
@@ -115,7 +117,18 @@ TEST(LeavesRun, LightLeavesOf600x700GoThroughEveryModuleWithTheirTeethFound) {
                   .contains("\nset neighbourhoodSpinBox 16\n"));
   EXPECT_FALSE(run.out.contains("propagateSizeHints") || run.err.contains("propagateSizeHints"));
 
-  // The landmark phase replayed in the host on the saved contours gives the same stack.
+  // The console shows the run's own lines; the host's commands and boxes are in the log.
+  EXPECT_FALSE(run.out.contains("> module") || run.out.contains("host: message box"));
+  EXPECT_LT(run.out.count('\n'), 80) << shown(run);
+  EXPECT_TRUE(run.out.contains("vellora-leaves: Extract Sinus\nvellora-leaves: Extract Tips\n"));
+  EXPECT_TRUE(run.out.contains("vellora-leaves: the whole transcript of the run is in " + output +
+                               "/vellora-leaves.log\n"));
+  const QString log = readText(output + "/vellora-leaves.log");
+  EXPECT_TRUE(log.contains("\n> module 3\n") && log.contains("host: message box"));
+  EXPECT_TRUE(log.contains("vellora-leaves: exit status 0\n"));
+
+  // The landmark and finishing phases replayed in the host on the saved contours give the same
+  // stack.
   const QString stack = readText(output + "/light.sdf");
   ASSERT_TRUE(QFile::remove(output + "/light.sdf"));
   HostOptions options;
@@ -125,7 +138,8 @@ TEST(LeavesRun, LightLeavesOf600x700GoThroughEveryModuleWithTheirTeethFound) {
   Host host(options);
   ASSERT_EQ(host.start(), "");
   testing::internal::CaptureStdout();
-  const int replayed = host.runScript(output + "/vellora-leaves-landmarks.script");
+  int replayed = host.runScript(output + "/vellora-leaves-landmarks.script");
+  if (replayed == 0) replayed = host.runScript(output + "/vellora-leaves-finish.script");
   const std::string replay = testing::internal::GetCapturedStdout();
   EXPECT_EQ(replayed, 0) << replay;
   EXPECT_EQ(readText(output + "/light.sdf"), stack);
@@ -154,8 +168,9 @@ TEST(LeavesRun, ATwelveMegapixelJpegGoesThroughAtThePagesNeighbourhoodMeasuredIn
   EXPECT_EQ(QDir(photographs).entryList(QDir::AllEntries | QDir::Hidden), inputs);
   EXPECT_TRUE(run.out.contains("\n  .vellora-cache/leaf_01_jpg.tif\n")) << shown(run);
   // A JPEG without a physical size (JFIF density unit none): lengths in pixels, said so.
-  EXPECT_TRUE(run.out.contains("the photographs carry no physical pixel size: lengths and areas "
-                               "are in pixels; --pixel-size W[,H] --unit SYMBOL sets one"));
+  EXPECT_TRUE(
+      run.out.contains("the photographs carry no physical pixel size: lengths and areas "
+                       "are in pixels; --pixel-size W[,H] --unit SYMBOL sets one"));
   const QStringList rows = readText(output + "/large_LeafMeasures.txt").split('\n');
   ASSERT_GE(rows.size(), 2);
   const int calibration = rows[0].split('\t').indexOf("Calibration");
@@ -213,24 +228,285 @@ TEST(LeavesRun, WithoutAJunctionFileTheRunStopsAfterTheContoursAndSaysWhereTheyA
   EXPECT_TRUE(run.out.contains("not measured\n"));
 }
 
-TEST(LeavesRun, ASliceTheHierarchysIntegrityCheckNamesIsLeftOutAndTheRunGoesOn) {
-  // At a neighbourhood of 4 the sixth leaf's sinuses and tips do not pair up.
-  const QString folder = testFolder(), photographs = folder + "/six";
-  drawLeaves(photographs, 6, QSize(600, 700), -1, 7);
-  const ProgramRun run =
-      leaves({photographs, "--output", folder + "/out", "--sinus-neighbourhood", "4"});
+// The rows of the tables a run wrote, by table.
+std::map<QString, QString> tablesOf(const QString& output, const QString& name) {
+  std::map<QString, QString> tables;
+  for (const char* table : {"_LeafMeasures.txt", "_TeethMeasures.txt"})
+    tables[table] = readText(output + "/" + name + table);
+  return tables;
+}
+
+// The photographs of a folder and their junction rows in another, but those named.
+void copyPhotographs(const QString& from, const QString& to, const QStringList& except) {
+  ASSERT_TRUE(QDir().mkpath(to));
+  for (const QString& file : QDir(from).entryList({"*.tif"}, QDir::Files))
+    if (!except.contains(file)) ASSERT_TRUE(QFile::copy(from + "/" + file, to + "/" + file));
+  QStringList rows;
+  for (const QString& row : readText(from + "/" + SampleLeafSet::junctionFileName).split('\n'))
+    if (!except.contains(row.section('\t', 0, 0))) rows << row;
+  writeText(to + "/" + SampleLeafSet::junctionFileName, rows.join('\n').toUtf8());
+}
+
+TEST(LeavesRun, ALeafThatFailsTheBladeCheckIsLeftOutAloneAndCanBeFinishedFromItsLandmarks) {
+  // At a neighbourhood of 4 the sixth leaf's sinuses and tips do not pair up; the drawn
+  // outlines step diagonally from pixel to pixel.
+  const QString folder = testFolder(), six = folder + "/six", five = folder + "/five";
+  drawLeaves(six, 6, QSize(600, 700), -1, 7);
+  copyPhotographs(six, five, {"leaf_06.tif"});
+  const QStringList options{"--sinus-neighbourhood", "4", "--name", "leaves"};
+  const QString all = folder + "/all", landmarks = all + "/leaves_landmarks.sdf";
+  const ProgramRun run = leaves(QStringList{six, "--output", all, "--pictures"} + options);
   EXPECT_EQ(run.status, 2) << shown(run);
-  EXPECT_TRUE(
-      run.out.contains("\n  leaf_06.tif: left out: wrong number for Sinus and Peaks "
-                       "pinnate, Please check and correct your stack, save the changes. (at "
-                       "Hierarchy)\n"))
+  EXPECT_TRUE(run.out.contains("\n  leaf_06.tif: left out: the blade check found:\n    "))
       << shown(run);
-  const int integrity = run.out.indexOf("host: message box \"leaf_06:  wrong number");
-  EXPECT_GE(integrity, 0);
-  EXPECT_GT(run.out.indexOf("host: message box \"Hierarchy process is complete\"", integrity), 0)
-      << "the hierarchy ran again on the others";
+  EXPECT_EQ(run.out.count(": left out: "), 1) << "only the failing leaf";
   EXPECT_EQ(run.out.count(QRegularExpression("\n  leaf_0[1-5].tif: contour of [^\n]*, measured\n")),
             5);
+  EXPECT_TRUE(QRegularExpression("\n  \\S*vellora-host " + QRegularExpression::escape(landmarks) +
+                                 " --plugin \\S+\n")
+                  .match(run.out)
+                  .hasMatch())
+      << shown(run);
+  EXPECT_TRUE(run.out.contains("  vellora-leaves --from " + landmarks + " --output " + all +
+                               "-finished --pictures --sinus-neighbourhood 4 --name leaves\n"));
+  EXPECT_EQ(QImage(all + "/pictures/left-out/leaf_06.tif.png").size(), QSize(600, 700));
+  const QString saved = readText(landmarks);
+  EXPECT_TRUE(saved.contains("MODELITEM \"Primary Peak\" \"leaf_06\";")) << "its landmarks kept";
+
+  // The others get what a run without the failing photograph gives them.
+  const ProgramRun without = leaves(QStringList{five, "--output", folder + "/without"} + options);
+  ASSERT_EQ(without.status, 0) << shown(without);
+  const std::map<QString, QString> tables = tablesOf(all, "leaves");
+  EXPECT_EQ(tables, tablesOf(folder + "/without", "leaves"));
+  EXPECT_TRUE(tables.at("_TeethMeasures.txt").contains("\tleaf_05\t"));
+
+  // Finished from the saved landmarks: the same tables; corrected by hand (the sixth leaf's
+  // sinuses and tips deleted): the sixth leaf's rows too.
+  const ProgramRun again =
+      leaves(QStringList{"--from", landmarks, "--output", folder + "/again"} + options);
+  EXPECT_EQ(again.status, 2) << shown(again);
+  EXPECT_EQ(tablesOf(folder + "/again", "leaves"), tables);
+  EXPECT_EQ(readText(landmarks), saved) << "the stack it starts from is only read";
+  // Made to fail by hand (a tip of the third leaf deleted): that leaf alone is left out.
+  QString broken = saved;
+  broken.replace(QRegularExpression("(MODELITEM \"Primary Peak\" \"leaf_03\";\nMODELITEMDATA\n "
+                                    ")\\d+,\\d+ "),
+                 "\\1");
+  ASSERT_NE(broken, saved);
+  writeText(all + "/broken.sdf", broken.toUtf8());
+  const ProgramRun failing =
+      leaves(QStringList{"--from", all + "/broken.sdf", "--output", folder + "/broken"} + options);
+  EXPECT_EQ(failing.status, 2) << shown(failing);
+  EXPECT_TRUE(
+      failing.out.contains("\n  leaf_03.tif: left out: the blade check found:\n    the "
+                           "tips number "))
+      << shown(failing);
+  EXPECT_EQ(failing.out.count(": left out: "), 2) << "the sixth leaf too, as before";
+  const QStringList brokenRows =
+      readText(folder + "/broken/leaves_LeafMeasures.txt").split('\n').filter("\tleaf_0");
+  QStringList expected = tables.at("_LeafMeasures.txt").split('\n').filter("\tleaf_0");
+  expected = expected.filter(QRegularExpression("^(?!.*\tleaf_03\t)"));
+  EXPECT_EQ(brokenRows, expected);
+
+  QString corrected = saved;
+  corrected.remove(QRegularExpression(
+      "MODELITEM \"Primary (?:Sinus|Peak)\" \"leaf_06\";\nMODELITEMDATA\n[^;]*;\n\n"));
+  ASSERT_NE(corrected, saved);
+  writeText(all + "/corrected.sdf", corrected.toUtf8());
+  const ProgramRun fixed = leaves(
+      QStringList{"--from", all + "/corrected.sdf", "--output", folder + "/fixed"} + options);
+  EXPECT_EQ(fixed.status, 0) << shown(fixed);
+  const QStringList fixedRows = readText(folder + "/fixed/leaves_LeafMeasures.txt").split('\n');
+  QStringList others = fixedRows.filter(QRegularExpression("\tleaf_0[1-5]\t"));
+  EXPECT_EQ(others, tables.at("_LeafMeasures.txt").split('\n').filter("\tleaf_0"));
+  EXPECT_EQ(fixedRows.filter("\tleaf_06\t").size(), 1) << fixedRows.join('\n').toStdString();
+}
+
+TEST(LeavesRun, WhenEveryLeafFailsTheBladeCheckNothingGoesOn) {
+  // A tips neighbourhood of 2 puts every tip on one vertex.
+  const QString folder = testFolder(), photographs = folder + "/one", output = folder + "/out";
+  drawLeaves(photographs, 1, QSize(500, 700), -1, 5);
+  const ProgramRun run =
+      leaves({photographs, "--output", output, "--tips-neighbourhood", "2", "--pictures"});
+  EXPECT_EQ(run.status, 1) << shown(run);
+  EXPECT_TRUE(run.out.contains("\n  leaf_01.tif: left out: the blade check found:\n"));
+  EXPECT_TRUE(run.out.contains("\nvellora-leaves: every photograph was left out\n"));
+  EXPECT_FALSE(QFileInfo::exists(output + "/vellora-leaves-finish.script"));
+  EXPECT_FALSE(QFileInfo::exists(output + "/pictures/leaf_01.tif.png"));
+  EXPECT_TRUE(QFileInfo::exists(output + "/pictures/left-out/leaf_01.tif.png"));
+}
+
+TEST(LeavesRun, APhotographAModuleStopsOnIsLeftOutAndTheRunGoesOn) {
+  const QString folder = testFolder(), photographs = folder + "/tiny";
+  drawLeaves(photographs, 2, QSize(400, 500));
+  QImage tiny(4, 4, QImage::Format_Grayscale8);
+  tiny.fill(200);
+  ASSERT_TRUE(tiny.save(photographs + "/tiny.png"));
+  QFile rows(photographs + "/" + SampleLeafSet::junctionFileName);
+  ASSERT_TRUE(rows.open(QIODevice::Append));
+  rows.write("tiny.png\t1\t1\t2\t2\n");
+  rows.close();
+  const ProgramRun run =
+      leaves({photographs, "--output", folder + "/out", "--background", "light", "--pictures"});
+  EXPECT_EQ(run.status, 2) << shown(run);
+  EXPECT_TRUE(
+      run.out.contains("\n  tiny.png: left out: Slice \"tiny\" is smaller than the 5 by 5 "
+                       "pixels of the watershed marker frame (at Extract Contour)\n"))
+      << shown(run);
+  EXPECT_EQ(run.out.count(QRegularExpression("\n  leaf_0[12].tif: contour of [^\n]*, measured\n")),
+            2)
+      << shown(run);
+  EXPECT_FALSE(run.err.contains("error")) << shown(run);
+  EXPECT_EQ(QImage(folder + "/out/pictures/left-out/tiny.png.png").size(), QSize(4, 4))
+      << "the photograph alone";
+}
+
+TEST(LeavesRun, FilesWrittenAreListedWhenTheOutputFolderLiesInsideThePhotographs) {
+  const QString photographs = testFolder() + "/here";
+  drawLeaves(photographs, 1, QSize(400, 500));
+  ProgramRun::Settings settings;
+  settings.folder = photographs;
+  settings.timeout = 240000;
+  const ProgramRun run = runProgram(VELLORA_LEAVES_PROGRAM, {"."}, settings);
+  EXPECT_EQ(run.status, 0) << shown(run);
+  for (const char* file :
+       {"\n  here.sdf\n", "\n  here_LeafMeasures.txt\n", "\n  vellora-leaves.log\n"})
+    EXPECT_TRUE(run.out.contains(file)) << file << shown(run);
+  EXPECT_FALSE(run.out.contains("\n  leaf_01.tif\n")) << "the photograph is no file written";
+}
+
+TEST(LeavesRun, ASecondRunRemovesWhatTheFirstWroteAndNothingElse) {
+  // PNG photographs, whose TIFF copies in the output folder's cache the saved stack reads.
+  const QString folder = testFolder(), output = folder + "/out", photographs = output + "/leaves";
+  drawLeaves(photographs, 2, QSize(400, 500), -1, 1, "png");
+  writeText(output + "/notes.txt", "mine");
+  const ProgramRun first = leaves({photographs, "--output", output, "--pictures"});
+  ASSERT_EQ(first.status, 0) << shown(first);
+  const QString means = output + "/pictures/mean-shapes/leaves_norm_cl_sinus_ho_1_01.tif.png";
+  ASSERT_TRUE(QFile::exists(means));
+  ASSERT_TRUE(QFile::exists(output + "/leaves_norm_cl_sinus_ho_1.sdf"));
+  const QString landmarks = readText(output + "/leaves_landmarks.sdf");
+  // A run refused once the host has started removes nothing.
+  EXPECT_EQ(leaves({photographs, "--output", output, "--neighbor-rank", "9"}).status, 1);
+  EXPECT_TRUE(QFileInfo::exists(means));
+  // From the first run's landmarks into the same folder, with other mean shapes.
+  const ProgramRun second = leaves({"--from", output + "/leaves_landmarks.sdf", "--output", output,
+                                    "--normalization", "averages", "--pictures"});
+  ASSERT_EQ(second.status, 0) << shown(second);
+  EXPECT_FALSE(QFileInfo::exists(means));
+  EXPECT_FALSE(QFileInfo::exists(output + "/leaves_norm_cl_sinus_ho_1.sdf"));
+  EXPECT_FALSE(QFileInfo::exists(output + "/leaves_contours.sdf"));
+  EXPECT_TRUE(QFileInfo::exists(output + "/leaves.sdf"));
+  EXPECT_EQ(QImage(output + "/pictures/leaf_01.png.png").size(), QSize(400, 500))
+      << "drawn again from the cache the stack reads";
+  EXPECT_EQ(readText(output + "/leaves_landmarks.sdf"), landmarks) << "the stack it started from";
+  EXPECT_EQ(readText(output + "/notes.txt"), "mine");
+  EXPECT_TRUE(QFileInfo::exists(photographs + "/leaf_01.png"));
+  EXPECT_TRUE(QFileInfo::exists(photographs + "/" + SampleLeafSet::junctionFileName));
+  const QString listed = readText(output + "/vellora-leaves-written.txt");
+  EXPECT_TRUE(listed.contains("leaves.sdf\n"));
+  EXPECT_FALSE(listed.contains("leaves_landmarks.sdf\n"));
+}
+
+TEST(LeavesRun, PicturesNeverOverwriteOneAnotherAndSwappedJunctionsAreNamed) {
+  const QString folder = testFolder(), photographs = folder + "/names", output = folder + "/out";
+  drawLeaves(photographs, 2, QSize(400, 500));
+  drawLeaves(folder + "/png", 1, QSize(400, 500), -1, 3, "png");
+  ASSERT_TRUE(QFile::rename(photographs + "/leaf_02.tif", photographs + "/x.tif"));
+  ASSERT_TRUE(QFile::copy(folder + "/png/leaf_01.png", photographs + "/x.tif.png"));
+  ASSERT_TRUE(QFile::rename(photographs + "/leaf_01.tif",
+                            photographs + "/names_norm_cl_sinus_ho_1_01.tif"));
+  QStringList rows = readText(photographs + "/" + SampleLeafSet::junctionFileName).split('\n');
+  QString junctions;
+  for (const QString& row : rows) {
+    QStringList cells = row.split('\t');
+    if (cells.size() != 5) continue;
+    if (cells[0] == "leaf_01.tif")
+      cells =
+          QStringList{"names_norm_cl_sinus_ho_1_01.tif", cells[3], cells[4], cells[1], cells[2]};
+    if (cells[0] == "leaf_02.tif") cells[0] = "x.tif";
+    junctions += cells.join('\t') + '\n';
+  }
+  junctions += readText(folder + "/png/" + SampleLeafSet::junctionFileName)
+                   .section('\n', -2, -2)
+                   .replace("leaf_01.png", "x.tif.png") +
+               '\n';
+  writeText(photographs + "/" + SampleLeafSet::junctionFileName, junctions.toUtf8());
+  const ProgramRun run = leaves({photographs, "--output", output, "--pictures"});
+  EXPECT_EQ(run.status, 0) << shown(run);
+  EXPECT_TRUE(
+      run.out.contains("the junction points of 1 photograph "
+                       "(names_norm_cl_sinus_ho_1_01.tif) put in the order"))
+      << shown(run);
+  for (const char* picture : {"x.tif.png", "x.tif.png.png", "names_norm_cl_sinus_ho_1_01.tif.png"})
+    EXPECT_EQ(QImage(output + "/pictures/" + picture).size(), QSize(400, 500)) << picture;
+  EXPECT_FALSE(
+      QImage(output + "/pictures/mean-shapes/names_norm_cl_sinus_ho_1_01.tif.png").isNull());
+}
+
+TEST(LeavesRun, FromTakesOnlyAStackARunSavedAndNeverWritesOverIt) {
+  const QString folder = testFolder(), photographs = folder + "/one", output = folder + "/out";
+  drawLeaves(photographs, 1, QSize(400, 500));
+  ASSERT_EQ(leaves({photographs, "--output", output}).status, 0);
+  writeText(folder + "/broken.sdf", "not a stack\n");
+  struct Case {
+    QStringList arguments;
+    QString error;
+  };
+  const Case cases[] = {
+      {{"--from", folder + "/none.sdf"},
+       "vellora-leaves: --from " + folder + "/none.sdf: no such file\n"},
+      {{"--from", output + "/one.sdf", photographs},
+       "vellora-leaves: --from finishes a saved stack: name no folder of photographs with it\n"},
+      {{"--from", output + "/one.sdf", "--pixel-size", "2"},
+       "vellora-leaves: --pixel-size is for photographs: a saved stack keeps its own\n"},
+      {{"--from", output + "/one_landmarks.sdf", "--junctions", folder + "/j.tsv"},
+       "vellora-leaves: --junctions: the stack " + output +
+           "/one_landmarks.sdf holds its tips, found with its own junctions; correct those in the "
+           "host\n"},
+      {{"--from", folder + "/broken.sdf", "--output", folder + "/o1"},
+       "vellora-leaves: --from " + folder + "/broken.sdf: "},
+      {{"--from", output + "/one.sdf", "--output", output},
+       "vellora-leaves: --from " + output + "/one.sdf: the run would save its stack " + output +
+           "/one.sdf over the stack it starts from; choose another --output or --name\n"},
+      {{"--from", output + "/one_contours.sdf", "--output", folder + "/o2"},
+       "vellora-leaves: the run stopped: the stack " + output +
+           "/one_contours.sdf holds no blade-petiole junctions: --junctions FILE gives them"},
+  };
+  const QString finished = readText(output + "/one.sdf");
+  for (const Case& c : cases) {
+    const ProgramRun run = leaves(c.arguments);
+    EXPECT_EQ(run.status, 1) << c.arguments.join(' ').toStdString() << shown(run);
+    EXPECT_TRUE(run.err.contains(c.error)) << c.error.toStdString() << shown(run);
+  }
+  EXPECT_EQ(readText(output + "/one.sdf"), finished);
+
+  // From the contours with the junction file: the same tables as the whole run.
+  const ProgramRun run =
+      leaves({"--from", output + "/one_contours.sdf", "--junctions",
+              photographs + "/" + SampleLeafSet::junctionFileName, "--output", folder + "/o3"});
+  EXPECT_EQ(run.status, 0) << shown(run);
+  EXPECT_EQ(tablesOf(folder + "/o3", "one"), tablesOf(output, "one"));
+}
+
+TEST(LeavesRun, ErrorsGoToTheStandardError) {
+  const ProgramRun unknown = leaves({"--no-such-option"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_TRUE(unknown.err.contains("vellora-leaves: Unknown option 'no-such-option'.\n"))
+      << shown(unknown);
+  EXPECT_EQ(unknown.out, "");
+  // A folder where the project file goes: the host's error, and why the run stopped.
+  const QString folder = testFolder(), output = folder + "/out";
+  drawLeaves(folder + "/one", 1, QSize(300, 400));
+  ASSERT_TRUE(QDir().mkpath(output + "/one.vpj"));
+  const ProgramRun run = leaves({folder + "/one", "--output", output});
+  EXPECT_EQ(run.status, 1);
+  const QString error = ": message box \"The project file " + output +
+                        "/one.vpj could not be written.\": no queued answer\n";
+  EXPECT_TRUE(run.err.contains("host: error: line ") && run.err.contains(error)) << shown(run);
+  EXPECT_TRUE(run.err.contains("vellora-leaves: the run stopped: the contour phase")) << shown(run);
+  EXPECT_FALSE(run.out.contains("host: error")) << shown(run);
+  EXPECT_TRUE(readText(output + "/vellora-leaves.log").contains(error)) << "and in the log";
 }
 
 TEST(LeavesRun, TheSingleSinusQuestionIsAnsweredAsAsked) {
@@ -241,9 +517,11 @@ TEST(LeavesRun, TheSingleSinusQuestionIsAnsweredAsAsked) {
   const ProgramRun dropped =
       leaves({photographs, "--output", folder + "/drop", "--sinus-neighbourhood", "16"});
   EXPECT_EQ(dropped.status, 0) << shown(dropped);
-  EXPECT_TRUE(dropped.out.contains("host: message box \"All singles sinus are destroyed\" -> ok"));
-  const ProgramRun kept = leaves({photographs, "--output", folder + "/keep",
-                                  "--sinus-neighbourhood", "16", "--single-sinuses", "keep"});
+  EXPECT_TRUE(readText(folder + "/drop/vellora-leaves.log")
+                  .contains("host: message box \"All singles sinus are destroyed\" -> ok"));
+  const ProgramRun kept =
+      leaves({photographs, "--output", folder + "/keep", "--sinus-neighbourhood", "16",
+              "--single-sinuses", "keep", "--pictures"});
   EXPECT_EQ(kept.status, 2) << shown(kept);
   EXPECT_TRUE(
       kept.out.contains("\n  leaf_04.tif: left out: leaf_04 => presence of a temporary "
@@ -252,7 +530,26 @@ TEST(LeavesRun, TheSingleSinusQuestionIsAnsweredAsAsked) {
   EXPECT_TRUE(readText(folder + "/keep/narrow_sinuses.sdf")
                   .contains("MODELITEM \"Temporary Sinus\" \"leaf_04\";"))
       << "kept for completing by hand";
+  EXPECT_EQ(QImage(folder + "/keep/pictures/left-out/leaf_04.tif.png").size(), QSize(600, 700));
   EXPECT_TRUE(kept.out.contains("\n  leaf_01.tif: contour of ")) << "the others go on";
+}
+
+TEST(LeavesRun, LeavesThatKeptNoSinusAreCountedWithWhatToTry) {
+  // A neighbourhood of 50 is as wide as these teeth: the second leaf's one sinus a side is
+  // found alone and dropped, the third's none.
+  const QString folder = testFolder(), photographs = folder + "/wide";
+  drawLeaves(photographs, 3, QSize(500, 700), -1, 5);
+  const ProgramRun run =
+      leaves({photographs, "--output", folder + "/out", "--sinus-neighbourhood", "50"});
+  EXPECT_EQ(run.status, 0) << shown(run);
+  EXPECT_TRUE(QRegularExpression("\nvellora-leaves: 2 photographs kept no sinus \\(1 after their "
+                                 "single sinuses were dropped\\); --sinus-neighbourhood 50 is "
+                                 "large for outlines of about 1,\\d00 vertices if their teeth are "
+                                 "narrow: try about a third of a tooth's width in pixels \\(see "
+                                 "the README's table\\)\n")
+                  .match(run.out)
+                  .hasMatch())
+      << shown(run);
 }
 
 TEST(LeavesRun, InputsThatCannotBeHeldOrUsedStopTheRunBeforeItStarts) {
@@ -288,8 +585,8 @@ TEST(LeavesRun, InputsThatCannotBeHeldOrUsedStopTheRunBeforeItStarts) {
       {{photographs, "--output", photographs},
        "vellora-leaves: the output folder " + photographs + " is the photographs' folder"},
       {{photographs, "--output", folder + "/o3", "--name", QString(300, 'n')},
-       "is too long: the run writes " + QString(300, 'n') + "_contours.sdf and, while it "
-           "writes it, " + QString(300, 'n') + "_contours.sdf.tmp<pid>_<n>, up to 327 bytes, "
+       "is too long: the run writes " + QString(300, 'n') + "_landmarks.sdf and, while it "
+           "writes it, " + QString(300, 'n') + "_landmarks.sdf.tmp<pid>_<n>, up to 328 bytes, "
            "and a file name holds at most 255\n"},
       {{photographs, "--output", folder + "/o5", "--name", "a/b"},
        "vellora-leaves: the project name a/b and the prefix a/b may not be empty nor hold \"/\" "
@@ -322,7 +619,9 @@ TEST(LeavesRun, HelpNamesEverySettingWithItsPageLabelAndDefaults) {
         "page's: dark)\n",
         "  --hierarchy none|iterative|recursive\n      Hierarchy, No Hierarchy, Iterative or "
         "Recursive Method (iterative; the page's: no method)\n",
-        "  --binary\n      Extract Contour, Image type: Binary (off)\n"})
+        "  --binary\n      Extract Contour, Image type: Binary (off)\n",
+        "\n       vellora-leaves --from STACK.sdf [options]\n",
+        "\n  --from <stack.sdf>    finish a stack a run saved: from NAME_contours.sdf the\n"})
     EXPECT_TRUE(run.out.contains(line)) << line << shown(run);
 }
 
@@ -337,9 +636,18 @@ TEST(LeavesRun, SettingsReachThePagesAndChangeWhatTheModulesFind) {
   EXPECT_TRUE(run.out.contains(
       " vertices, 0 sinuses, 0 tips, teeth ranked 0 primary, 0 secondary, measured\n"))
       << "a neighbourhood wider than the teeth finds none";
-  EXPECT_TRUE(run.out.contains("host: message box \"No Hierarchy process is complete\""));
+  EXPECT_TRUE(readText(output + "/vellora-leaves.log")
+                  .contains("host: message box \"No Hierarchy process is complete\""));
+  EXPECT_TRUE(QRegularExpression("\nvellora-leaves: 2 photographs kept no sinus; "
+                                 "--sinus-neighbourhood 75 is large for outlines of about "
+                                 "[0-9,]+ vertices if their teeth are narrow")
+                  .match(run.out)
+                  .hasMatch())
+      << shown(run);
+  EXPECT_TRUE(run.out.contains("vellora-leaves: exit status 0\n")) << "they are measured";
   EXPECT_TRUE(QFile::exists(output + "/pre_LeafMeasures.txt"));
-  const QString landmarks = readText(output + "/vellora-leaves-landmarks.script");
+  const QString landmarks = readText(output + "/vellora-leaves-landmarks.script") +
+                            readText(output + "/vellora-leaves-finish.script");
   for (const char* command : {"\nset neighbourhoodSpinBox 75\n", "\nclick symmetryButton\n",
                               "\nclick noHierarchyGroupBox\n", "\nset prefixEdit pre\n"})
     EXPECT_TRUE(landmarks.contains(command)) << command;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 
+#include "plugin/tool/leafrun.h"
 #include "samples/sampleleafset.h"
 #include "tests/common/programrun.h"
 #include "tests/plugin/plugin_testing.h"
@@ -37,13 +38,15 @@ void drawLeaves(const QString& folder) {
   set.write(folder);
 }
 
-// Every file below the folder, by its path there, with its bytes.
+// Every file below the folder, by its path there, with its bytes; but the transcript, which
+// tells of the latest run.
 std::map<QString, QByteArray> contents(const QString& folder) {
   std::map<QString, QByteArray> files;
   const QDir top(folder);
   for (QDirIterator all(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
        all.hasNext();) {
     QFile file(all.next());
+    if (QFileInfo(file).fileName() == LeafRun::logName) continue;
     files[top.relativeFilePath(file.fileName())] =
         file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
   }
@@ -109,14 +112,15 @@ TEST(LeavesRunWrites, ARunStoppedByAFullDiskKeepsNothingOfItsOwnAndEveryEarlierR
   const ProgramRun second = leaves({photographs, "--output", output, "--pictures"}, 500000);
   EXPECT_EQ(second.status, 1) << shown(second);
   const QString said = second.out + second.err;
-  EXPECT_TRUE(said.contains("Normalization stopped:\n")) << shown(second);
-  EXPECT_TRUE(said.contains("File too large (" + output + "/oaks_norm_cl_sinus_ho_1_01.tif)"))
+  EXPECT_TRUE(said.contains("Normalization stopped: " + output +
+                            "/oaks_norm_cl_sinus_ho_1_01.tif: Cannot write TIFF directory: File too large"))
       << shown(second);
   EXPECT_TRUE(second.out.contains("vellora-leaves: 2 photographs, 0 left out:\n")) << shown(second);
   EXPECT_TRUE(second.out.contains("vellora-leaves: the run stopped: ")) << shown(second);
   EXPECT_EQ(contents(output), earlier) << "every earlier result as it was, nothing new";
   for (const QString& file : listedAsWritten(second.out))
-    EXPECT_TRUE(file.endsWith(".script")) << file.toStdString() << " listed as written";
+    EXPECT_TRUE(file.endsWith(".script") || file == LeafRun::logName)
+        << file.toStdString() << " listed as written";
 }
 
 TEST(LeavesRunWrites, BinsThatHoldNoLeafSayThatNoMeanShapeWasMade) {
@@ -128,9 +132,8 @@ TEST(LeavesRunWrites, BinsThatHoldNoLeafSayThatNoMeanShapeWasMade) {
   bins.close();
   const ProgramRun run = leaves({photographs, "--output", output, "--normalization", "bin-file",
                                  "--bin-file", bins.fileName()});
-  EXPECT_NE(run.status, 0) << shown(run);
-  EXPECT_TRUE(run.out.contains(
-      "message box \"No mean shape was made: the blade lengths of the leaves run from "))
+  EXPECT_EQ(run.status, 2) << shown(run);
+  EXPECT_TRUE(run.out.contains("\n  No mean shape was made: the blade lengths of the leaves run from "))
       << shown(run);
   EXPECT_TRUE(run.out.contains("and no bin of the bin extremity file holds one: its bounds are "
                                "1, 2 (a bin holds the lengths above one bound up to the next)."))

@@ -56,6 +56,10 @@ TEST(NormalizationEndToEnd, TheSevenModulesLeaveBothTablesAndTheAverageShapeStac
     status = host.runScript(
         script("landmarks.script",
                BatchScript::landmarkPhase(settings, slices, rows, output, output + "/oaks.sdf")));
+  if (status == 0)
+    status = host.runScript(
+        script("finish.script",
+               BatchScript::finishPhase(settings, slices, {}, output, output + "/oaks.sdf")));
   const std::string printed = testing::internal::GetCapturedStdout();
   ASSERT_EQ(status, 0) << printed;
   for (const char* module : {"Extract Contour: 100%", "Extract Sinus: 100%", "Extract Tips: 100%",
