@@ -54,15 +54,8 @@ std::string ExtractSinusLocalCurvature::process(int z) {
       petiolePoints->getNumVertices() != 2)
     throwError<ValueError>("std::string ExtractSinusLocalCurvature::process(int)",
                            "The slice has no contour or not two blade-petiole junctions");
-  putPetiolesOnCurve();
   createModelsItems(z);
-
-  Vector<int> petiole = getPetioleIndex();
-  putOriginContour(*contourPoints, petiole[0]);
-  petiole = getPetioleIndex();
-  const Vector<int> ends = findPoints(*contourPoints, petiole);
-  drawApex(ends[1]);
-  putOriginContour(*contourPoints, ends[0]);
+  drawApex(rebaseContour(true));
 
   auto apex = std::make_unique<Vertices<float>>(getModelItem(*apexItem));
   apex->removeOutside(0, 0);

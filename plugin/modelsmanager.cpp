@@ -70,6 +70,51 @@ Curve<float> stretch(const Curve<float>& curve, int first, int last) {
   return part;
 }
 
+// Whether every vertex lies one pixel from the next (the last from the first), along an axis
+// or a diagonal: repeats and gaps break a chain.
+bool isPixelChain(const Vertices<int>& set) {
+  const int n = set.getNumVertices();
+  if (n < 3) return false;
+  for (int k = 0; k < n; ++k) {
+    const Vector<int>& a = set[k];
+    const Vector<int>& b = set[(k + 1) % n];
+    if (std::max(std::abs(b[0] - a[0]), std::abs(b[1] - a[1])) != 1) return false;
+  }
+  return true;
+}
+
+// The closed curve through the points with repeats dropped and every gap filled by the pixels
+// of a straight step between its ends.
+Vertices<int> pixelChain(const Vertices<int>& set) {
+  const int n = set.getNumVertices();
+  Vertices<int> chain(2, 0, 0, 0);
+  if (n == 0) return chain;
+  Vector<int> pixel(set[0]);
+  chain.append(pixel);
+  for (int k = 1; k <= n; ++k) {
+    const int x = pixel[0], y = pixel[1];
+    const int dx = set[k % n][0] - x, dy = set[k % n][1] - y;
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    // The closing step ends on vertex 0, which the chain holds already.
+    for (int s = 1; s <= steps - (k == n ? 1 : 0); ++s) {
+      pixel[0] = x + dx * s / steps;
+      pixel[1] = y + dy * s / steps;
+      chain.append(pixel);
+    }
+  }
+  while (chain.getNumVertices() > 1 && chain[chain.getNumVertices() - 1] == chain[0])
+    chain.remove(chain.getNumVertices() - 1);
+  return chain;
+}
+
+// Whether every coordinate is a whole number: a contour read as the item's own vertices.
+bool onPixelGrid(const Curve<float>& curve) {
+  for (int k = 0; k < curve.getNumVertices(); ++k)
+    if (curve[k][0] != std::trunc(curve[k][0]) || curve[k][1] != std::trunc(curve[k][1]))
+      return false;
+  return true;
+}
+
 bool hasPoints(const std::unique_ptr<Vertices<float>>& points) {
   return points && points->getNumVertices() > 0;
 }
@@ -107,14 +152,6 @@ const char* const wrongSecondJunction =
     " wrong position for second petiole,\n please inverse the order or \n verify that the original "
     "contour or between the two petioles, ";
 const char* const closingLine = "Please check and correct your stack, save the changes.";
-
-enum LandmarkType {
-  ApexType = 0,
-  FirstJunctionType = 1,
-  SecondJunctionType = 2,
-  SinusType = 3,
-  TipType = 4
-};
 
 }  // namespace
 
@@ -323,7 +360,7 @@ Curve<float> ModelsManager::getCurveModelItem(const ModelItem& item) const {
   Curve<float> oriented(own);
   oriented.setClockwise(false, 0, 1);
   const float perimeter = oriented.length();
-  if (!(perimeter > float(n))) return own;
+  if (!(perimeter > float(n)) || isPixelChain(item.getVertices())) return own;
   Curve<float> resampled;
   CurveResampling<float>().apply(oriented, resampled, int(perimeter));
   return resampled;
@@ -458,10 +495,51 @@ void ModelsManager::putSinusOnCurve() {
 void ModelsManager::putOriginContour(Curve<float>& curve, int origin) {
   curve.setOrigin(origin);
   ZRNItemVerticesChangeAction action(*contourItem);
-  Curve<int> contour(truncated(curve), false);
-  contour.setClockwise(false, 0, 1);
-  action.setVertices(contour);
+  action.setVertices(storedContour(curve));
   action.apply();
+}
+
+Vector<int> ModelsManager::rebaseCurve(Curve<float>& curve, const Vertices<float>& junctions) const {
+  Vector<int> petiole = junctions.closestPointMap(curve);
+  curve.setOrigin(petiole[0]);
+  petiole = junctions.closestPointMap(curve);
+  const Vector<int> ends = findPoints(curve, petiole);
+  curve.setOrigin(ends[0]);
+  return ends;
+}
+
+int ModelsManager::rebaseContour(bool stored) {
+  const Vector<int> ends = rebaseCurve(*contourPoints, *petiolePoints);
+  const int n = contourPoints->getNumVertices();
+  if (stored) {
+    // In the item's own order: the contour starts at its first junction again next time.
+    snapOnContour(*petioleItem, *petiolePoints, false);
+    ZRNItemVerticesChangeAction action(*contourItem);
+    action.setVertices(storedContour(*contourPoints));
+    action.apply();
+  }
+  return (ends[1] - ends[0] + n) % n;
+}
+
+Curve<int> ModelsManager::storedContour(const Curve<float>& curve) const {
+  if (onPixelGrid(curve)) {
+    Curve<int> contour(truncated(curve), false);
+    contour.setClockwise(false, 0, 1);
+    return contour;
+  }
+  const Vertices<int> pixels = pixelChain(truncated(curve));
+  Curve<float> chain(toFloat(pixels, 1), false);
+  chain.setClockwise(false, 0, 1);
+  if (petiolePoints && petiolePoints->getNumVertices() >= 2 && chain.getNumVertices() > 2) {
+    Vertices<float> junctions(*petiolePoints);
+    junctions.removeOutside(0, 1);
+    // The junctions as the snap stores them.
+    const Vector<int> nearest = junctions.closestPointMap(curve);
+    for (int k = 0; k < 2; ++k)
+      for (int c = 0; c < 2; ++c) junctions[k][c] = std::trunc(curve[nearest[k]][c]);
+    rebaseCurve(chain, junctions);
+  }
+  return Curve<int>(truncated(chain), false);
 }
 
 float ModelsManager::comptuteLengthLeaf(const Vector<int>& petiole, int apex) const {
@@ -625,93 +703,147 @@ int ModelsManager::askToKeepSingleSinuses(const QString& slices) {
   return question.exec();
 }
 
-void ModelsManager::integretyBlade(int i, std::string& message) {
-  getModels(i);
-  message.clear();
-  auto close = [&] {
-    if (!message.empty()) message += closingLine;
-  };
-  if (!contourPoints || contourPoints->getNumVertices() == 0) {
-    message += noBlade;
-    return close();
+namespace {
+
+using BladeLandmark = ModelsManager::BladeLandmark;
+using BladeProblem = ModelsManager::BladeProblem;
+
+// The module's text of a problem.
+std::string textOf(const BladeProblem& problem) {
+  const bool after = problem.afterApex;
+  switch (problem.kind) {
+    case BladeProblem::NoBlade: return noBlade;
+    case BladeProblem::SmallBlade: return wrongBladeSize;
+    case BladeProblem::NoApex: return noApex;
+    case BladeProblem::NoPetiole: return noPetiole;
+    case BladeProblem::PetioleCount: return std::string(petioleCount) + petioleDefects;
+    case BladeProblem::TipCount: return wrongCounts;
+    case BladeProblem::FirstJunction: return wrongFirstJunction;
+    case BladeProblem::SinusExpected: return after ? " wrong landmark1, \n " : " wrong landmark, \n ";
+    case BladeProblem::TipExpected:
+      return after ? " wrong landmark1, add peak, \n" : " wrong landmark, add peak, \n ";
+    case BladeProblem::SinusAfterTip:
+      return after ? " wrong landmark1 add sinus, \n" : " wrong landmark add sinus, \n ";
+    case BladeProblem::SecondJunction: return wrongSecondJunction;
   }
-  if (contourPoints->getNumVertices() < 100) message += wrongBladeSize;
+  return std::string();
+}
+
+BladeLandmark landmarkAt(BladeLandmark::Type type, int index, const Vector<float>& point) {
+  return {type, index, int(point[0]), int(point[1])};
+}
+
+// The landmarks of a cached set with their contour indices, by increasing index.
+void addLandmarks(std::vector<BladeLandmark>& rows, BladeLandmark::Type type,
+                  const Vertices<float>& points, const Vector<int>& indexes) {
+  std::vector<BladeLandmark> added;
+  for (int k = 0; k < indexes.getSize(); ++k)
+    added.push_back(landmarkAt(type, indexes[k], points[k]));
+  std::stable_sort(added.begin(), added.end(),
+                   [](const BladeLandmark& a, const BladeLandmark& b) { return a.index < b.index; });
+  rows.insert(rows.end(), added.begin(), added.end());
+}
+
+}  // namespace
+
+void ModelsManager::integretyBlade(int i, std::string& message) {
+  message.clear();
+  for (const BladeProblem& problem : checkBlade(i, true)) message += textOf(problem);
+  if (!message.empty()) message += closingLine;
+}
+
+std::vector<ModelsManager::BladeProblem> ModelsManager::checkBlade(int i, bool stored) {
+  getModels(i);
+  std::vector<BladeProblem> problems;
+  if (!contourPoints || contourPoints->getNumVertices() == 0) return {{BladeProblem::NoBlade}};
+  if (contourPoints->getNumVertices() < 100)
+    problems.push_back({BladeProblem::SmallBlade, false, {}, contourPoints->getNumVertices()});
   if (!hasPoints(apexPoints)) {
-    message += noApex;
-    return close();
+    problems.push_back({BladeProblem::NoApex});
+    return problems;
   }
   if (!petiolePoints) {
-    message += noPetiole;
-    return close();
+    problems.push_back({BladeProblem::NoPetiole});
+    return problems;
   }
   if (petiolePoints->getNumVertices() != 2) {
-    message += petioleCount;
-    message += petioleDefects;
-    return close();
+    BladeProblem problem{BladeProblem::PetioleCount, false, {}, petiolePoints->getNumVertices()};
+    for (int k = 0; k < petiolePoints->getNumVertices(); ++k)
+      problem.landmarks.push_back(landmarkAt(BladeLandmark::FirstJunction, -1, (*petiolePoints)[k]));
+    problems.push_back(problem);
+    return problems;
   }
 
-  putPetiolesOnCurve();
-  Vector<int> petiole = getPetioleIndex();
-  putOriginContour(*contourPoints, petiole[0]);
-  petiole = getPetioleIndex();
-  const Vector<int> ends = findPoints(*contourPoints, petiole);
-  putOriginContour(*contourPoints, ends[0]);
-
+  rebaseContour(stored);
   auto onlyApex = std::make_unique<Vertices<float>>(2, 1, 0, 0);
   (*onlyApex)[0] = getModelItem(*apexItem)[0];
   apexPoints = std::move(onlyApex);
   const int u = getApexIndex();
-  const Vector<int> junctions = findIndexPetiole(*contourPoints);
+  const Vector<int> junctions = getPetioleIndex();
+  const int first = junctions[0] <= junctions[1] ? 0 : 1;
 
-  Vector<int> sinuses, tips;
+  std::vector<BladeLandmark> rows = {
+      landmarkAt(BladeLandmark::Apex, u, (*apexPoints)[0]),
+      landmarkAt(BladeLandmark::FirstJunction, junctions[first], (*petiolePoints)[first]),
+      landmarkAt(BladeLandmark::SecondJunction, junctions[1 - first],
+                 (*petiolePoints)[1 - first])};
+  bool noTips = true;
   if (hasPoints(primarySinusPoints)) {
-    sinuses = getPrimarySinusIndexes();
-    sinuses.sort();
-    if (hasPoints(primaryPeaksPoints)) {
-      tips = getPrimaryPeaksIndexes();
-      tips.sort();
-      const int nS = sinuses.getSize(), nP = tips.getSize();
-      int beforeApex = 0;
-      for (int k = 0; k < nS; ++k) beforeApex += sinuses[k] < u ? 1 : 0;
-      const int expected = nS == 2 ? 1 : beforeApex >= 1 && beforeApex < nS ? nS - 2 : nS - 1;
-      if (nP != expected) {
-        message = wrongCounts;
-        sinuses = Vector<int>();
-        tips = Vector<int>();
-      }
+    const Vector<int> sinuses = getPrimarySinusIndexes();
+    const Vector<int> tips = hasPoints(primaryPeaksPoints) ? getPrimaryPeaksIndexes() : Vector<int>();
+    const int nS = sinuses.getSize(), nP = tips.getSize();
+    int beforeApex = 0;
+    for (int k = 0; k < nS; ++k) beforeApex += sinuses[k] < u ? 1 : 0;
+    const int expected = nS == 2 ? 1 : beforeApex >= 1 && beforeApex < nS ? nS - 2 : nS - 1;
+    std::vector<BladeLandmark> landmarks;
+    addLandmarks(landmarks, BladeLandmark::Sinus, *primarySinusPoints, sinuses);
+    if (nP > 0) addLandmarks(landmarks, BladeLandmark::Tip, *primaryPeaksPoints, tips);
+    if (nP > 0 && nP != expected) {
+      landmarks.insert(landmarks.begin(), rows[0]);
+      problems = {{BladeProblem::TipCount, false, landmarks, nP, expected}};
+    } else {
+      rows.insert(rows.end(), landmarks.begin(), landmarks.end());
+      noTips = nP == 0;
     }
   }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const BladeLandmark& a, const BladeLandmark& b) { return a.index < b.index; });
+  checkOrder(rows, noTips, problems);
+  return problems;
+}
 
-  std::vector<std::pair<int, int>> table = {
-      {u, ApexType}, {junctions[0], FirstJunctionType}, {junctions[1], SecondJunctionType}};
-  for (int k = 0; k < sinuses.getSize(); ++k) table.emplace_back(sinuses[k], SinusType);
-  for (int k = 0; k < tips.getSize(); ++k) table.emplace_back(tips[k], TipType);
-  std::stable_sort(table.begin(), table.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  const int n = int(table.size());
-  const bool noTips = tips.getSize() == 0;
-  auto type = [&](int row) { return table[row].second; };
+void ModelsManager::checkOrder(const std::vector<BladeLandmark>& rows, bool noTips,
+                               std::vector<BladeProblem>& problems) {
+  const int n = int(rows.size());
+  auto type = [&](int row) { return rows[std::size_t(row)].type; };
+  // The problems of consecutive rows: a sinus expected after any row when there are no tips, a
+  // tip after a sinus and a sinus after a tip otherwise.
+  auto checkPair = [&](int row, bool after) {
+    const auto pair = std::vector<BladeLandmark>{rows[std::size_t(row)], rows[std::size_t(row + 1)]};
+    if (type(row + 1) != BladeLandmark::Sinus && noTips)
+      problems.push_back({BladeProblem::SinusExpected, after, pair});
+    if (type(row) == BladeLandmark::Sinus && !noTips && type(row + 1) != BladeLandmark::Tip)
+      problems.push_back({BladeProblem::TipExpected, after, pair});
+    if (type(row) == BladeLandmark::Tip && type(row + 1) != BladeLandmark::Sinus)
+      problems.push_back({BladeProblem::SinusAfterTip, after, pair});
+  };
   int a = 0;
-  while (type(a) != ApexType) ++a;
-
+  while (type(a) != BladeLandmark::Apex) ++a;
+  int junction = 0;
+  while (type(junction) != BladeLandmark::FirstJunction) ++junction;
   for (int j = 1; j < a; ++j) {
-    if (type(0) != FirstJunctionType) {
-      message += wrongFirstJunction;
-      continue;
-    }
-    if (type(j) != SinusType && noTips) message += " wrong landmark, \n ";
-    if (type(j - 1) == SinusType && !noTips && type(j) != TipType)
-      message += " wrong landmark, add peak, \n ";
-    if (type(j - 1) == TipType && type(j) != SinusType) message += " wrong landmark add sinus, \n ";
+    if (type(0) != BladeLandmark::FirstJunction)
+      problems.push_back({BladeProblem::FirstJunction, false, {rows[0], rows[std::size_t(junction)]}});
+    else
+      checkPair(j - 1, false);
   }
-  for (int c = a; c <= n - 3; ++c) {
-    if (type(c + 1) != SinusType && noTips) message += " wrong landmark1, \n ";
-    if (type(c) == SinusType && !noTips && type(c + 1) != TipType)
-      message += " wrong landmark1, add peak, \n";
-    if (type(c) == TipType && type(c + 1) != SinusType) message += " wrong landmark1 add sinus, \n";
+  for (int c = a; c <= n - 3; ++c) checkPair(c, true);
+  if (type(n - 1) != BladeLandmark::SecondJunction) {
+    int second = 0;
+    while (type(second) != BladeLandmark::SecondJunction) ++second;
+    problems.push_back(
+        {BladeProblem::SecondJunction, false, {rows[std::size_t(n - 1)], rows[std::size_t(second)]}});
   }
-  if (type(n - 1) != SecondJunctionType) message += wrongSecondJunction;
-  close();
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "geometry/curve.h"
 #include "geometry/vertices.h"
@@ -77,8 +78,9 @@ class ModelsManager : public ZRNEventClient {
   // Fills the cache for slice i; changes nothing in the stack.
   void getModels(int i);
   // The item as a closed float curve, oriented to a non-negative signed area and resampled to
-  // its perimeter truncated when the perimeter exceeds its vertex count; otherwise the item's
-  // own vertices in its order.
+  // its perimeter truncated when the perimeter exceeds its vertex count; otherwise, or when it
+  // is already a pixel chain (each vertex one pixel from the next, along an axis or a
+  // diagonal), the item's own vertices in its order.
   Curve<float> getCurveModelItem(const ModelItem& item) const;
   // The item's vertices as floats, in its order.
   Vertices<float> getModelItem(const ModelItem& item) const;
@@ -115,9 +117,19 @@ class ModelsManager : public ZRNEventClient {
   void putPetiolesOnCurve();
   // The same for the primary sinus item, in the order of its points.
   void putSinusOnCurve();
-  // Rotates the curve to start at the origin and writes it, truncated and oriented, into the
-  // contour item.
+  // Rotates the curve to start at the origin and writes it into the contour item as stored
+  // (see storedContour).
   void putOriginContour(Curve<float>& curve, int origin);
+  // Re-bases the cached contour of the slice: it starts at the first junction of the petiole
+  // item, then in the middle of the petiole stretch. When stored, the petiole item becomes its
+  // junctions' nearest contour vertices, in its own order, and the contour item the contour as
+  // stored. The apex index on the re-based contour.
+  int rebaseContour(bool stored);
+  // The contour item that a cached contour is stored as: its vertices truncated and oriented.
+  // A curve off the pixel grid (resampled) is stored as the pixel chain of its truncated
+  // vertices (repeats dropped, gaps filled), re-based on itself at the junctions snapped onto
+  // it, so that reading it back takes it as it is and a second re-basing leaves it alone.
+  Curve<int> storedContour(const Curve<float>& curve) const;
   // The distance in pixels from the middle of the two petiole vertices to the apex vertex.
   float comptuteLengthLeaf(const Vector<int>& petiole, int apex) const;
   // The item's vertices as floats times the factor.
@@ -127,6 +139,37 @@ class ModelsManager : public ZRNEventClient {
   // peak items in a message box. Always true.
   bool getModelsForResampling(int i);
 
+  // A landmark of the blade integrity check: its type, its contour index and its point as the
+  // item holds it.
+  struct BladeLandmark {
+    enum Type { Apex = 0, FirstJunction = 1, SecondJunction = 2, Sinus = 3, Tip = 4 };
+    Type type;
+    int index;
+    int x, y;
+  };
+  // One problem that the blade integrity check finds. The order problems name the two
+  // consecutive landmarks (along the re-based contour) that do not fit; the junction problems
+  // the misplaced landmark and the junction; the tip count the apex, sinuses and tips.
+  struct BladeProblem {
+    enum Kind {
+      NoBlade,
+      SmallBlade,        // found: the contour's vertex count
+      NoApex,
+      NoPetiole,
+      PetioleCount,      // found: the number of junctions; landmarks: the junctions
+      TipCount,          // found: tips, expected: tips expected
+      FirstJunction,     // landmarks: the first row, the first junction
+      SinusExpected,     // without tips, a landmark other than a sinus beside the apex
+      TipExpected,       // a sinus not followed by a tip
+      SinusAfterTip,     // a tip not followed by a sinus
+      SecondJunction     // landmarks: the last row, the second junction
+    };
+    Kind kind;
+    bool afterApex = false;
+    std::vector<BladeLandmark> landmarks = {};
+    int found = 0, expected = 0;
+  };
+
   // Before the tip extraction: merges single temporary sinuses into the primary sinuses of
   // their side and asks the user about the slices left with single sinuses. Slices without an
   // apex point are skipped and named in a message. Whether the tip extraction may go on.
@@ -134,6 +177,9 @@ class ModelsManager : public ZRNEventClient {
   // The blade integrity check of slice i: re-bases its contour at the petiole and lists every
   // problem of its landmarks in the message (empty when it passed).
   void integretyBlade(int i, std::string& message);
+  // The problems behind integretyBlade's message, one per text in its order. The petiole and
+  // contour items are re-based only when stored; otherwise the stack is left as it was.
+  std::vector<BladeProblem> checkBlade(int i, bool stored);
   // Folds every sinus and tip into fresh "Primary Sinus" and "Primary Peak" models and makes
   // empty "Secondary Sinus", "Secondary Peak" and "Smooth Blade" models.
   void createModelsForHierarchy();
@@ -203,4 +249,10 @@ class ModelsManager : public ZRNEventClient {
   void forget(const Model& model);
   // Rewrites the item with the nearest contour vertices of the points, sorted or not.
   void snapOnContour(ModelItem& item, const Vertices<float>& points, bool sorted);
+  // Rotates the curve to start at the vertex nearest the first junction, then at the middle of
+  // the petiole stretch; findPoints' (start, apex) on the curve as it was in between.
+  Vector<int> rebaseCurve(Curve<float>& curve, const Vertices<float>& junctions) const;
+  // The order checks of the landmark table, sorted by contour index.
+  static void checkOrder(const std::vector<BladeLandmark>& rows, bool noTips,
+                         std::vector<BladeProblem>& problems);
 };
