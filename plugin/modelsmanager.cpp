@@ -495,7 +495,7 @@ void ModelsManager::putSinusOnCurve() {
 void ModelsManager::putOriginContour(Curve<float>& curve, int origin) {
   curve.setOrigin(origin);
   ZRNItemVerticesChangeAction action(*contourItem);
-  action.setVertices(storedContour(curve));
+  action.setVertices(pixelContour(curve));
   action.apply();
 }
 
@@ -509,36 +509,40 @@ Vector<int> ModelsManager::rebaseCurve(Curve<float>& curve, const Vertices<float
 }
 
 int ModelsManager::rebaseContour(bool stored) {
-  const Vector<int> ends = rebaseCurve(*contourPoints, *petiolePoints);
-  const int n = contourPoints->getNumVertices();
   if (stored) {
+    putOriginContour(*contourPoints, getPetioleIndex()[0]);
     // In the item's own order: the contour starts at its first junction again next time.
     snapOnContour(*petioleItem, *petiolePoints, false);
+  }
+  const Vector<int> ends = rebaseCurve(*contourPoints, *petiolePoints);
+  if (stored) {
     ZRNItemVerticesChangeAction action(*contourItem);
     action.setVertices(storedContour(*contourPoints));
     action.apply();
   }
+  const int n = contourPoints->getNumVertices();
   return (ends[1] - ends[0] + n) % n;
 }
 
+Curve<int> ModelsManager::pixelContour(const Curve<float>& curve) {
+  Curve<int> contour(onPixelGrid(curve) ? truncated(curve) : pixelChain(truncated(curve)), false);
+  contour.setClockwise(false, 0, 1);
+  return contour;
+}
+
 Curve<int> ModelsManager::storedContour(const Curve<float>& curve) const {
-  if (onPixelGrid(curve)) {
-    Curve<int> contour(truncated(curve), false);
-    contour.setClockwise(false, 0, 1);
+  Curve<int> contour = pixelContour(curve);
+  if (onPixelGrid(curve) || !petiolePoints || petiolePoints->getNumVertices() < 2 ||
+      contour.getNumVertices() < 3)
     return contour;
-  }
-  const Vertices<int> pixels = pixelChain(truncated(curve));
-  Curve<float> chain(toFloat(pixels, 1), false);
-  chain.setClockwise(false, 0, 1);
-  if (petiolePoints && petiolePoints->getNumVertices() >= 2 && chain.getNumVertices() > 2) {
-    Vertices<float> junctions(*petiolePoints);
-    junctions.removeOutside(0, 1);
-    // The junctions as the snap stores them.
-    const Vector<int> nearest = junctions.closestPointMap(curve);
-    for (int k = 0; k < 2; ++k)
-      for (int c = 0; c < 2; ++c) junctions[k][c] = std::trunc(curve[nearest[k]][c]);
-    rebaseCurve(chain, junctions);
-  }
+  // The junctions as the snap stores them.
+  Vertices<float> junctions(*petiolePoints);
+  junctions.removeOutside(0, 1);
+  const Vector<int> nearest = junctions.closestPointMap(curve);
+  for (int k = 0; k < 2; ++k)
+    for (int c = 0; c < 2; ++c) junctions[k][c] = std::trunc(curve[nearest[k]][c]);
+  Curve<float> chain(toFloat(contour, 1), false);
+  rebaseCurve(chain, junctions);
   return Curve<int>(truncated(chain), false);
 }
 

@@ -117,18 +117,21 @@ class ModelsManager : public ZRNEventClient {
   void putPetiolesOnCurve();
   // The same for the primary sinus item, in the order of its points.
   void putSinusOnCurve();
-  // Rotates the curve to start at the origin and writes it into the contour item as stored
-  // (see storedContour).
+  // Rotates the curve to start at the origin and writes it into the contour item as its pixel
+  // contour.
   void putOriginContour(Curve<float>& curve, int origin);
   // Re-bases the cached contour of the slice: it starts at the first junction of the petiole
   // item, then in the middle of the petiole stretch. When stored, the petiole item becomes its
   // junctions' nearest contour vertices, in its own order, and the contour item the contour as
   // stored. The apex index on the re-based contour.
   int rebaseContour(bool stored);
-  // The contour item that a cached contour is stored as: its vertices truncated and oriented.
-  // A curve off the pixel grid (resampled) is stored as the pixel chain of its truncated
-  // vertices (repeats dropped, gaps filled), re-based on itself at the junctions snapped onto
-  // it, so that reading it back takes it as it is and a second re-basing leaves it alone.
+  // The curve's vertices truncated, oriented to a non-negative signed area; a curve off the
+  // pixel grid (resampled) becomes the pixel chain of its truncated vertices (repeats dropped,
+  // gaps filled), which reading it back takes as it is.
+  static Curve<int> pixelContour(const Curve<float>& curve);
+  // The contour item that re-basing stores for the re-based cached contour: its pixel contour,
+  // re-based on itself at the junctions snapped onto it when the cache was resampled, so that
+  // a second re-basing leaves it as it is.
   Curve<int> storedContour(const Curve<float>& curve) const;
   // The distance in pixels from the middle of the two petiole vertices to the apex vertex.
   float comptuteLengthLeaf(const Vector<int>& petiole, int apex) const;

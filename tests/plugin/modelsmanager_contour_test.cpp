@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/valueerror.h"
@@ -117,27 +118,52 @@ TEST(ModelsManagerContour, SnappingSinusesKeepsTheirOrderAndMayStackThem) {
 }
 
 TEST(ModelsManagerContour, ReBasingRotatesTheCacheAndWritesItIntoTheContourItem) {
-  // Diagonal steps: the cached contour is resampled, so even origin 0 replaces the vertices.
+  // A diamond in steps of two diagonal pixels: the cache is resampled off the pixel grid, so
+  // even origin 0 replaces the vertices, by the pixel chain through the truncated ones.
   Points diamond;
-  for (int k = 0; k < 10; ++k) diamond.emplace_back(10 + k, k);
-  for (int k = 0; k < 10; ++k) diamond.emplace_back(20 - k, 10 + k);
-  for (int k = 0; k < 10; ++k) diamond.emplace_back(10 - k, 20 - k);
-  for (int k = 0; k < 10; ++k) diamond.emplace_back(k, 10 - k);
+  for (int k = 0; k < 10; k += 2) diamond.emplace_back(10 + k, k);
+  for (int k = 0; k < 10; k += 2) diamond.emplace_back(20 - k, 10 + k);
+  for (int k = 0; k < 10; k += 2) diamond.emplace_back(10 - k, 20 - k);
+  for (int k = 0; k < 10; k += 2) diamond.emplace_back(k, 10 - k);
   LandmarkStack stack;
   ModelItem& contour = stack.addItem(0, "Contour", diamond);
   TestManager manager(stack);
   EventLog log;
   manager.getModels(0);
-  const Points cached = pointsOf(*manager.contourPoints);
-  manager.putOriginContour(*manager.contourPoints, 0);
-  EXPECT_EQ(pointsOf(contour), cached);
-  EXPECT_EQ(int(cached.size()), 56);
-  manager.putOriginContour(*manager.contourPoints, 5);
-  Points rotated(cached.begin() + 5, cached.end());
-  rotated.insert(rotated.end(), cached.begin(), cached.begin() + 5);
-  EXPECT_EQ(pointsOf(contour), rotated);
-  EXPECT_EQ(pointsOf(*manager.contourPoints), rotated);
+  ASSERT_EQ(manager.contourPoints->getNumVertices(), 56);
+  for (int origin : {0, 5}) {
+    SCOPED_TRACE(origin);
+    const Points cached = pointsOf(*manager.contourPoints);
+    manager.putOriginContour(*manager.contourPoints, origin);
+    const Points rotated = pointsOf(*manager.contourPoints);
+    EXPECT_EQ(rotated.front(), cached[std::size_t(origin)]);
+    // Every truncated cached vertex in order, repeats once, and one pixel between neighbours.
+    const Points written = pointsOf(contour);
+    EXPECT_EQ(written.front(), rotated.front());
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < written.size(); ++k) {
+      const auto& [x0, y0] = written[k];
+      const auto& [x1, y1] = written[(k + 1) % written.size()];
+      EXPECT_EQ(std::max(std::abs(x1 - x0), std::abs(y1 - y0)), 1) << k;
+      while (next < rotated.size() && rotated[next] == written[k]) ++next;
+    }
+    EXPECT_EQ(next, rotated.size()) << "the chain passes every cached vertex in order";
+    TestManager reader(stack);
+    reader.getModels(0);
+    EXPECT_EQ(pointsOf(*reader.contourPoints), written) << "read back as it is";
+  }
   EXPECT_EQ(log.count("vertex", &contour), 2);
+
+  // A contour read as it is comes back only rotated.
+  LandmarkStack plain;
+  ModelItem& rectangleItem = plain.addItem(0, "Contour", rectangle(20, 10));
+  TestManager own(plain);
+  own.getModels(0);
+  own.putOriginContour(*own.contourPoints, 5);
+  Points rotated = rectangle(20, 10);
+  std::rotate(rotated.begin(), rotated.begin() + 5, rotated.end());
+  EXPECT_EQ(pointsOf(rectangleItem), rotated);
+  EXPECT_EQ(pointsOf(*own.contourPoints), rotated);
 }
 
 TEST(ModelsManagerContour, DrawingTheApexAttachesTheCallersItemAndAnnouncesIt) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QProgressBar>
+#include <algorithm>
 #include <cmath>
 
 #include "plugin/extractpeaks.h"
@@ -19,6 +20,8 @@ namespace {
 // The process with its cached contour in reach.
 class TestPeaks : public ExtractPeaks {
  public:
+  using ExtractPeaks::contourPoints;
+
   // The contour of the points, as the cache holds a contour (closed, float).
   void setContour(const Points& points) {
     contourPoints = std::make_unique<Curve<float>>(2, 0, 0, 0, false);
@@ -218,7 +221,67 @@ TEST(ExtractPeaks, CurvatureLooksAFractionOfTheStretchToEachSide) {
   EXPECT_EQ(examined(0, 200, 50), range) << "divisor 50 on 200 vertices: a + 4 to b - 5";
   EXPECT_EQ(examined(10, 111, 2), std::vector<int>{60})
       << "divisor 2 on an odd stretch: its middle";
-  EXPECT_TRUE(examined(10, 110, 2).empty()) << "divisor 2 on an even stretch: none";
+  EXPECT_EQ(examined(10, 110, 2), std::vector<int>{60})
+      << "divisor 2 on an even stretch: its middle, the chords reaching the sinuses";
+}
+
+TEST(ExtractPeaks, EveryStretchWithAnInnerVertexGetsItsTipAtEachDivisor) {
+  // On a regular polygon every vertex bulges (its radius keeps rounding from flattening any): a
+  // stretch of two sinus indices b - a apart holds b - a - 1 inner vertices, and each method
+  // must put its tip on one of them.
+  Points circle;
+  for (int k = 0; k < 400; ++k)
+    circle.emplace_back(int(std::lround(10000 * std::cos(2 * M_PI * k / 400))),
+                        int(std::lround(10000 * std::sin(2 * M_PI * k / 400))));
+  TestPeaks peaks;
+  peaks.setContour(circle);
+  const int a = 100;
+  for (int length : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 40}) {
+    const int b = a + length;
+    for (int divisor : {2, 10, 50}) {
+      SCOPED_TRACE(testing::Message() << "b - a = " << length << ", divisor " << divisor);
+      const Vector<float> scores = peaks.findTeethCurvature(a, b, divisor);
+      const int t = scores.minPos();
+      if (length < 2) {
+        EXPECT_FALSE(scores[t] < 3.1415927f) << "no inner vertex, no tip";
+        continue;
+      }
+      ASSERT_LT(scores[t], 3.1415927f);
+      EXPECT_GT(t, a);
+      EXPECT_LT(t, b);
+    }
+    SCOPED_TRACE(testing::Message() << "symmetry, b - a = " << length);
+    const Vector<float> symmetry = peaks.findTeethDiffArea(a, b);
+    if (length < 2) {
+      EXPECT_FALSE(symmetry.min() < 10000.0f);
+      continue;
+    }
+    ASSERT_LT(symmetry.min(), 10000.0f);
+    EXPECT_GT(symmetry.minPos(), a);
+    EXPECT_LT(symmetry.minPos(), b);
+  }
+}
+
+TEST(ExtractPeaks, ASkewedShortToothGetsItsSymmetryTipOnEitherSide) {
+  // A tooth of three inner vertices whose farthest vertex is next to one sinus, drawn both
+  // ways round on an outline of positive area: the chord cannot slide toward that sinus.
+  const Points tooth = {{0, 0}, {1, -1}, {2, -2}, {3, -6}, {4, 0}};
+  for (bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored ? "farthest vertex next to the first sinus" : "next to the second");
+    Points outline;
+    for (int x = -20; x < 0; ++x) outline.emplace_back(x, 0);
+    for (const auto& [x, y] : tooth) outline.emplace_back(mirrored ? 4 - x : x, y);
+    if (mirrored) std::reverse(outline.end() - 5, outline.end());
+    for (int x = 5; x <= 24; ++x) outline.emplace_back(x, 0);
+    for (int x = 24; x > -20; x -= 4) outline.emplace_back(x, 30);
+    TestPeaks peaks;
+    peaks.setContour(outline);
+    ASSERT_GT(peaks.contourPoints->twiceArea(0, 1), 0);
+    const Vector<float> scores = peaks.findTeethDiffArea(20, 24);
+    ASSERT_LT(scores.min(), 10000.0f);
+    EXPECT_GT(scores.minPos(), 20);
+    EXPECT_LT(scores.minPos(), 24);
+  }
 }
 
 TEST(ExtractPeaks, TheToothTipIsTheSharpestOrTheMostSymmetricVertex) {
