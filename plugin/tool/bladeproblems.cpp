@@ -132,8 +132,15 @@ QString textOf(const Problem& problem) {
 QStringList BladeProblems::describe(ZRNStack& stack, int slice) {
   ModelsManager manager;
   manager.setStack(stack);
+  const std::vector<Problem> problems = manager.checkBlade(slice, false);
+  // Landmarks past the second junction also break the order before it: told once, as such.
+  bool pastSecond = false;
+  for (const Problem& problem : problems) pastSecond |= problem.kind == Problem::SecondJunction;
   QStringList texts;
-  for (const Problem& problem : manager.checkBlade(slice, false)) {
+  for (const Problem& problem : problems) {
+    if (pastSecond && problem.landmarks.size() == 2 && problem.kind != Problem::SecondJunction &&
+        problem.landmarks[1].type == Landmark::SecondJunction)
+      continue;
     const QString text = textOf(problem);
     if (!texts.contains(text)) texts << text;
   }
