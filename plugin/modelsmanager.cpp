@@ -535,10 +535,9 @@ Curve<int> ModelsManager::storedContour(const Curve<float>& curve) const {
   if (onPixelGrid(curve) || !petiolePoints || petiolePoints->getNumVertices() < 2 ||
       contour.getNumVertices() < 3)
     return contour;
-  // The junctions as the snap stores them.
-  Vertices<float> junctions(*petiolePoints);
-  junctions.removeOutside(0, 1);
-  const Vector<int> nearest = junctions.closestPointMap(curve);
+  // The junctions as the snap stores them, on a pool of their own.
+  const Vector<int> nearest = petiolePoints->closestPointMap(curve);
+  Vertices<float> junctions(2, 2, 0, 0);
   for (int k = 0; k < 2; ++k)
     for (int c = 0; c < 2; ++c) junctions[k][c] = std::trunc(curve[nearest[k]][c]);
   Curve<float> chain(toFloat(contour, 1), false);

@@ -117,6 +117,25 @@ TEST(ReBasing, ASecondReBasingLeavesTheItemsAsTheFirstLeftThem) {
   }
 }
 
+TEST(ReBasing, TheCacheKeepsTheJunctionsFromBeforeTheSnap) {
+  // Junctions four pixels inside the blade, off the resampled contour (the apex is up): the
+  // items are snapped and re-based, the cached points stay as the item held them.
+  DrawnStack drawn(false);
+  ZRNStack& stack = drawn.stack.get();
+  ModelItem& petiole = *lastItem(stack, 0, "Petiole");
+  Points off = pointsOf(petiole);
+  const int toward = off[1].first > off[0].first ? 4 : -4;
+  off[0].first += toward;
+  off[1].first -= toward;
+  for (auto& [x, y] : off) y -= 4;
+  petiole.setVertices(verticesOf(off));
+  TestManager manager(stack);
+  manager.getModels(0);
+  manager.rebaseContour(true);
+  EXPECT_EQ(pointsOf(*manager.petiolePoints), off);
+  EXPECT_NE(pointsOf(petiole), off) << "snapped";
+}
+
 TEST(ReBasing, AContourOnThePixelGridIsStoredAsItIs) {
   // A 100 by 40 rectangle in unit steps is read as it is; re-based, it is only rotated.
   LandmarkStack stack;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "plugin/extractpeaks.h"
+#include "plugin/nohierarchyprocess.h"
 #include "stack/framework/zrnmodelevent.h"
 #include "stack/framework/zrnmodelitemevent.h"
 #include "stack/model.h"
@@ -142,6 +143,38 @@ TEST(ExtractPeaks, SinusesOnOneSideOfTheApexLoseNoTip) {
   const Points tips = tipsOf(stack.get(), 0);
   ASSERT_EQ(tips.size(), 3u);
   for (const auto& p : tips) EXPECT_LT(p.first, 200) << "on the side of the sinuses";
+}
+
+TEST(ExtractPeaks, CloselySpacedSinusesGetTheirTipsAndGoThroughTheHierarchy) {
+  // Notches at 150 and 152 degrees leave a small tooth a few contour vertices wide between
+  // their sinuses; with three more sinuses, two fewer tips than sinuses pass the blade check
+  // at every divisor and by either method, and the flat hierarchy ranks the leaf.
+  const std::vector<double> notches = {150, 152, 210, 330, 390};
+  for (const MethodExtractPeaks method : {MaximalCurvatureMethod, LocalSymmetryMethod})
+    for (int divisor : {2, 10, 50}) {
+      SCOPED_TRACE(testing::Message() << "method " << method << ", divisor " << divisor);
+      LandmarkStack stack = notchedStack(notches);
+      extractTips(stack.get(), method, VenationPinnate, divisor);
+      TestManager manager(stack);
+      std::string message;
+      manager.integretyBlade(0, message);
+      EXPECT_EQ(message, "");
+      manager.getModels(0);
+      Vector<int> sinuses = manager.getPrimarySinusIndexes();
+      sinuses.sort();
+      ASSERT_EQ(sinuses.getSize(), 5);
+      EXPECT_LE(sinuses[1] - sinuses[0], 10) << "the small tooth";
+      const Vector<int> tips = manager.getPrimaryPeaksIndexes();
+      ASSERT_EQ(tips.getSize(), 3);
+      EXPECT_GT(tips.min(), sinuses[0]);
+      EXPECT_LT(tips.min(), sinuses[1]) << "the small tooth's tip";
+      NoHierarchyProcess flat;
+      flat.setStack(stack.get());
+      ModalAnswers answers;
+      answers.clickMessageBox("OK");
+      flat.run();
+      EXPECT_EQ(answers.messages(), QStringList{" | No Hierarchy process is complete"});
+    }
 }
 
 TEST(ExtractPeaks, AStretchWithoutAScoredVertexGetsNoTip) {
