@@ -162,15 +162,10 @@ Vector<float> ExtractPeaks::findTeethCurvature(int a, int b, int c) const {
   Vector<float> scores(p.getNumVertices());
   scores.fill(curvatureStart);
   if (c < 1) return scores;
-  // At least one vertex to each side; a stretch too short for its half-width is scored at its
-  // middle, the chords reaching its sinuses, so that every stretch with an inner vertex is.
-  int k = std::max(1, int(double(std::abs(b - a)) / double(c)));
-  int end = b - k;
-  if (a + k >= end && b - a >= 2) {
-    k = (b - a) / 2;
-    end = a + k + 1;
-  }
-  for (int i = a + k; i < end; ++i) {
+  // At least one vertex to each side, and every vertex whose chords stay within the stretch, at
+  // either end alike: every stretch with an inner vertex is scored.
+  const int k = std::max(1, int(double(std::abs(b - a)) / double(c)));
+  for (int i = a + k; i <= b - k; ++i) {
     const Vector<float> u = p[i + k] - p[i];
     const Vector<float> v = p[i - k] - p[i];
     const float angle = u.angle(v);

@@ -33,9 +33,8 @@ class ExtractPeaks : public ModelsManager {
 
   // Scores over the whole contour (n entries), only the vertices of the stretch from sinus
   // index a to b scored; the tip is the first smallest. Curvature: pi everywhere, and for
-  // a + k <= i < b - k, k = (int)(|b - a| / c) but at least 1, the angle at i between the chords
-  // to i + k and i - k, taken as 2 pi minus it where their cross product is negative. Where that
-  // range is empty, only the middle vertex a + (b - a) / 2, with k = (b - a) / 2.
+  // a + k <= i <= b - k, k = (int)(|b - a| / c) but at least 1, the angle at i between the chords
+  // to i + k and i - k, taken as 2 pi minus it where their cross product is negative.
   Vector<float> findTeethCurvature(int a, int b, int c) const;
   // Local symmetry: 10000 everywhere, and at each vertex where the perpendicular bisector of a
   // chord sliding along the flank opposite the reference asymmetry crosses the contour, the

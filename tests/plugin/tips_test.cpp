@@ -250,12 +250,14 @@ TEST(ExtractPeaks, CurvatureLooksAFractionOfTheStretchToEachSide) {
     return below;
   };
   std::vector<int> range;
-  for (int i = 4; i <= 195; ++i) range.push_back(i);
-  EXPECT_EQ(examined(0, 200, 50), range) << "divisor 50 on 200 vertices: a + 4 to b - 5";
-  EXPECT_EQ(examined(10, 111, 2), std::vector<int>{60})
-      << "divisor 2 on an odd stretch: its middle";
+  for (int i = 4; i <= 196; ++i) range.push_back(i);
+  EXPECT_EQ(examined(0, 200, 50), range) << "divisor 50 on 200 vertices: a + 4 to b - 4";
+  EXPECT_EQ(examined(10, 111, 2), (std::vector<int>{60, 61}))
+      << "divisor 2 on an odd stretch: its two middles";
   EXPECT_EQ(examined(10, 110, 2), std::vector<int>{60})
       << "divisor 2 on an even stretch: its middle, the chords reaching the sinuses";
+  EXPECT_EQ(examined(10, 12, 10), std::vector<int>{11}) << "a stretch of one inner vertex";
+  EXPECT_TRUE(examined(10, 11, 10).empty()) << "none without an inner vertex";
 }
 
 TEST(ExtractPeaks, EveryStretchWithAnInnerVertexGetsItsTipAtEachDivisor) {
@@ -292,6 +294,34 @@ TEST(ExtractPeaks, EveryStretchWithAnInnerVertexGetsItsTipAtEachDivisor) {
     ASSERT_LT(symmetry.min(), 10000.0f);
     EXPECT_GT(symmetry.minPos(), a);
     EXPECT_LT(symmetry.minPos(), b);
+  }
+}
+
+TEST(ExtractPeaks, AStretchOfFiveVerticesFromAPictureGetsItsTipEitherWayRound) {
+  // Two sinuses five vertices apart on a traced flank, a diagonal step, a flat run and a
+  // diagonal step, closed on either side so that each end's vertex is once the one that bulges.
+  const Points flank = {{326, 151}, {327, 152}, {328, 152}, {329, 152}, {330, 152}, {331, 153}};
+  for (int side : {-50, 50}) {
+    SCOPED_TRACE(side);
+    Points outline = flank;
+    outline.emplace_back(331, 152 + side);
+    outline.emplace_back(326, 152 + side);
+    TestPeaks peaks;
+    peaks.setContour(outline);
+    if (peaks.contourPoints->twiceArea(0, 1) < 0) peaks.contourPoints->reverse();
+    const Points cached = pointsOf(*peaks.contourPoints);
+    const auto at = [&](const std::pair<int, int>& p) {
+      return int(std::find(cached.begin(), cached.end(), p) - cached.begin());
+    };
+    const int a = std::min(at(flank.front()), at(flank.back())),
+              b = std::max(at(flank.front()), at(flank.back()));
+    ASSERT_EQ(b - a, 5);
+    for (int divisor : {2, 10, 50}) {
+      const Vector<float> scores = peaks.findTeethCurvature(a, b, divisor);
+      EXPECT_LT(scores.min(), 3.1415927f) << divisor;
+      EXPECT_GT(scores.minPos(), a);
+      EXPECT_LT(scores.minPos(), b);
+    }
   }
 }
 
