@@ -72,7 +72,22 @@ TEST(BladeProblems, AreToldExactlyWhenTheCheckComplainsOncePerProblem) {
        true,
        {{0, 15}, {0, 25}},
        {"the tips number 4 for 5 sinuses: a pinnate leaf has two fewer tips than sinuses; delete "
-        "the extra tips or add the missing sinuses"}},
+        "the extra tips or add the missing sinuses",
+        "the tip at (100, 5) lies on no tooth between two sinuses; delete it or add the sinus that "
+        "closes its tooth"}},
+      {"a tooth without its tip and one with two",
+       {{10, 0}, {30, 0}, {50, 0}, {80, 40}, {40, 40}, {20, 40}},
+       {{20, 0}, {60, 40}, {50, 40}},
+       true,
+       {{0, 15}, {0, 25}},
+       {"the tips number 3 for 6 sinuses: a pinnate leaf has two fewer tips than sinuses; add the "
+        "missing tips or delete the extra sinuses",
+        "no tip between the sinuses at (30, 0) and (50, 0); add the tip of that tooth or delete "
+        "one of the sinuses",
+        "the tips at (60, 40), (50, 40) lie between the same sinuses at (80, 40) and (40, 40); "
+        "delete the extra tips or add the sinuses between them",
+        "no tip between the sinuses at (40, 40) and (20, 40); add the tip of that tooth or delete "
+        "one of the sinuses"}},
       {"types 1 3 4 3 0 4 3 3 2",
        {{20, 0}, {60, 0}, {80, 40}, {60, 40}},
        {{40, 0}, {100, 30}},
@@ -186,6 +201,10 @@ TEST(BladeProblems, TheStackKeepsItsResampledContourAndUnsnappedJunctions) {
   EXPECT_EQ(state(stack.get()), before);
   EXPECT_TRUE(log.entries.empty());
   EXPECT_EQ(texts, (QStringList{"the tips number 2 for 2 sinuses: two sinuses enclose one tip; "
-                                "delete the extra tips or add the missing sinuses"}));
+                                "delete the extra tips or add the missing sinuses",
+                                "the tips at (40, 0), (41, 0) lie between the same sinuses at "
+                                "(20, 1) and (60, 0); delete the extra tips or add the sinuses "
+                                "between them"}))
+      << "the points as their items hold them";
   EXPECT_FALSE(message(stack).empty());
 }
