@@ -6,10 +6,11 @@
 //
 // The cache: after getModels(i) the slice's contour is a closed float curve of non-negative
 // signed area (resampled to about one vertex per pixel of perimeter when its perimeter exceeds
-// its vertex count), the other landmarks float point sets, each with the item it came from; the
-// last item of a model in the slice's item order is the one cached, and a landmark without an
-// item leaves both empty. A contour index is the position of a vertex of the cached contour;
-// a point stands for the nearest contour vertex, the lowest index winning ties.
+// its vertex count and it is no pixel chain yet), the other landmarks float point sets, each
+// with the item it came from; the last item of a model in the slice's item order is the one
+// cached, and a landmark without an item leaves both empty. A contour index is the position of
+// a vertex of the cached contour; a point stands for the nearest contour vertex, the lowest
+// index winning ties.
 //
 // Model creations are announced with model-creation events, snapping and re-basing through
 // item vertex-change actions applied at once, the apex drawn with an item-creation event;
@@ -160,9 +161,9 @@ class ModelsManager : public ZRNEventClient {
       NoApex,
       NoPetiole,
       PetioleCount,      // found: the number of junctions; landmarks: the junctions
-      TipCount,          // found: tips, expected: tips expected
+      TipCount,          // found: tips, expected: tips expected; the apex, sinuses and tips
       FirstJunction,     // landmarks: the first row, the first junction
-      SinusExpected,     // without tips, a landmark other than a sinus beside the apex
+      SinusExpected,     // without tips, a landmark other than a sinus where one belongs
       TipExpected,       // a sinus not followed by a tip
       SinusAfterTip,     // a tip not followed by a sinus
       SecondJunction     // landmarks: the last row, the second junction
