@@ -6,11 +6,10 @@
 //
 // The cache: after getModels(i) the slice's contour is a closed float curve of non-negative
 // signed area (resampled to about one vertex per pixel of perimeter when its perimeter exceeds
-// its vertex count and it is no pixel chain yet), the other landmarks float point sets, each
-// with the item it came from; the last item of a model in the slice's item order is the one
-// cached, and a landmark without an item leaves both empty. A contour index is the position of
-// a vertex of the cached contour; a point stands for the nearest contour vertex, the lowest
-// index winning ties.
+// its vertex count), the other landmarks float point sets, each with the item it came from; the
+// last item of a model in the slice's item order is the one cached, and a landmark without an
+// item leaves both empty. A contour index is the position of a vertex of the cached contour;
+// a point stands for the nearest contour vertex, the lowest index winning ties.
 //
 // Model creations are announced with model-creation events, snapping and re-basing through
 // item vertex-change actions applied at once, the apex drawn with an item-creation event;
@@ -79,9 +78,8 @@ class ModelsManager : public ZRNEventClient {
   // Fills the cache for slice i; changes nothing in the stack.
   void getModels(int i);
   // The item as a closed float curve, oriented to a non-negative signed area and resampled to
-  // its perimeter truncated when the perimeter exceeds its vertex count; otherwise, or when it
-  // is already a pixel chain (each vertex one pixel from the next, along an axis or a
-  // diagonal), the item's own vertices in its order.
+  // its perimeter truncated when the perimeter exceeds its vertex count; otherwise the item's
+  // own vertices in its order.
   Curve<float> getCurveModelItem(const ModelItem& item) const;
   // The item's vertices as floats, in its order.
   Vertices<float> getModelItem(const ModelItem& item) const;
@@ -126,9 +124,9 @@ class ModelsManager : public ZRNEventClient {
   // junctions' nearest contour vertices, in its own order, and the contour item the contour as
   // stored. The apex index on the re-based contour.
   int rebaseContour(bool stored);
-  // The curve's vertices truncated, oriented to a non-negative signed area; a curve off the
-  // pixel grid (resampled) becomes the pixel chain of its truncated vertices (repeats dropped,
-  // gaps filled), which reading it back takes as it is.
+  // The curve's vertices truncated, oriented to a non-negative signed area. Off the pixel grid
+  // (resampled), a vertex is repeated wherever truncation lengthened the curve, so that its
+  // perimeter stays within its vertex count: reading it back takes it as it is.
   static Curve<int> pixelContour(const Curve<float>& curve);
   // The contour item that re-basing stores for the re-based cached contour: its pixel contour,
   // re-based on itself at the junctions snapped onto it when the cache was resampled, so that

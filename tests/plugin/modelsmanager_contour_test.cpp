@@ -118,13 +118,14 @@ TEST(ModelsManagerContour, SnappingSinusesKeepsTheirOrderAndMayStackThem) {
 }
 
 TEST(ModelsManagerContour, ReBasingRotatesTheCacheAndWritesItIntoTheContourItem) {
-  // A diamond in steps of two diagonal pixels: the cache is resampled off the pixel grid, so
-  // even origin 0 replaces the vertices, by the pixel chain through the truncated ones.
+  // Diagonal steps: the cached contour is resampled off the pixel grid, so even origin 0
+  // replaces the vertices, by the truncated cached ones, some repeated so that the item's
+  // perimeter stays within its vertex count and reading it back keeps it as it is.
   Points diamond;
-  for (int k = 0; k < 10; k += 2) diamond.emplace_back(10 + k, k);
-  for (int k = 0; k < 10; k += 2) diamond.emplace_back(20 - k, 10 + k);
-  for (int k = 0; k < 10; k += 2) diamond.emplace_back(10 - k, 20 - k);
-  for (int k = 0; k < 10; k += 2) diamond.emplace_back(k, 10 - k);
+  for (int k = 0; k < 10; ++k) diamond.emplace_back(10 + k, k);
+  for (int k = 0; k < 10; ++k) diamond.emplace_back(20 - k, 10 + k);
+  for (int k = 0; k < 10; ++k) diamond.emplace_back(10 - k, 20 - k);
+  for (int k = 0; k < 10; ++k) diamond.emplace_back(k, 10 - k);
   LandmarkStack stack;
   ModelItem& contour = stack.addItem(0, "Contour", diamond);
   TestManager manager(stack);
@@ -137,20 +138,22 @@ TEST(ModelsManagerContour, ReBasingRotatesTheCacheAndWritesItIntoTheContourItem)
     manager.putOriginContour(*manager.contourPoints, origin);
     const Points rotated = pointsOf(*manager.contourPoints);
     EXPECT_EQ(rotated.front(), cached[std::size_t(origin)]);
-    // Every truncated cached vertex in order, repeats once, and one pixel between neighbours.
-    const Points written = pointsOf(contour);
-    EXPECT_EQ(written.front(), rotated.front());
-    std::size_t next = 0;
+    Points written = pointsOf(contour);
+    double perimeter = 0;
     for (std::size_t k = 0; k < written.size(); ++k) {
       const auto& [x0, y0] = written[k];
       const auto& [x1, y1] = written[(k + 1) % written.size()];
-      EXPECT_EQ(std::max(std::abs(x1 - x0), std::abs(y1 - y0)), 1) << k;
-      while (next < rotated.size() && rotated[next] == written[k]) ++next;
+      perimeter += std::hypot(x1 - x0, y1 - y0);
     }
-    EXPECT_EQ(next, rotated.size()) << "the chain passes every cached vertex in order";
+    EXPECT_GE(double(written.size()), perimeter);
+    EXPECT_LE(double(written.size()), perimeter + 2);
+    written.erase(std::unique(written.begin(), written.end()), written.end());
+    Points once = rotated;
+    once.erase(std::unique(once.begin(), once.end()), once.end());
+    EXPECT_EQ(written, once) << "the truncated cached vertices, in order";
     TestManager reader(stack);
     reader.getModels(0);
-    EXPECT_EQ(pointsOf(*reader.contourPoints), written) << "read back as it is";
+    EXPECT_EQ(pointsOf(*reader.contourPoints), pointsOf(contour)) << "read back as it is";
   }
   EXPECT_EQ(log.count("vertex", &contour), 2);
 

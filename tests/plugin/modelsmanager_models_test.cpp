@@ -151,18 +151,15 @@ TEST(ModelsManagerCache, OrientsTheContourAndResamplesItOnlyWhenItsPerimeterExce
   };
   Points reversed = rectangle(20, 10);
   std::reverse(reversed.begin(), reversed.end());
-  // A diamond of 40 diagonal unit steps, perimeter 40 * sqrt(2), is a pixel chain already; the
-  // same diamond in 20 steps of two pixels is resampled to its perimeter.
-  Points chain, sparse;
-  for (int k = 0; k < 10; ++k) chain.emplace_back(10 + k, k);
-  for (int k = 0; k < 10; ++k) chain.emplace_back(20 - k, 10 + k);
-  for (int k = 0; k < 10; ++k) chain.emplace_back(10 - k, 20 - k);
-  for (int k = 0; k < 10; ++k) chain.emplace_back(k, 10 - k);
-  for (std::size_t k = 0; k < chain.size(); k += 2) sparse.push_back(chain[k]);
+  // A diamond of diagonal unit steps: 40 vertices, perimeter 40 * sqrt(2).
+  Points diamond;
+  for (int k = 0; k < 10; ++k) diamond.emplace_back(10 + k, k);
+  for (int k = 0; k < 10; ++k) diamond.emplace_back(20 - k, 10 + k);
+  for (int k = 0; k < 10; ++k) diamond.emplace_back(10 - k, 20 - k);
+  for (int k = 0; k < 10; ++k) diamond.emplace_back(k, 10 - k);
   const Case cases[] = {{"unit steps", rectangle(20, 10), 60},
                         {"reversed", reversed, 60},
-                        {"a chain of diagonal steps", chain, 40},
-                        {"two-pixel steps", sparse, int(40 * std::sqrt(2.0))}};
+                        {"diagonal steps", diamond, int(40 * std::sqrt(2.0))}};
   for (const Case& c : cases) {
     LandmarkStack stack;
     stack.addItem(0, "Contour", c.points);

@@ -2,6 +2,7 @@
 // an unchanged stack, leaves every contour and landmark item as the first one left it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "plugin/extractpeaks.h"
@@ -43,14 +44,15 @@ std::string check(ZRNStack& stack, int i) {
   return message;
 }
 
-// Whether each step runs as a pixel chain: one pixel along an axis or a diagonal.
-bool isChain(const Points& contour) {
+// The length of the closed outline.
+double perimeter(const Points& contour) {
+  double length = 0;
   for (std::size_t k = 0; k < contour.size(); ++k) {
     const auto& [x0, y0] = contour[k];
     const auto& [x1, y1] = contour[(k + 1) % contour.size()];
-    if (std::max(std::abs(x1 - x0), std::abs(y1 - y0)) != 1) return false;
+    length += std::hypot(x1 - x0, y1 - y0);
   }
-  return true;
+  return length;
 }
 
 using Run = void (*)(ZRNStack&);
@@ -106,7 +108,9 @@ TEST(ReBasing, ASecondReBasingLeavesTheItemsAsTheFirstLeftThem) {
     for (int i = 0; i < 3; ++i) ASSERT_EQ(check(stack, i), "") << i;
     const Snapshot first = snapshot(stack);
     for (int i = 0; i < 3; ++i) {
-      EXPECT_TRUE(isChain(first.at("Contour")[std::size_t(i)])) << i;
+      const Points& contour = first.at("Contour")[std::size_t(i)];
+      EXPECT_GE(double(contour.size()), perimeter(contour)) << "about a vertex per pixel, " << i;
+      EXPECT_LE(double(contour.size()), perimeter(contour) + 2) << i;
       TestManager manager(stack);
       manager.getModels(i);
       EXPECT_EQ(pointsOf(*manager.contourPoints), first.at("Contour")[std::size_t(i)])
