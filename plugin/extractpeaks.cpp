@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QProgressBar>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -161,8 +162,10 @@ Vector<float> ExtractPeaks::findTeethCurvature(int a, int b, int c) const {
   Vector<float> scores(p.getNumVertices());
   scores.fill(curvatureStart);
   if (c < 1) return scores;
-  const int k = int(double(std::abs(b - a)) / double(c));
-  for (int i = a + k; i < b - k; ++i) {
+  // At least one vertex to each side, and every vertex whose chords stay within the stretch, at
+  // either end alike: every stretch with an inner vertex is scored.
+  const int k = std::max(1, int(double(std::abs(b - a)) / double(c)));
+  for (int i = a + k; i <= b - k; ++i) {
     const Vector<float> u = p[i + k] - p[i];
     const Vector<float> v = p[i - k] - p[i];
     const float angle = u.angle(v);
@@ -181,15 +184,20 @@ Vector<float> ExtractPeaks::findTeethDiffArea(int a, int b) const {
   Vector<float> middle;
   // The chord keeps the end on the side of the larger half and slides along the other flank;
   // each candidate scores at the vertex where its bisector crosses the contour.
+  // A crossing on the segment that leaves the first sinus scores at its inner end, off the sinus.
+  const auto score = [&](int j, float value) { scores[std::max(j, a + 1)] = value; };
+  // A stretch with an inner vertex whose chord has no room to slide (its farthest vertex next
+  // to the sinus it would slide from) is scored by its whole chord.
+  const bool fixed = b - a >= 2 && (r <= 0 ? m <= a : m + 1 > b - 1);
   if (r <= 0) {
-    for (int i = a; i < m; ++i) {
+    for (int i = a; i < (fixed ? a + 1 : m); ++i) {
       const int j = polygons.crossing(p[i], p[b], i, b, middle);
-      if (j >= 0) scores[j] = std::fabs(polygons.area(i, j, middle) - polygons.area(j, b, middle));
+      if (j >= 0) score(j, std::fabs(polygons.area(i, j, middle) - polygons.area(j, b, middle)));
     }
   } else {
-    for (int i = b - 1; i > m; --i) {
+    for (int i = fixed ? b : b - 1; i > m; --i) {
       const int j = polygons.crossing(p[a], p[i], a, i, middle);
-      if (j >= 0) scores[j] = std::fabs(polygons.area(j, i, middle) - polygons.area(a, j, middle));
+      if (j >= 0) score(j, std::fabs(polygons.area(j, i, middle) - polygons.area(a, j, middle)));
     }
   }
   return scores;

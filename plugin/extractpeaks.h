@@ -33,12 +33,14 @@ class ExtractPeaks : public ModelsManager {
 
   // Scores over the whole contour (n entries), only the vertices of the stretch from sinus
   // index a to b scored; the tip is the first smallest. Curvature: pi everywhere, and for
-  // a + k <= i < b - k, k = (int)(|b - a| / c), the angle at i between the chords to i + k and
-  // i - k, taken as 2 pi minus it where their cross product is negative.
+  // a + k <= i <= b - k, k = (int)(|b - a| / c) but at least 1, the angle at i between the chords
+  // to i + k and i - k, taken as 2 pi minus it where their cross product is negative.
   Vector<float> findTeethCurvature(int a, int b, int c) const;
   // Local symmetry: 10000 everywhere, and at each vertex where the perpendicular bisector of a
   // chord sliding along the flank opposite the reference asymmetry crosses the contour, the
-  // absolute difference of the areas on either side (the last chord to cross there wins).
+  // absolute difference of the areas on either side (the last chord to cross there wins; a
+  // crossing on the first segment scores at its inner end). A chord that has no room to slide
+  // is scored whole.
   Vector<float> findTeethDiffArea(int a, int b) const;
   // The signed area difference of the two halves of the stretch cut by the bisector of its
   // chord, truncated; 0 when the bisector crosses no segment.

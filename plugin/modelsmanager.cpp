@@ -70,41 +70,31 @@ Curve<float> stretch(const Curve<float>& curve, int first, int last) {
   return part;
 }
 
-// Whether every vertex lies one pixel from the next (the last from the first), along an axis
-// or a diagonal: repeats and gaps break a chain.
-bool isPixelChain(const Vertices<int>& set) {
+// The closed curve through the points, paced to one vertex per pixel of its length: repeats
+// dropped, then a vertex repeated wherever the length so far reaches the vertices so far, and
+// the last one until the vertices outnumber the whole length. Read back, it holds about one
+// vertex per pixel of perimeter as it is, without resampling.
+Vertices<int> paced(const Vertices<int>& set) {
+  Vertices<int> result(2, 0, 0, 0);
   const int n = set.getNumVertices();
-  if (n < 3) return false;
-  for (int k = 0; k < n; ++k) {
-    const Vector<int>& a = set[k];
-    const Vector<int>& b = set[(k + 1) % n];
-    if (std::max(std::abs(b[0] - a[0]), std::abs(b[1] - a[1])) != 1) return false;
+  if (n == 0) return result;
+  double length = 0;
+  int last = 0;
+  auto step = [&](int from, int to) {
+    const int dx = set[to][0] - set[from][0], dy = set[to][1] - set[from][1];
+    return std::sqrt(double(dx * dx + dy * dy));
+  };
+  result.append(set[0]);
+  for (int k = 1; k < n; ++k) {
+    if (set[k] == set[last] || (k == n - 1 && set[k] == set[0])) continue;
+    length += step(last, k);
+    last = k;
+    result.append(set[k]);
+    while (length >= double(result.getNumVertices())) result.append(set[k]);
   }
-  return true;
-}
-
-// The closed curve through the points with repeats dropped and every gap filled by the pixels
-// of a straight step between its ends.
-Vertices<int> pixelChain(const Vertices<int>& set) {
-  const int n = set.getNumVertices();
-  Vertices<int> chain(2, 0, 0, 0);
-  if (n == 0) return chain;
-  Vector<int> pixel(set[0]);
-  chain.append(pixel);
-  for (int k = 1; k <= n; ++k) {
-    const int x = pixel[0], y = pixel[1];
-    const int dx = set[k % n][0] - x, dy = set[k % n][1] - y;
-    const int steps = std::max(std::abs(dx), std::abs(dy));
-    // The closing step ends on vertex 0, which the chain holds already.
-    for (int s = 1; s <= steps - (k == n ? 1 : 0); ++s) {
-      pixel[0] = x + dx * s / steps;
-      pixel[1] = y + dy * s / steps;
-      chain.append(pixel);
-    }
-  }
-  while (chain.getNumVertices() > 1 && chain[chain.getNumVertices() - 1] == chain[0])
-    chain.remove(chain.getNumVertices() - 1);
-  return chain;
+  length += step(last, 0);
+  while (double(result.getNumVertices()) < length + 0.5) result.append(set[last]);
+  return result;
 }
 
 // Whether every coordinate is a whole number: a contour read as the item's own vertices.
@@ -360,7 +350,7 @@ Curve<float> ModelsManager::getCurveModelItem(const ModelItem& item) const {
   Curve<float> oriented(own);
   oriented.setClockwise(false, 0, 1);
   const float perimeter = oriented.length();
-  if (!(perimeter > float(n)) || isPixelChain(item.getVertices())) return own;
+  if (!(perimeter > float(n))) return own;
   Curve<float> resampled;
   CurveResampling<float>().apply(oriented, resampled, int(perimeter));
   return resampled;
@@ -495,7 +485,7 @@ void ModelsManager::putSinusOnCurve() {
 void ModelsManager::putOriginContour(Curve<float>& curve, int origin) {
   curve.setOrigin(origin);
   ZRNItemVerticesChangeAction action(*contourItem);
-  action.setVertices(storedContour(curve));
+  action.setVertices(pixelContour(curve));
   action.apply();
 }
 
@@ -509,36 +499,39 @@ Vector<int> ModelsManager::rebaseCurve(Curve<float>& curve, const Vertices<float
 }
 
 int ModelsManager::rebaseContour(bool stored) {
-  const Vector<int> ends = rebaseCurve(*contourPoints, *petiolePoints);
-  const int n = contourPoints->getNumVertices();
   if (stored) {
+    putOriginContour(*contourPoints, getPetioleIndex()[0]);
     // In the item's own order: the contour starts at its first junction again next time.
     snapOnContour(*petioleItem, *petiolePoints, false);
+  }
+  const Vector<int> ends = rebaseCurve(*contourPoints, *petiolePoints);
+  if (stored) {
     ZRNItemVerticesChangeAction action(*contourItem);
     action.setVertices(storedContour(*contourPoints));
     action.apply();
   }
+  const int n = contourPoints->getNumVertices();
   return (ends[1] - ends[0] + n) % n;
 }
 
+Curve<int> ModelsManager::pixelContour(const Curve<float>& curve) {
+  Curve<int> contour(onPixelGrid(curve) ? truncated(curve) : paced(truncated(curve)), false);
+  contour.setClockwise(false, 0, 1);
+  return contour;
+}
+
 Curve<int> ModelsManager::storedContour(const Curve<float>& curve) const {
-  if (onPixelGrid(curve)) {
-    Curve<int> contour(truncated(curve), false);
-    contour.setClockwise(false, 0, 1);
+  Curve<int> contour = pixelContour(curve);
+  if (onPixelGrid(curve) || !petiolePoints || petiolePoints->getNumVertices() < 2 ||
+      contour.getNumVertices() < 3)
     return contour;
-  }
-  const Vertices<int> pixels = pixelChain(truncated(curve));
-  Curve<float> chain(toFloat(pixels, 1), false);
-  chain.setClockwise(false, 0, 1);
-  if (petiolePoints && petiolePoints->getNumVertices() >= 2 && chain.getNumVertices() > 2) {
-    Vertices<float> junctions(*petiolePoints);
-    junctions.removeOutside(0, 1);
-    // The junctions as the snap stores them.
-    const Vector<int> nearest = junctions.closestPointMap(curve);
-    for (int k = 0; k < 2; ++k)
-      for (int c = 0; c < 2; ++c) junctions[k][c] = std::trunc(curve[nearest[k]][c]);
-    rebaseCurve(chain, junctions);
-  }
+  // The junctions as the snap stores them, on a pool of their own.
+  const Vector<int> nearest = petiolePoints->closestPointMap(curve);
+  Vertices<float> junctions(2, 2, 0, 0);
+  for (int k = 0; k < 2; ++k)
+    for (int c = 0; c < 2; ++c) junctions[k][c] = std::trunc(curve[nearest[k]][c]);
+  Curve<float> chain(toFloat(contour, 1), false);
+  rebaseCurve(chain, junctions);
   return Curve<int>(truncated(chain), false);
 }
 

@@ -78,9 +78,8 @@ class ModelsManager : public ZRNEventClient {
   // Fills the cache for slice i; changes nothing in the stack.
   void getModels(int i);
   // The item as a closed float curve, oriented to a non-negative signed area and resampled to
-  // its perimeter truncated when the perimeter exceeds its vertex count; otherwise, or when it
-  // is already a pixel chain (each vertex one pixel from the next, along an axis or a
-  // diagonal), the item's own vertices in its order.
+  // its perimeter truncated when the perimeter exceeds its vertex count; otherwise the item's
+  // own vertices in its order.
   Curve<float> getCurveModelItem(const ModelItem& item) const;
   // The item's vertices as floats, in its order.
   Vertices<float> getModelItem(const ModelItem& item) const;
@@ -117,18 +116,21 @@ class ModelsManager : public ZRNEventClient {
   void putPetiolesOnCurve();
   // The same for the primary sinus item, in the order of its points.
   void putSinusOnCurve();
-  // Rotates the curve to start at the origin and writes it into the contour item as stored
-  // (see storedContour).
+  // Rotates the curve to start at the origin and writes it into the contour item as its pixel
+  // contour.
   void putOriginContour(Curve<float>& curve, int origin);
   // Re-bases the cached contour of the slice: it starts at the first junction of the petiole
   // item, then in the middle of the petiole stretch. When stored, the petiole item becomes its
   // junctions' nearest contour vertices, in its own order, and the contour item the contour as
   // stored. The apex index on the re-based contour.
   int rebaseContour(bool stored);
-  // The contour item that a cached contour is stored as: its vertices truncated and oriented.
-  // A curve off the pixel grid (resampled) is stored as the pixel chain of its truncated
-  // vertices (repeats dropped, gaps filled), re-based on itself at the junctions snapped onto
-  // it, so that reading it back takes it as it is and a second re-basing leaves it alone.
+  // The curve's vertices truncated, oriented to a non-negative signed area. Off the pixel grid
+  // (resampled), a vertex is repeated wherever truncation lengthened the curve, so that its
+  // perimeter stays within its vertex count: reading it back takes it as it is.
+  static Curve<int> pixelContour(const Curve<float>& curve);
+  // The contour item that re-basing stores for the re-based cached contour: its pixel contour,
+  // re-based on itself at the junctions snapped onto it when the cache was resampled, so that
+  // a second re-basing leaves it as it is.
   Curve<int> storedContour(const Curve<float>& curve) const;
   // The distance in pixels from the middle of the two petiole vertices to the apex vertex.
   float comptuteLengthLeaf(const Vector<int>& petiole, int apex) const;
@@ -157,9 +159,9 @@ class ModelsManager : public ZRNEventClient {
       NoApex,
       NoPetiole,
       PetioleCount,      // found: the number of junctions; landmarks: the junctions
-      TipCount,          // found: tips, expected: tips expected
+      TipCount,          // found: tips, expected: tips expected; the apex, sinuses and tips
       FirstJunction,     // landmarks: the first row, the first junction
-      SinusExpected,     // without tips, a landmark other than a sinus beside the apex
+      SinusExpected,     // without tips, a landmark other than a sinus where one belongs
       TipExpected,       // a sinus not followed by a tip
       SinusAfterTip,     // a tip not followed by a sinus
       SecondJunction     // landmarks: the last row, the second junction

@@ -64,6 +64,46 @@ QString tipCount(const Problem& problem) {
       .arg(rule, action);
 }
 
+// What the tip count comes from: stretches between consecutive sinuses without a tip or with
+// several, and tips outside every stretch. The stretch around the apex of a leaf with sinuses
+// on both sides holds no tip.
+QStringList stretches(const Problem& problem) {
+  std::vector<Landmark> sinuses, tips;
+  int apex = 0;
+  for (const Landmark& landmark : problem.landmarks) {
+    if (landmark.type == Landmark::Apex) apex = landmark.index;
+    if (landmark.type == Landmark::Sinus) sinuses.push_back(landmark);
+    if (landmark.type == Landmark::Tip) tips.push_back(landmark);
+  }
+  const int n = int(sinuses.size());
+  const bool bothSides = sinuses.front().index < apex && sinuses.back().index >= apex;
+  std::vector<bool> placed(tips.size(), false);
+  QStringList texts;
+  for (int k = 0; k + 1 < n; ++k) {
+    const Landmark& a = sinuses[std::size_t(k)];
+    const Landmark& b = sinuses[std::size_t(k + 1)];
+    if (n > 2 && bothSides && a.index < apex && b.index >= apex) continue;
+    QStringList inside;
+    for (std::size_t t = 0; t < tips.size(); ++t)
+      if (tips[t].index > a.index && tips[t].index < b.index) {
+        inside << where(tips[t]);
+        placed[t] = true;
+      }
+    const QString pair = "the sinuses at " + where(a) + " and " + where(b);
+    if (inside.isEmpty())
+      texts << "no tip between " + pair + "; add the tip of that tooth or delete one of the sinuses";
+    if (inside.size() > 1)
+      texts << "the tips at " + inside.join(", ") + " lie between the same " + pair.mid(4) +
+                   "; delete the extra tips or add the sinuses between them";
+  }
+  for (std::size_t t = 0; t < tips.size(); ++t)
+    if (!placed[t])
+      texts << named(tips[t]) +
+                   " lies on no tooth between two sinuses; delete it or add the sinus that closes "
+                   "its tooth";
+  return texts;
+}
+
 QString petioleCount(const Problem& problem) {
   if (problem.found == 0)
     return "the petiole holds no junction; add the two points where the blade meets the petiole";
@@ -132,10 +172,19 @@ QString textOf(const Problem& problem) {
 QStringList BladeProblems::describe(ZRNStack& stack, int slice) {
   ModelsManager manager;
   manager.setStack(stack);
+  const std::vector<Problem> problems = manager.checkBlade(slice, false);
+  // Landmarks past the second junction also break the order before it: told once, as such.
+  bool pastSecond = false;
+  for (const Problem& problem : problems) pastSecond |= problem.kind == Problem::SecondJunction;
   QStringList texts;
-  for (const Problem& problem : manager.checkBlade(slice, false)) {
-    const QString text = textOf(problem);
-    if (!texts.contains(text)) texts << text;
+  for (const Problem& problem : problems) {
+    if (pastSecond && problem.landmarks.size() == 2 && problem.kind != Problem::SecondJunction &&
+        problem.landmarks[1].type == Landmark::SecondJunction)
+      continue;
+    QStringList told{textOf(problem)};
+    if (problem.kind == Problem::TipCount) told << stretches(problem);
+    for (const QString& text : told)
+      if (!texts.contains(text)) texts << text;
   }
   return texts;
 }

@@ -57,8 +57,8 @@ TEST(BladeIntegrity, AWellFormedBladePassesAndIsReBasedThroughAnnouncedActions) 
   EXPECT_EQ(pointsOf(*leaf.contour).front(), (std::pair{0, 21}));
   EXPECT_EQ(pointsOf(*leaf.contour)[6], (std::pair{0, 15}));
   EXPECT_EQ(pointsOf(*leaf.contour)[276], (std::pair{0, 25}));
-  EXPECT_EQ(pointsOf(*leaf.petiole), (Points{{0, 25}, {0, 15}}))
-      << "snapped in the order of the first contour";
+  EXPECT_EQ(pointsOf(*leaf.petiole), (Points{{0, 15}, {0, 25}}))
+      << "snapped in its own order, the junction the contour started at first";
   EXPECT_EQ(log.count("vertex", leaf.petiole), 1);
   EXPECT_EQ(log.count("vertex", leaf.contour), 2);
 }

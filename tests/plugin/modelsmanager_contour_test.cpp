@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/valueerror.h"
@@ -117,7 +118,9 @@ TEST(ModelsManagerContour, SnappingSinusesKeepsTheirOrderAndMayStackThem) {
 }
 
 TEST(ModelsManagerContour, ReBasingRotatesTheCacheAndWritesItIntoTheContourItem) {
-  // Diagonal steps: the cached contour is resampled, so even origin 0 replaces the vertices.
+  // Diagonal steps: the cached contour is resampled off the pixel grid, so even origin 0
+  // replaces the vertices, by the truncated cached ones, some repeated so that the item's
+  // perimeter stays within its vertex count and reading it back keeps it as it is.
   Points diamond;
   for (int k = 0; k < 10; ++k) diamond.emplace_back(10 + k, k);
   for (int k = 0; k < 10; ++k) diamond.emplace_back(20 - k, 10 + k);
@@ -128,16 +131,42 @@ TEST(ModelsManagerContour, ReBasingRotatesTheCacheAndWritesItIntoTheContourItem)
   TestManager manager(stack);
   EventLog log;
   manager.getModels(0);
-  const Points cached = pointsOf(*manager.contourPoints);
-  manager.putOriginContour(*manager.contourPoints, 0);
-  EXPECT_EQ(pointsOf(contour), cached);
-  EXPECT_EQ(int(cached.size()), 56);
-  manager.putOriginContour(*manager.contourPoints, 5);
-  Points rotated(cached.begin() + 5, cached.end());
-  rotated.insert(rotated.end(), cached.begin(), cached.begin() + 5);
-  EXPECT_EQ(pointsOf(contour), rotated);
-  EXPECT_EQ(pointsOf(*manager.contourPoints), rotated);
+  ASSERT_EQ(manager.contourPoints->getNumVertices(), 56);
+  for (int origin : {0, 5}) {
+    SCOPED_TRACE(origin);
+    const Points cached = pointsOf(*manager.contourPoints);
+    manager.putOriginContour(*manager.contourPoints, origin);
+    const Points rotated = pointsOf(*manager.contourPoints);
+    EXPECT_EQ(rotated.front(), cached[std::size_t(origin)]);
+    Points written = pointsOf(contour);
+    double perimeter = 0;
+    for (std::size_t k = 0; k < written.size(); ++k) {
+      const auto& [x0, y0] = written[k];
+      const auto& [x1, y1] = written[(k + 1) % written.size()];
+      perimeter += std::hypot(x1 - x0, y1 - y0);
+    }
+    EXPECT_GE(double(written.size()), perimeter);
+    EXPECT_LE(double(written.size()), perimeter + 2);
+    written.erase(std::unique(written.begin(), written.end()), written.end());
+    Points once = rotated;
+    once.erase(std::unique(once.begin(), once.end()), once.end());
+    EXPECT_EQ(written, once) << "the truncated cached vertices, in order";
+    TestManager reader(stack);
+    reader.getModels(0);
+    EXPECT_EQ(pointsOf(*reader.contourPoints), pointsOf(contour)) << "read back as it is";
+  }
   EXPECT_EQ(log.count("vertex", &contour), 2);
+
+  // A contour read as it is comes back only rotated.
+  LandmarkStack plain;
+  ModelItem& rectangleItem = plain.addItem(0, "Contour", rectangle(20, 10));
+  TestManager own(plain);
+  own.getModels(0);
+  own.putOriginContour(*own.contourPoints, 5);
+  Points rotated = rectangle(20, 10);
+  std::rotate(rotated.begin(), rotated.begin() + 5, rotated.end());
+  EXPECT_EQ(pointsOf(rectangleItem), rotated);
+  EXPECT_EQ(pointsOf(*own.contourPoints), rotated);
 }
 
 TEST(ModelsManagerContour, DrawingTheApexAttachesTheCallersItemAndAnnouncesIt) {

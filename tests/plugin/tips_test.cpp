@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QProgressBar>
+#include <algorithm>
 #include <cmath>
 
 #include "plugin/extractpeaks.h"
+#include "plugin/nohierarchyprocess.h"
 #include "stack/framework/zrnmodelevent.h"
 #include "stack/framework/zrnmodelitemevent.h"
 #include "stack/model.h"
@@ -19,6 +21,8 @@ namespace {
 // The process with its cached contour in reach.
 class TestPeaks : public ExtractPeaks {
  public:
+  using ExtractPeaks::contourPoints;
+
   // The contour of the points, as the cache holds a contour (closed, float).
   void setContour(const Points& points) {
     contourPoints = std::make_unique<Curve<float>>(2, 0, 0, 0, false);
@@ -141,6 +145,38 @@ TEST(ExtractPeaks, SinusesOnOneSideOfTheApexLoseNoTip) {
   for (const auto& p : tips) EXPECT_LT(p.first, 200) << "on the side of the sinuses";
 }
 
+TEST(ExtractPeaks, CloselySpacedSinusesGetTheirTipsAndGoThroughTheHierarchy) {
+  // Notches at 150 and 152 degrees leave a small tooth a few contour vertices wide between
+  // their sinuses; with three more sinuses, two fewer tips than sinuses pass the blade check
+  // at every divisor and by either method, and the flat hierarchy ranks the leaf.
+  const std::vector<double> notches = {150, 152, 210, 330, 390};
+  for (const MethodExtractPeaks method : {MaximalCurvatureMethod, LocalSymmetryMethod})
+    for (int divisor : {2, 10, 50}) {
+      SCOPED_TRACE(testing::Message() << "method " << method << ", divisor " << divisor);
+      LandmarkStack stack = notchedStack(notches);
+      extractTips(stack.get(), method, VenationPinnate, divisor);
+      TestManager manager(stack);
+      std::string message;
+      manager.integretyBlade(0, message);
+      EXPECT_EQ(message, "");
+      manager.getModels(0);
+      Vector<int> sinuses = manager.getPrimarySinusIndexes();
+      sinuses.sort();
+      ASSERT_EQ(sinuses.getSize(), 5);
+      EXPECT_LE(sinuses[1] - sinuses[0], 10) << "the small tooth";
+      const Vector<int> tips = manager.getPrimaryPeaksIndexes();
+      ASSERT_EQ(tips.getSize(), 3);
+      EXPECT_GT(tips.min(), sinuses[0]);
+      EXPECT_LT(tips.min(), sinuses[1]) << "the small tooth's tip";
+      NoHierarchyProcess flat;
+      flat.setStack(stack.get());
+      ModalAnswers answers;
+      answers.clickMessageBox("OK");
+      flat.run();
+      EXPECT_EQ(answers.messages(), QStringList{" | No Hierarchy process is complete"});
+    }
+}
+
 TEST(ExtractPeaks, AStretchWithoutAScoredVertexGetsNoTip) {
   // The sinus at 210 degrees twice: the stretch between its two copies has no vertex to score,
   // where it would have put a tip on contour vertex 0, in the petiole.
@@ -214,11 +250,101 @@ TEST(ExtractPeaks, CurvatureLooksAFractionOfTheStretchToEachSide) {
     return below;
   };
   std::vector<int> range;
-  for (int i = 4; i <= 195; ++i) range.push_back(i);
-  EXPECT_EQ(examined(0, 200, 50), range) << "divisor 50 on 200 vertices: a + 4 to b - 5";
-  EXPECT_EQ(examined(10, 111, 2), std::vector<int>{60})
-      << "divisor 2 on an odd stretch: its middle";
-  EXPECT_TRUE(examined(10, 110, 2).empty()) << "divisor 2 on an even stretch: none";
+  for (int i = 4; i <= 196; ++i) range.push_back(i);
+  EXPECT_EQ(examined(0, 200, 50), range) << "divisor 50 on 200 vertices: a + 4 to b - 4";
+  EXPECT_EQ(examined(10, 111, 2), (std::vector<int>{60, 61}))
+      << "divisor 2 on an odd stretch: its two middles";
+  EXPECT_EQ(examined(10, 110, 2), std::vector<int>{60})
+      << "divisor 2 on an even stretch: its middle, the chords reaching the sinuses";
+  EXPECT_EQ(examined(10, 12, 10), std::vector<int>{11}) << "a stretch of one inner vertex";
+  EXPECT_TRUE(examined(10, 11, 10).empty()) << "none without an inner vertex";
+}
+
+TEST(ExtractPeaks, EveryStretchWithAnInnerVertexGetsItsTipAtEachDivisor) {
+  // On a regular polygon every vertex bulges (its radius keeps rounding from flattening any): a
+  // stretch of two sinus indices b - a apart holds b - a - 1 inner vertices, and each method
+  // must put its tip on one of them.
+  Points circle;
+  for (int k = 0; k < 400; ++k)
+    circle.emplace_back(int(std::lround(10000 * std::cos(2 * M_PI * k / 400))),
+                        int(std::lround(10000 * std::sin(2 * M_PI * k / 400))));
+  TestPeaks peaks;
+  peaks.setContour(circle);
+  const int a = 100;
+  for (int length : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 40}) {
+    const int b = a + length;
+    for (int divisor : {2, 10, 50}) {
+      SCOPED_TRACE(testing::Message() << "b - a = " << length << ", divisor " << divisor);
+      const Vector<float> scores = peaks.findTeethCurvature(a, b, divisor);
+      const int t = scores.minPos();
+      if (length < 2) {
+        EXPECT_FALSE(scores[t] < 3.1415927f) << "no inner vertex, no tip";
+        continue;
+      }
+      ASSERT_LT(scores[t], 3.1415927f);
+      EXPECT_GT(t, a);
+      EXPECT_LT(t, b);
+    }
+    SCOPED_TRACE(testing::Message() << "symmetry, b - a = " << length);
+    const Vector<float> symmetry = peaks.findTeethDiffArea(a, b);
+    if (length < 2) {
+      EXPECT_FALSE(symmetry.min() < 10000.0f);
+      continue;
+    }
+    ASSERT_LT(symmetry.min(), 10000.0f);
+    EXPECT_GT(symmetry.minPos(), a);
+    EXPECT_LT(symmetry.minPos(), b);
+  }
+}
+
+TEST(ExtractPeaks, AStretchOfFiveVerticesFromAPictureGetsItsTipEitherWayRound) {
+  // Two sinuses five vertices apart on a traced flank, a diagonal step, a flat run and a
+  // diagonal step, closed on either side so that each end's vertex is once the one that bulges.
+  const Points flank = {{326, 151}, {327, 152}, {328, 152}, {329, 152}, {330, 152}, {331, 153}};
+  for (int side : {-50, 50}) {
+    SCOPED_TRACE(side);
+    Points outline = flank;
+    outline.emplace_back(331, 152 + side);
+    outline.emplace_back(326, 152 + side);
+    TestPeaks peaks;
+    peaks.setContour(outline);
+    if (peaks.contourPoints->twiceArea(0, 1) < 0) peaks.contourPoints->reverse();
+    const Points cached = pointsOf(*peaks.contourPoints);
+    const auto at = [&](const std::pair<int, int>& p) {
+      return int(std::find(cached.begin(), cached.end(), p) - cached.begin());
+    };
+    const int a = std::min(at(flank.front()), at(flank.back())),
+              b = std::max(at(flank.front()), at(flank.back()));
+    ASSERT_EQ(b - a, 5);
+    for (int divisor : {2, 10, 50}) {
+      const Vector<float> scores = peaks.findTeethCurvature(a, b, divisor);
+      EXPECT_LT(scores.min(), 3.1415927f) << divisor;
+      EXPECT_GT(scores.minPos(), a);
+      EXPECT_LT(scores.minPos(), b);
+    }
+  }
+}
+
+TEST(ExtractPeaks, ASkewedShortToothGetsItsSymmetryTipOnEitherSide) {
+  // A tooth of three inner vertices whose farthest vertex is next to one sinus, drawn both
+  // ways round on an outline of positive area: the chord cannot slide toward that sinus.
+  const Points tooth = {{0, 0}, {1, -1}, {2, -2}, {3, -6}, {4, 0}};
+  for (bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored ? "farthest vertex next to the first sinus" : "next to the second");
+    Points outline;
+    for (int x = -20; x < 0; ++x) outline.emplace_back(x, 0);
+    for (const auto& [x, y] : tooth) outline.emplace_back(mirrored ? 4 - x : x, y);
+    if (mirrored) std::reverse(outline.end() - 5, outline.end());
+    for (int x = 5; x <= 24; ++x) outline.emplace_back(x, 0);
+    for (int x = 24; x > -20; x -= 4) outline.emplace_back(x, 30);
+    TestPeaks peaks;
+    peaks.setContour(outline);
+    ASSERT_GT(peaks.contourPoints->twiceArea(0, 1), 0);
+    const Vector<float> scores = peaks.findTeethDiffArea(20, 24);
+    ASSERT_LT(scores.min(), 10000.0f);
+    EXPECT_GT(scores.minPos(), 20);
+    EXPECT_LT(scores.minPos(), 24);
+  }
 }
 
 TEST(ExtractPeaks, TheToothTipIsTheSharpestOrTheMostSymmetricVertex) {
