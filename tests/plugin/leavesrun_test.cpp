@@ -247,11 +247,31 @@ void copyPhotographs(const QString& from, const QString& to, const QStringList& 
   writeText(to + "/" + SampleLeafSet::junctionFileName, rows.join('\n').toUtf8());
 }
 
+// The photograph's junction row made a single point, its first junction twice (a double click):
+// its petiole holds no stretch, and the blade check fails on its apex. The row as it was.
+QString collapseJunctions(const QString& folder, const QString& photograph) {
+  const QString file = folder + "/" + SampleLeafSet::junctionFileName;
+  QStringList rows = readText(file).split('\n');
+  QString was;
+  for (QString& row : rows) {
+    QStringList fields = row.split('\t');
+    if (fields.size() != 5 || fields[0] != photograph) continue;
+    was = row;
+    fields[3] = fields[1];
+    fields[4] = fields[2];
+    row = fields.join('\t');
+  }
+  writeText(file, rows.join('\n').toUtf8());
+  return was;
+}
+
 TEST(LeavesRun, ALeafThatFailsTheBladeCheckIsLeftOutAloneAndCanBeFinishedFromItsLandmarks) {
-  // At a neighbourhood of 4 the sixth leaf's sinuses and tips do not pair up; the drawn
-  // outlines step diagonally from pixel to pixel.
+  // The sixth leaf's junctions fall on one point; the drawn outlines step diagonally from pixel
+  // to pixel.
   const QString folder = testFolder(), six = folder + "/six", five = folder + "/five";
   drawLeaves(six, 6, QSize(600, 700), -1, 7);
+  const QStringList drawn = collapseJunctions(six, "leaf_06.tif").split('\t');
+  ASSERT_EQ(drawn.size(), 5);
   copyPhotographs(six, five, {"leaf_06.tif"});
   const QStringList options{"--sinus-neighbourhood", "4", "--name", "leaves"};
   const QString all = folder + "/all", landmarks = all + "/leaves_landmarks.sdf";
@@ -280,8 +300,8 @@ TEST(LeavesRun, ALeafThatFailsTheBladeCheckIsLeftOutAloneAndCanBeFinishedFromIts
   EXPECT_EQ(tables, tablesOf(folder + "/without", "leaves"));
   EXPECT_TRUE(tables.at("_TeethMeasures.txt").contains("\tleaf_05\t"));
 
-  // Finished from the saved landmarks: the same tables; corrected by hand (the sixth leaf's
-  // sinuses and tips deleted): the sixth leaf's rows too.
+  // Finished from the saved landmarks: the same tables; corrected by hand: the sixth leaf's
+  // rows too.
   const ProgramRun again =
       leaves(QStringList{"--from", landmarks, "--output", folder + "/again"} + options);
   EXPECT_EQ(again.status, 2) << shown(again);
@@ -308,9 +328,13 @@ TEST(LeavesRun, ALeafThatFailsTheBladeCheckIsLeftOutAloneAndCanBeFinishedFromIts
   expected = expected.filter(QRegularExpression("^(?!.*\tleaf_03\t)"));
   EXPECT_EQ(brokenRows, expected);
 
+  // Corrected by hand: the sixth leaf's second junction put back where it was drawn.
   QString corrected = saved;
-  corrected.remove(QRegularExpression(
-      "MODELITEM \"Primary (?:Sinus|Peak)\" \"leaf_06\";\nMODELITEMDATA\n[^;]*;\n\n"));
+  corrected.replace(
+      QString("MODELITEM \"Petiole\" \"leaf_06\";\nMODELITEMDATA\n %1,%2 %1,%2;")
+          .arg(drawn[1], drawn[2]),
+      QString("MODELITEM \"Petiole\" \"leaf_06\";\nMODELITEMDATA\n %1,%2 %3,%4;")
+          .arg(drawn[1], drawn[2], drawn[3], drawn[4]));
   ASSERT_NE(corrected, saved);
   writeText(all + "/corrected.sdf", corrected.toUtf8());
   const ProgramRun fixed = leaves(
@@ -323,11 +347,10 @@ TEST(LeavesRun, ALeafThatFailsTheBladeCheckIsLeftOutAloneAndCanBeFinishedFromIts
 }
 
 TEST(LeavesRun, WhenEveryLeafFailsTheBladeCheckNothingGoesOn) {
-  // A tips neighbourhood of 2 puts every tip on one vertex.
   const QString folder = testFolder(), photographs = folder + "/one", output = folder + "/out";
   drawLeaves(photographs, 1, QSize(500, 700), -1, 5);
-  const ProgramRun run =
-      leaves({photographs, "--output", output, "--tips-neighbourhood", "2", "--pictures"});
+  collapseJunctions(photographs, "leaf_01.tif");
+  const ProgramRun run = leaves({photographs, "--output", output, "--pictures"});
   EXPECT_EQ(run.status, 1) << shown(run);
   EXPECT_TRUE(run.out.contains("\n  leaf_01.tif: left out: the blade check found:\n"));
   EXPECT_TRUE(run.out.contains("\nvellora-leaves: every photograph was left out\n"));
