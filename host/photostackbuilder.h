@@ -9,13 +9,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "imaging/pixelcalibration.h"
 
-class QFileInfo;
+class Image;
 class ZRNStack;
 
 class PhotoStackBuilder {
@@ -25,9 +26,17 @@ class PhotoStackBuilder {
     QString file;  // its path
     QString reason;
   };
+  // Sees a photograph's pixels as its slice reads them, on the thread that decoded it; also
+  // for a photograph later left out because an earlier file took its slice name.
+  using Visitor = std::function<void(const QString& photograph, const Image& image)>;
 
-  // The cache folder defaults to ".vellora-cache" inside the photographs' folder.
+  // The cache folder defaults to defaultCacheFolder(folder).
   explicit PhotoStackBuilder(const QString& folder, const QString& cacheFolder = QString());
+
+  // A folder of its own for the photographs' folder under the user's cache folder
+  // ($XDG_CACHE_HOME when absolute, else ~/.cache): vellora/NAME-KEY, NAME the folder's name
+  // and KEY a digest of its absolute path, so that the photographs' folder is only read.
+  static QString defaultCacheFolder(const QString& folder);
 
   // Every slice gets this calibration instead of its file's.
   void setPixelCalibration(const PixelCalibration& calibration) { fixedCalibration = calibration; }
@@ -37,12 +46,15 @@ class PhotoStackBuilder {
   void setPhotographs(const QStringList& files) { chosen = files; }
 
   // The paths of the photographs a stack is made of: the folder's TIFF, JPEG and PNG files in
-  // file-name order, each read whole (TIFF through the imaging reader, JPEG and PNG through
-  // their conversion). A file that cannot be read, is empty, is no image of its kind or is
-  // truncated, or has the slice name (base name) of an earlier file is left out, and listed
-  // with its reason in leftOut when one is given; FileWriteError when a JPEG or PNG copy cannot
-  // be written. The files of setPhotographs as they are.
-  QStringList photographs(std::vector<LeftOutPhotograph>* leftOut = nullptr) const;
+  // file-name order, each decoded once, whole, on the OpenMP threads (TIFF through the imaging
+  // reader, JPEG and PNG into their cache copy, or their current copy read when there is a
+  // visitor), each image handed to the visitor. A file that cannot be read, is empty, is no
+  // image of its kind, claims more pixels than an image holds or is truncated, or has the
+  // slice name (base name) of an earlier file is left out, and listed with its reason (the
+  // decoder's own lines included) in leftOut when one is given; FileWriteError when a JPEG or
+  // PNG copy cannot be written. The files of setPhotographs as they are, unvisited.
+  QStringList photographs(std::vector<LeftOutPhotograph>* leftOut = nullptr,
+                          const Visitor& visit = Visitor()) const;
   // The TIFF file a slice reads for the photograph, converted when needed; FileReadError when
   // a JPEG or PNG file cannot be decoded or is truncated (the decoder's complaint follows the
   // message), FileWriteError when its copy cannot be written.
@@ -54,7 +66,12 @@ class PhotoStackBuilder {
 
  private:
   // Why the photograph cannot be a slice, naming it; empty when it can.
-  QString problemOf(const QFileInfo& file) const;
+  QString problemOf(const QString& path, const Visitor& visit) const;
+  // The cache copy of a JPEG or PNG photograph, and whether it is at least as new as it.
+  QString copyOf(const QString& photograph) const;
+  static bool isCurrent(const QString& copy, const QString& photograph);
+  // Decodes the photograph into image and writes it to its copy.
+  void convert(const QString& photograph, const QString& copy, Image& image) const;
 
   QString folder;
   QString cacheFolder;

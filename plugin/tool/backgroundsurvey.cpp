@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "imaging/image.h"
-#include "imaging/imagereader.h"
-#include "stack/stackslice.h"
 
 namespace {
 
@@ -23,15 +21,18 @@ double sumOver(const Image& grey, int x0, int x1, int y0, int y1, long long& cou
 
 }  // namespace
 
-BackgroundSurvey::BackgroundSurvey(const StackSlice& slice, int channel) {
-  Image image;
-  ImageReader().read(image, slice.getImageSource());
+BackgroundSurvey::BackgroundSurvey(const Image& image, int channel) {
   if (channel >= 1 && channel <= 3 && image.getDepth() != 16) {
     measure(image.channel(ImageChannel(channel - 1)));
     return;
   }
-  image.make8bitsGrayscale();
-  measure(image);
+  if (image.getDepth() == 8 && !image.isIndexed()) {
+    measure(image);
+    return;
+  }
+  Image grey(image);
+  grey.make8bitsGrayscale();
+  measure(grey);
 }
 
 BackgroundSurvey::BackgroundSurvey(const Image& grey) { measure(grey); }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <climits>
+#include <mutex>
 #include <stdexcept>
 
 #include "core/exception.h"
@@ -13,6 +14,7 @@
 #include "host/photostackbuilder.h"
 #include "host/slicepainter.h"
 #include "host/stackdescriptionreader.h"
+#include "imaging/image.h"
 #include "plugin/projectfile.h"
 #include "plugin/tool/backgroundsurvey.h"
 #include "plugin/tool/batchscript.h"
@@ -143,8 +145,18 @@ void LeafRun::checkOutputFolder() const {
 
 QStringList LeafRun::checkPhotographs() {
   std::vector<PhotoStackBuilder::LeftOutPhotograph> leftOut;
+  PhotoStackBuilder::Visitor survey;
+  std::mutex filing;
+  if (request.settings.value("background") == "auto") {
+    const int channel = channelNumber(request.settings.value("channel"));
+    survey = [&, channel](const QString& photograph, const Image& image) {
+      const BackgroundSurvey measured(image, channel);
+      const std::lock_guard<std::mutex> lock(filing);
+      surveys.insert_or_assign(QFileInfo(photograph).fileName(), measured);
+    };
+  }
   const QStringList photographs =
-      PhotoStackBuilder(request.photographs, cacheFolder(request)).photographs(&leftOut);
+      PhotoStackBuilder(request.photographs, cacheFolder(request)).photographs(&leftOut, survey);
   QStringList files;
   for (const QString& path : photographs) {
     const QFileInfo file(path);
@@ -232,10 +244,10 @@ void LeafRun::chooseBackground() {
   std::map<BackgroundSurvey::Verdict, QStringList> verdicts;
   double border = 0, middle = 0;
   const ZRNStack& stack = host->getStack();
-  const int channel = channelNumber(s.value("channel"));
   for (int i = 0; i < stack.getNumSlices(); ++i) {
-    const BackgroundSurvey survey(*stack.getSlice(i), channel);
-    verdicts[survey.verdict()] << QString::fromStdString(stack.getSlice(i)->getName());
+    const QString name = QString::fromStdString(stack.getSlice(i)->getName());
+    const BackgroundSurvey& survey = surveys.at(photographOf[name]);
+    verdicts[survey.verdict()] << name;
     border += survey.borderMean();
     middle += survey.middleMean();
   }

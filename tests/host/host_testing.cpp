@@ -15,6 +15,9 @@ QString testPluginFile() {
 
 PhotoFolder::PhotoFolder() {
   ensureApplication();
+  // The user's cache folder of this test process and of the programs it starts.
+  static const QTemporaryDir cacheHome;
+  qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
   QImage grey(40, 30, QImage::Format_Grayscale8);
   grey.fill(200);
   grey.setDotsPerMeterX(2000);
