@@ -34,17 +34,35 @@ bool isTiff(const QString& path) {
   return suffix == "tif" || suffix == "tiff";
 }
 
-// The picture as an 8-bit grey or a 24-bit colour image with the calibration.
-Image toImage(QImage picture, const PixelCalibration& calibration) {
+// The picture into image as 8-bit grey or 24-bit colour, with the calibration and a header as
+// ImageReader gives it.
+void toImage(const QImage& picture, const PixelCalibration& calibration, Image& image) {
   const bool grey = picture.allGray();
-  picture.convertTo(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-  Image image(picture.width(), picture.height(), grey ? 8 : 24);
-  for (int y = 0; y < picture.height(); ++y)
-    std::copy_n(picture.constScanLine(y), image.bytesPerLine(), image.getPixels()[y]);
+  const int w = picture.width(), h = picture.height();
+  image.init(w, h, grey ? 8 : 24);
   ImageHeader header = image.getHeader();
   header.setPixelCalibration(calibration);
   image.setHeader(header);
-  return image;
+  image.setGrayscale(0);
+  const QImage::Format format = grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
+  if (picture.format() == QImage::Format_RGB32) {  // what the JPEG decoder gives
+    for (int y = 0; y < h; ++y) {
+      const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+      unsigned char* out = image.getPixels()[y];
+      if (grey)
+        for (int x = 0; x < w; ++x) out[x] = (unsigned char)qRed(in[x]);
+      else
+        for (int x = 0; x < w; ++x, out += 3) {
+          out[0] = (unsigned char)qRed(in[x]);
+          out[1] = (unsigned char)qGreen(in[x]);
+          out[2] = (unsigned char)qBlue(in[x]);
+        }
+    }
+    return;
+  }
+  const QImage converted = picture.format() == format ? picture : picture.convertToFormat(format);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(converted.constScanLine(y), image.bytesPerLine(), image.getPixels()[y]);
 }
 
 // The messages of the decode running on this thread, kept from the user.
@@ -116,10 +134,10 @@ QString inParentheses(const QStringList& lines) {
   return lines.isEmpty() ? QString() : " (" + lines.join("; ") + ")";
 }
 
-// The photograph decoded whole; an empty image and the problem when its header claims more
-// pixels than an image holds, or it cannot be decoded or is truncated (the JPEG decoder then
-// complains of a premature end and fills the rest in).
-Image decode(const QString& photograph, QString& problem) {
+// The photograph decoded whole into image through picture; false and the problem when its
+// header claims more pixels than an image holds, or it cannot be decoded or is truncated (the
+// JPEG decoder then complains of a premature end and fills the rest in).
+bool decode(const QString& photograph, QString& problem, QImage& picture, Image& image) {
   QImageReader reader(photograph);
   const QSize size = reader.size();
   if (size.isValid() && !Image::isValidSize(size.width(), size.height())) {
@@ -129,23 +147,29 @@ Image decode(const QString& photograph, QString& problem) {
                   .arg(size.height())
                   .arg(Image::maxSide)
                   .arg(Image::maxPixels);
-    return Image();
+    return false;
   }
   QStringList messages;
   decoderMessages = &messages;
-  QImage picture = reader.read();
+  const bool read = reader.read(&picture);
   decoderMessages = nullptr;
-  if (picture.isNull()) {
+  if (!read) {
     problem = reader.errorString() + inParentheses(messages);
   } else if (messages.join(' ').contains("premature end", Qt::CaseInsensitive)) {
     problem = "truncated" + inParentheses(messages);
   } else {
-    return toImage(std::move(picture), PhotoCalibration::read(photograph));
+    toImage(picture, PhotoCalibration::read(photograph), image);
+    return true;
   }
-  return Image();
+  return false;
 }
 
 }  // namespace
+
+struct PhotoStackBuilder::Decoding {
+  QImage picture;
+  Image image;
+};
 
 PhotoStackBuilder::PhotoStackBuilder(const QString& folder, const QString& cacheFolder)
     : folder(folder),
@@ -172,28 +196,20 @@ QStringList PhotoStackBuilder::photographs(std::vector<LeftOutPhotograph>* leftO
     files << file.absoluteFilePath();
   const int n = files.size();
   std::vector<QString> problems(std::size_t(std::max(n, 0)));
-  std::vector<std::exception_ptr> failures(problems.size());
-  {
-    const DecoderMessageScope messages;
-    // A photograph left out is read again alone below, for the lines that are its own.
-    StandardErrorCapture dropped;
-#pragma omp parallel for schedule(dynamic, 1)
-    for (int i = 0; i < n; ++i) {
-      try {
-        problems[i] = problemOf(files[i], visit);
-      } catch (...) {
-        failures[i] = std::current_exception();
-      }
+  // The files of each slice name in order: each is checked only when those before it failed,
+  // and the first that can be a slice takes the name.
+  std::map<QString, std::vector<int>> named;
+  for (int i = 0; i < n; ++i) named[QFileInfo(files[i]).completeBaseName()].push_back(i);
+  std::map<QString, std::size_t> tried;
+  for (;;) {
+    std::vector<int> next;
+    for (const auto& [slice, indexes] : named) {
+      std::size_t& count = tried[slice];
+      if (count < indexes.size() && (count == 0 || !problems[indexes[count - 1]].isEmpty()))
+        next.push_back(indexes[count++]);
     }
-    dropped.finish();
-    for (const std::exception_ptr& failure : failures)
-      if (failure) std::rethrow_exception(failure);
-    for (int i = 0; i < n; ++i)
-      if (!problems[i].isEmpty()) {
-        StandardErrorCapture printed;
-        problems[i] = problemOf(files[i], Visitor());
-        problems[i] += inParentheses(printed.finish());
-      }
+    if (next.empty()) break;
+    check(files, next, visit, problems);
   }
   QStringList paths;
   std::map<QString, QString> taken;  // slice name, file name
@@ -215,24 +231,54 @@ QStringList PhotoStackBuilder::photographs(std::vector<LeftOutPhotograph>* leftO
   return paths;
 }
 
-QString PhotoStackBuilder::problemOf(const QString& path, const Visitor& visit) const {
+void PhotoStackBuilder::check(const QStringList& files, const std::vector<int>& which,
+                              const Visitor& visit, std::vector<QString>& problems) const {
+  const int n = int(which.size());
+  std::vector<std::exception_ptr> failures(which.size());
+  const DecoderMessageScope messages;
+  // A photograph left out is read again alone below, for the lines that are its own.
+  StandardErrorCapture dropped;
+#pragma omp parallel
+  {
+    Decoding decoding;
+#pragma omp for schedule(dynamic, 1)
+    for (int k = 0; k < n; ++k) {
+      try {
+        problems[which[k]] = problemOf(files[which[k]], visit, decoding);
+      } catch (...) {
+        failures[k] = std::current_exception();
+      }
+    }
+  }
+  dropped.finish();
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+  Decoding decoding;
+  for (const int i : which)
+    if (!problems[i].isEmpty()) {
+      StandardErrorCapture printed;
+      problems[i] = problemOf(files[i], Visitor(), decoding);
+      problems[i] += inParentheses(printed.finish());
+    }
+}
+
+QString PhotoStackBuilder::problemOf(const QString& path, const Visitor& visit,
+                                     Decoding& decoding) const {
   const QString name = QFileInfo(path).fileName();
   QFile in(path);
   if (!in.open(QIODevice::ReadOnly)) return name + ": cannot be opened (" + in.errorString() + ")";
   if (in.size() == 0) return name + ": empty file";
   in.close();
   try {
-    Image image;
+    Image& image = decoding.image;
     if (isTiff(path)) {
       ImageReader().read(image, path.toStdString());
-    } else {
-      const QString copy = copyOf(path);
-      if (!isCurrent(copy, path))
-        convert(path, copy, image);
-      else if (visit)
-        ImageReader().read(image, copy.toStdString());
+    } else if (const QString copy = copyOf(path); !isCurrent(copy, path)) {
+      convert(path, copy, decoding);
+    } else if (visit) {
+      ImageReader().read(image, copy.toStdString());
     }
-    if (visit && image.getData()) visit(path, image);
+    if (visit) visit(path, image);
   } catch (const FileWriteError&) {
     throw;  // the cache cannot be written: no fault of the photograph's
   } catch (const Exception& error) {
@@ -252,17 +298,16 @@ bool PhotoStackBuilder::isCurrent(const QString& copy, const QString& photograph
   return cached.exists() && cached.lastModified() >= QFileInfo(photograph).lastModified();
 }
 
-void PhotoStackBuilder::convert(const QString& photograph, const QString& copy, Image& image) const {
+void PhotoStackBuilder::convert(const QString& photograph, const QString& copy,
+                                Decoding& decoding) const {
   QString problem;
-  Image decoded = decode(photograph, problem);
-  image.swap(decoded);
-  if (!image.getData())
+  if (!decode(photograph, problem, decoding.picture, decoding.image))
     throwFileError<FileReadError>(convertWhere, "Cannot read the photograph: " + problem.toStdString(),
                                   photograph.toStdString());
   if (!QDir().mkpath(cacheFolder))
     throwFileError<FileWriteError>(convertWhere, "Cannot make the cache folder",
                                    cacheFolder.toStdString());
-  ImageWriter().write(image, copy.toStdString(), true);
+  ImageWriter().write(decoding.image, copy.toStdString(), true);
 }
 
 std::string PhotoStackBuilder::tiffFor(const QString& photograph) const {
@@ -272,8 +317,8 @@ std::string PhotoStackBuilder::tiffFor(const QString& photograph) const {
   const DecoderMessageScope messages;
   StandardErrorCapture printed;
   try {
-    Image image;
-    convert(photograph, copy, image);
+    Decoding decoding;
+    convert(photograph, copy, decoding);
   } catch (const FileReadError& error) {
     throwFileError<FileReadError>(
         convertWhere, error.getWhat() + inParentheses(printed.finish()).toStdString(),

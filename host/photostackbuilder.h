@@ -26,8 +26,7 @@ class PhotoStackBuilder {
     QString file;  // its path
     QString reason;
   };
-  // Sees a photograph's pixels as its slice reads them, on the thread that decoded it; also
-  // for a photograph later left out because an earlier file took its slice name.
+  // Sees a photograph's pixels as its slice reads them, on the thread that decoded it.
   using Visitor = std::function<void(const QString& photograph, const Image& image)>;
 
   // The cache folder defaults to defaultCacheFolder(folder).
@@ -50,9 +49,10 @@ class PhotoStackBuilder {
   // reader, JPEG and PNG into their cache copy, or their current copy read when there is a
   // visitor), each image handed to the visitor. A file that cannot be read, is empty, is no
   // image of its kind, claims more pixels than an image holds or is truncated, or has the
-  // slice name (base name) of an earlier file is left out, and listed with its reason (the
-  // decoder's own lines included) in leftOut when one is given; FileWriteError when a JPEG or
-  // PNG copy cannot be written. The files of setPhotographs as they are, unvisited.
+  // slice name (base name) of an earlier file that can be a slice (then it is not decoded) is
+  // left out, and listed with its reason (the decoder's own lines included) in leftOut when
+  // one is given; FileWriteError when a JPEG or PNG copy cannot be written. The files of
+  // setPhotographs as they are, unvisited.
   QStringList photographs(std::vector<LeftOutPhotograph>* leftOut = nullptr,
                           const Visitor& visit = Visitor()) const;
   // The TIFF file a slice reads for the photograph, converted when needed; FileReadError when
@@ -65,13 +65,21 @@ class PhotoStackBuilder {
   void build(ZRNStack& stack, std::vector<LeftOutPhotograph>* leftOut = nullptr) const;
 
  private:
+  // The pictures of one thread's decodes, kept from photograph to photograph so that
+  // photographs of one size reuse their memory.
+  struct Decoding;
+
+  // The problems of those files, checked on the OpenMP threads, the decoders' own lines added
+  // to the problems from a second, lone check.
+  void check(const QStringList& files, const std::vector<int>& which, const Visitor& visit,
+             std::vector<QString>& problems) const;
   // Why the photograph cannot be a slice, naming it; empty when it can.
-  QString problemOf(const QString& path, const Visitor& visit) const;
+  QString problemOf(const QString& path, const Visitor& visit, Decoding& decoding) const;
   // The cache copy of a JPEG or PNG photograph, and whether it is at least as new as it.
   QString copyOf(const QString& photograph) const;
   static bool isCurrent(const QString& copy, const QString& photograph);
-  // Decodes the photograph into image and writes it to its copy.
-  void convert(const QString& photograph, const QString& copy, Image& image) const;
+  // Decodes the photograph into decoding's image and writes it to its copy.
+  void convert(const QString& photograph, const QString& copy, Decoding& decoding) const;
 
   QString folder;
   QString cacheFolder;

@@ -24,7 +24,5 @@ class BackgroundSurvey {
   static QString name(Verdict verdict);
 
  private:
-  void measure(const Image& grey);
-
   double border = 0, middle = 0;
 };

@@ -247,7 +247,7 @@ TEST(HostStartup, ThePhotographsAreDecodedOnceEachWithTheSameResultsOnOneThreadO
   EXPECT_EQ(one.reasons, eight.reasons);
   EXPECT_EQ(one.copies.size(), 6u);  // the truncated JPEG has none
   EXPECT_TRUE(one.copies == eight.copies);
-  EXPECT_EQ(one.seen.size(), 8u);  // c_leaf.tiff too, read before its name was found taken
+  EXPECT_EQ(one.seen.size(), 7u) << "c_leaf.tiff, whose name c_leaf.tif took, is not decoded";
   for (const auto& [file, visits] : one.seen) {
     EXPECT_EQ(visits.first, 1) << file.toStdString();
     EXPECT_EQ(eight.seen.at(file).first, 1) << file.toStdString();
