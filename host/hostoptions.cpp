@@ -42,11 +42,10 @@ const char* const positionalText =
     "The folder of photographs, one slice per file; a file is read as a stack description (.sdf).";
 
 // The options of Qt's application objects that take a value as the next argument.
-const char* const qtValueOptions[] = {"platform", "platformpluginpath", "platformtheme",
-                                      "plugin",   "qwindowgeometry",    "geometry",
-                                      "qwindowtitle", "title",         "qwindowicon",
-                                      "icon",     "session",            "display",
-                                      "name",     "style",              "stylesheet"};
+const char* const qtValueOptions[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
+    "qwindowtitle", "title", "qwindowicon", "icon", "session", "display", "name", "style",
+    "stylesheet"};
 // And those that take none.
 const char* const qtFlags[] = {"reverse", "testability", "widgetcount", "nograb", "dograb",
                                "sync"};

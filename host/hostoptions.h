@@ -16,8 +16,8 @@
 class HostOptions {
  public:
   // Removes the host's options with their values from argv (and -h, --help), and "--" with
-  // all that follows it, and returns them; what stays (the program name, Qt's options, the positional
-  // argument) is for QApplication.
+  // all that follows it, and returns them; what stays (the program name, Qt's options, the
+  // positional argument) is for QApplication.
   static QStringList takeOwnArguments(int& argc, char** argv);
   // The arguments without the options of Qt's application objects and their values, for
   // parse() before QApplication takes them out.

@@ -115,7 +115,8 @@ class StandardErrorCapture {
     QByteArray text;
     std::rewind(file);
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, int(n));
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+      text.append(buffer, int(n));
     std::fclose(file);
     file = nullptr;
     QStringList lines;
@@ -141,8 +142,9 @@ bool decode(const QString& photograph, QString& problem, QImage& picture, Image&
   QImageReader reader(photograph);
   const QSize size = reader.size();
   if (size.isValid() && !Image::isValidSize(size.width(), size.height())) {
-    problem = QString("its header claims %1 x %2 pixels, more than an image holds (%3 a side, %4 "
-                      "in all)")
+    problem = QString(
+                  "its header claims %1 x %2 pixels, more than an image holds (%3 a side, %4 "
+                  "in all)")
                   .arg(size.width())
                   .arg(size.height())
                   .arg(Image::maxSide)
@@ -217,10 +219,9 @@ QStringList PhotoStackBuilder::photographs(std::vector<LeftOutPhotograph>* leftO
     const QFileInfo file(files[i]);
     const QString slice = file.completeBaseName();
     const auto earlier = taken.find(slice);
-    const QString reason =
-        earlier != taken.end()
-            ? file.fileName() + ": slice name " + slice + " already taken by " + earlier->second
-            : problems[i];
+    const QString reason = earlier != taken.end() ? file.fileName() + ": slice name " + slice +
+                                                        " already taken by " + earlier->second
+                                                  : problems[i];
     if (reason.isEmpty()) {
       taken.emplace(slice, file.fileName());
       paths << files[i];
@@ -289,8 +290,8 @@ QString PhotoStackBuilder::problemOf(const QString& path, const Visitor& visit,
 
 QString PhotoStackBuilder::copyOf(const QString& photograph) const {
   const QFileInfo source(photograph);
-  return QDir(cacheFolder).absoluteFilePath(source.completeBaseName() + "_" +
-                                           source.suffix().toLower() + ".tif");
+  return QDir(cacheFolder)
+      .absoluteFilePath(source.completeBaseName() + "_" + source.suffix().toLower() + ".tif");
 }
 
 bool PhotoStackBuilder::isCurrent(const QString& copy, const QString& photograph) {
@@ -302,7 +303,8 @@ void PhotoStackBuilder::convert(const QString& photograph, const QString& copy,
                                 Decoding& decoding) const {
   QString problem;
   if (!decode(photograph, problem, decoding.picture, decoding.image))
-    throwFileError<FileReadError>(convertWhere, "Cannot read the photograph: " + problem.toStdString(),
+    throwFileError<FileReadError>(convertWhere,
+                                  "Cannot read the photograph: " + problem.toStdString(),
                                   photograph.toStdString());
   if (!QDir().mkpath(cacheFolder))
     throwFileError<FileWriteError>(convertWhere, "Cannot make the cache folder",
@@ -320,9 +322,9 @@ std::string PhotoStackBuilder::tiffFor(const QString& photograph) const {
     Decoding decoding;
     convert(photograph, copy, decoding);
   } catch (const FileReadError& error) {
-    throwFileError<FileReadError>(
-        convertWhere, error.getWhat() + inParentheses(printed.finish()).toStdString(),
-        photograph.toStdString());
+    throwFileError<FileReadError>(convertWhere,
+                                  error.getWhat() + inParentheses(printed.finish()).toStdString(),
+                                  photograph.toStdString());
   }
   return copy.toStdString();
 }
@@ -330,18 +332,18 @@ std::string PhotoStackBuilder::tiffFor(const QString& photograph) const {
 void PhotoStackBuilder::build(ZRNStack& stack, std::vector<LeftOutPhotograph>* leftOut) const {
   const QStringList paths = photographs(leftOut);
   if (paths.isEmpty())
-    throwFileError<FileFormatError>("void PhotoStackBuilder::build(ZRNStack&, std::vector<LeftOutPhotograph>*) const",
-                                    "No TIFF, JPEG or PNG photograph in the folder",
-                                    folder.toStdString());
+    throwFileError<FileFormatError>(
+        "void PhotoStackBuilder::build(ZRNStack&, std::vector<LeftOutPhotograph>*) const",
+        "No TIFF, JPEG or PNG photograph in the folder", folder.toStdString());
   stack.setName(QFileInfo(folder).absoluteFilePath().section('/', -1).toStdString());
   stack.setDefaultRelativePosition(1.0f);
   for (const QString& path : paths) {
     ImageSourceFile source;
     source.setFilename(tiffFor(path));
     const PixelCalibration calibration =
-        fixedCalibration        ? *fixedCalibration
-        : isTiff(path)            ? PhotoCalibration::fromTiff(source.getPixelCalibration())
-                                  : PhotoCalibration::read(path);
+        fixedCalibration ? *fixedCalibration
+        : isTiff(path)   ? PhotoCalibration::fromTiff(source.getPixelCalibration())
+                         : PhotoCalibration::read(path);
     if (stack.getNumSlices() == 0) stack.setDefaultPixelCalibration(calibration);
     auto* slice = new StackSlice;
     slice->setName(QFileInfo(path).completeBaseName().toStdString());

@@ -3,8 +3,9 @@
 // the project and the contour page), each module, and the whole run, with the run's peak
 // memory, at one thread and at all. Run by hand:
 //   bench_run [--work DIR] [--counts 16,64] [--threads 1,0] [--formats tif,jpg] [--size 4000x3000]
-// (threads 0: OMP_NUM_THREADS unset, every core). The photographs are drawn once into DIR and
-// kept for later runs.
+//             [--program VELLORA-LEAVES]
+// (threads 0: OMP_NUM_THREADS unset, every core; the program: the one built beside, or another
+// build's to compare). The photographs are drawn once into DIR and kept for later runs.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,7 +44,8 @@ QString option(const QStringList& arguments, const QString& name, const QString&
 // The TIFF set drawn into folder/tif-N, and its JPEG copies with their junction file in
 // folder/jpg-N.
 QString photographs(const QString& work, const QString& format, int count, const QSize& size) {
-  const QString tiffs = QString("%1/tif-%2x%3-%4").arg(work).arg(size.width()).arg(size.height()).arg(count);
+  const QString tiffs =
+      QString("%1/tif-%2x%3-%4").arg(work).arg(size.width()).arg(size.height()).arg(count);
   if (!QFileInfo::exists(tiffs + "/junctions.tsv")) {
     SampleLeafSet set;
     set.count = count;
@@ -59,8 +61,7 @@ QString photographs(const QString& work, const QString& format, int count, const
   for (const QString& name : QDir(tiffs).entryList({"*.tif"}, QDir::Files, QDir::Name)) {
     Image image;
     ImageReader().read(image, (tiffs + '/' + name).toStdString());
-    const QImage picture(image.getData(), image.getWidth(), image.getHeight(),
-                         image.bytesPerLine(),
+    const QImage picture(image.getData(), image.getWidth(), image.getHeight(), image.bytesPerLine(),
                          image.getDepth() == 8 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     picture.save(jpegs + '/' + QString(name).replace(".tif", ".jpg"), "JPEG", 90);
   }
@@ -76,7 +77,7 @@ double since(Clock::time_point from, Clock::time_point to) {
 }
 
 // Runs vellora-leaves on the folder and times the lines that mark the stages.
-Run run(const QString& folder, const QString& output, int threads) {
+Run run(const QString& program, const QString& folder, const QString& output, int threads) {
   QDir(output).removeRecursively();
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return Run();
@@ -91,8 +92,9 @@ Run run(const QString& folder, const QString& output, int threads) {
       setenv("OMP_NUM_THREADS", std::to_string(threads).c_str(), 1);
     else
       unsetenv("OMP_NUM_THREADS");
-    const std::string in = folder.toStdString(), out = output.toStdString();
-    execl(VELLORA_LEAVES_PROGRAM, "vellora-leaves", in.c_str(), "--output", out.c_str(),
+    const std::string path = program.toStdString(), in = folder.toStdString(),
+                      out = output.toStdString();
+    execl(path.c_str(), "vellora-leaves", in.c_str(), "--output", out.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -126,7 +128,7 @@ Run run(const QString& folder, const QString& output, int threads) {
   result.project = since(at(1), at(2));
   result.contourPage = since(at(2), at(3));
   for (std::size_t i = 3; i < marks.size(); ++i) {
-    const QString name = i == 3                       ? "module 1"
+    const QString name = i == 3                         ? "module 1"
                          : marks[i].first == "module 0" ? "project and junctions"
                                                         : marks[i].first;
     result.modules.emplace_back(name, since(at(i), at(i + 1)));
@@ -142,13 +144,14 @@ int main(int argc, char** argv) {
   const QString work = QDir(option(arguments, "--work", "vellora-bench")).absolutePath();
   const QStringList size = option(arguments, "--size", "4000x3000").split('x');
   const QSize imageSize(size.value(0).toInt(), size.value(1).toInt());
+  const QString program = option(arguments, "--program", VELLORA_LEAVES_PROGRAM);
   std::cout << "photographs\tformat\tthreads\tstart\tproject\tcontour page\tbefore first module\t"
                "modules\twhole\tpeak MB\tstatus\tmodules one by one\n";
   for (const QString& count : option(arguments, "--counts", "16,64").split(','))
     for (const QString& format : option(arguments, "--formats", "tif,jpg").split(','))
       for (const QString& threads : option(arguments, "--threads", "1,0").split(',')) {
         const QString folder = photographs(work, format, count.toInt(), imageSize);
-        const Run r = run(folder, work + "/output", threads.toInt());
+        const Run r = run(program, folder, work + "/output", threads.toInt());
         const double before = r.start + r.project + r.contourPage;
         QStringList each;
         for (const auto& [name, seconds] : r.modules)

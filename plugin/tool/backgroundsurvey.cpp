@@ -54,7 +54,8 @@ BackgroundSurvey::BackgroundSurvey(const Image& image, int channel) {
   if (depth == 8 && !image.isIndexed()) {
     means = measureGrey(image);
   } else if ((depth == 24 || depth == 32) && channel >= 1 && channel <= 3) {
-    means = measure(image, [&](const unsigned char* row, int x) { return row[x * step + channel - 1]; });
+    means = measure(image,
+                    [&](const unsigned char* row, int x) { return row[x * step + channel - 1]; });
   } else if (depth == 24 || depth == 32) {
     // The grey level of make8bitsGrayscale.
     means = measure(image, [&](const unsigned char* row, int x) {
@@ -71,7 +72,9 @@ BackgroundSurvey::BackgroundSurvey(const Image& image, int channel) {
   std::tie(border, middle) = means;
 }
 
-BackgroundSurvey::BackgroundSurvey(const Image& grey) { std::tie(border, middle) = measureGrey(grey); }
+BackgroundSurvey::BackgroundSurvey(const Image& grey) {
+  std::tie(border, middle) = measureGrey(grey);
+}
 
 BackgroundSurvey::Verdict BackgroundSurvey::verdict() const {
   if (std::fabs(border - middle) <= 10) return Undecided;

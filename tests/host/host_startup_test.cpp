@@ -2,7 +2,6 @@
 // thread, what it refuses before decoding, where its copies go, and what it needs and leaves
 // behind, through the real program where the program is what a user meets.
 #include <gtest/gtest.h>
-
 #include <omp.h>
 #include <signal.h>
 
@@ -77,7 +76,9 @@ TEST(HostStartup, HelpAndArgumentErrorsNeedNoDisplay) {
       {{"--help"}, 0, "--cache <dir>"},
       {{"-h", "/nowhere"}, 0, "Usage: vellora-host [options] FOLDER or STACK.sdf"},
       {{}, 2, "vellora-host: Give one folder of photographs or one STACK.sdf file."},
-      {{"--timeout", "soon", "/tmp"}, 2, "vellora-host: --timeout takes a whole number of seconds."},
+      {{"--timeout", "soon", "/tmp"},
+       2,
+       "vellora-host: --timeout takes a whole number of seconds."},
       {{"-style", "fusion", "--pixel-size", "0", "/tmp"}, 2, "--pixel-size takes one or two"},
   };
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -91,9 +92,11 @@ TEST(HostStartup, HelpAndArgumentErrorsNeedNoDisplay) {
     const QString out = QString::fromUtf8(host.readAllStandardOutput());
     const QString err = QString::fromUtf8(host.readAllStandardError());
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit) << c.arguments.join(' ').toStdString();
-    EXPECT_EQ(host.exitCode(), c.status) << c.arguments.join(' ').toStdString() << err.toStdString();
+    EXPECT_EQ(host.exitCode(), c.status)
+        << c.arguments.join(' ').toStdString() << err.toStdString();
     EXPECT_TRUE((c.status == 0 ? out : err).contains(c.printed))
-        << c.arguments.join(' ').toStdString() << "\n" << out.toStdString() << err.toStdString();
+        << c.arguments.join(' ').toStdString() << "\n"
+        << out.toStdString() << err.toStdString();
   }
 }
 
@@ -118,9 +121,11 @@ TEST(HostStartup, ThePhotographsFolderIsOnlyReadTheCopiesGoToTheUsersCacheFolder
     const ProgramRun run = runHostOn(photos.path(), "print done\n", environment);
     ASSERT_EQ(run.status, 0) << c.name << describe(run);
     EXPECT_EQ(QDir(photos.path()).entryList(QDir::AllEntries | QDir::Hidden), before) << c.name;
-    const QStringList caches = QDir(c.expected + "/vellora").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList caches =
+        QDir(c.expected + "/vellora").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(caches.size(), 1) << c.name;
-    EXPECT_TRUE(caches[0].startsWith(QDir(photos.path()).dirName() + "-")) << caches[0].toStdString();
+    EXPECT_TRUE(caches[0].startsWith(QDir(photos.path()).dirName() + "-"))
+        << caches[0].toStdString();
     EXPECT_EQ(QDir(c.expected + "/vellora/" + caches[0]).entryList(QDir::Files),
               (QStringList{"a_leaf_jpg.tif", "b_leaf_png.tif"}))
         << c.name;

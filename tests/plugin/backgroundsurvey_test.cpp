@@ -1,10 +1,11 @@
 // The background survey read straight from a photograph's pixels, checked against the grey
 // images that the imaging layer's own conversions make of the same pixels.
+#include "plugin/tool/backgroundsurvey.h"
+
 #include <gtest/gtest.h>
 
 #include "imaging/colormap.h"
 #include "imaging/image.h"
-#include "plugin/tool/backgroundsurvey.h"
 
 namespace {
 

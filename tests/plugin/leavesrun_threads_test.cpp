@@ -64,6 +64,7 @@ TEST(LeavesRunThreads, OneThreadAndEightGiveTheSameRun) {
   const QStringList copied = QDir(outputs[0] + copies).entryList(QDir::Files);
   EXPECT_EQ(copied, (QStringList{"photo_01_jpeg.tif", "photo_03_jpg.tif"}));
   for (const QString& copy : copied)
-    EXPECT_EQ(contentOf(outputs[0] + copies + "/" + copy), contentOf(outputs[1] + copies + "/" + copy))
+    EXPECT_EQ(contentOf(outputs[0] + copies + "/" + copy),
+              contentOf(outputs[1] + copies + "/" + copy))
         << copy.toStdString();
 }
