@@ -28,25 +28,25 @@ namespace {
 char settingsFolder[4096];
 
 // Removes the entry of the folder parent and, when it is a folder, all it holds first, with
-// calls that a signal handler may make.
-void removeTree(int parent, const char* name) {
-  if (unlinkat(parent, name, 0) == 0) return;
+// calls that a signal handler may make; whether it is gone.
+bool removeTree(int parent, const char* name) {
+  if (unlinkat(parent, name, 0) == 0) return true;
   const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (folder < 0) return;
+  if (folder < 0) return false;
   char entries[4096];
+  // Again from the start while a pass removes something: removing moves the entries.
   for (bool removed = true; removed; lseek(folder, 0, SEEK_SET)) {
     removed = false;
     for (ssize_t n; (n = getdents64(folder, entries, sizeof entries)) > 0;)
       for (ssize_t at = 0; at < n;) {
         const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
         at += entry->d_reclen;
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-        removeTree(folder, entry->d_name);
-        removed = true;
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+          removed = removeTree(folder, entry->d_name) || removed;
       }
   }
   close(folder);
-  unlinkat(parent, name, AT_REMOVEDIR);
+  return unlinkat(parent, name, AT_REMOVEDIR) == 0;
 }
 
 // The settings folder goes, then the signal ends the process as it would have.

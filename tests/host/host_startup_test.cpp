@@ -201,6 +201,10 @@ TEST(HostStartup, ASignalThatEndsTheHostRemovesItsSettingsFolder) {
     for (int i = 0; i < 600 && !host.readAllStandardOutput().contains("waiting"); ++i)
       host.waitForReadyRead(100);
     ASSERT_EQ(settingsFolders().size(), 1) << signal;
+    // As settings written there leave them.
+    const QString written = temporary.filePath(settingsFolders()[0] + "/Vellora");
+    QDir().mkpath(written);
+    writeBytes(written + "/vellora.conf", "[General]\n");
     ::kill(pid_t(host.processId()), signal);
     ASSERT_TRUE(host.waitForFinished(30000)) << signal;
     EXPECT_EQ(host.exitStatus(), QProcess::CrashExit) << signal;
