@@ -35,7 +35,7 @@ const OptionText hostOptions[] = {
 };
 
 const char* const description =
-    "Stand-in stack host: builds a stack from a folder of leaf photographs (TIFF, JPEG, PNG), "
+    "Stand-in stack host: builds a stack from a folder of leaf photographs (TIFF, JPEG, PNG),\n"
     "shows it, and loads a stack plug-in.";
 const char* const positionalName = "FOLDER or STACK.sdf";
 const char* const positionalText =
@@ -74,15 +74,27 @@ bool isHostOption(const char* argument) {
   return false;
 }
 
+// "  name  text", the text wrapped in lines of at most 100 columns beside the names.
+QStringList helpEntry(const QString& name, const QString& text) {
+  const int indent = 32;
+  QStringList lines{QString("  %1  ").arg(name, -(indent - 4))};
+  for (const QString& word : text.split(' ')) {
+    if (lines.back().size() > indent && lines.back().size() + 1 + word.size() > 100)
+      lines << QString(indent, ' ');
+    if (lines.back().size() > indent) lines.back() += ' ';
+    lines.back() += word;
+  }
+  return lines;
+}
+
 QString usage() {
   QStringList lines{QString("Usage: vellora-host [options] %1").arg(positionalName), "",
                     description, "", "Options:"};
-  lines << QString("  %1  %2").arg("-h, --help", -28).arg("Displays this help.");
+  lines << helpEntry("-h, --help", "Displays this help.");
   for (const OptionText& option : hostOptions)
-    lines << QString("  %1  %2")
-                 .arg(QString("--%1 <%2>").arg(option.name, option.valueName), -28)
-                 .arg(option.description);
-  lines << "" << "Arguments:" << QString("  %1  %2").arg(positionalName, -28).arg(positionalText);
+    lines << helpEntry(QString("--%1 <%2>").arg(option.name, option.valueName),
+                       option.description);
+  lines << "" << "Arguments:" << helpEntry(positionalName, positionalText);
   return lines.join('\n') + '\n';
 }
 
