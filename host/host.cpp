@@ -1,7 +1,14 @@
 #include "host/host.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <csignal>
+#include <cstring>
 #include <iostream>
 
 #include "core/throwerror.h"
@@ -15,6 +22,57 @@
 #include "host/stackdescriptionreader.h"
 #include "stack/framework/zrneventserver.h"
 #include "stack/framework/zrnstack.h"
+
+namespace {
+
+char settingsFolder[4096];
+
+// Removes the entry of the folder parent and, when it is a folder, all it holds first, with
+// calls that a signal handler may make; whether it is gone.
+bool removeTree(int parent, const char* name) {
+  if (unlinkat(parent, name, 0) == 0) return true;
+  const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) return false;
+  char entries[4096];
+  // Again from the start while a pass removes something: removing moves the entries.
+  for (bool removed = true; removed; lseek(folder, 0, SEEK_SET)) {
+    removed = false;
+    for (ssize_t n; (n = getdents64(folder, entries, sizeof entries)) > 0;)
+      for (ssize_t at = 0; at < n;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+        at += entry->d_reclen;
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+          removed = removeTree(folder, entry->d_name) || removed;
+      }
+  }
+  close(folder);
+  return unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
+
+// The settings folder goes, then the signal ends the process as it would have.
+void removeSettingsAndEnd(int signal) {
+  removeTree(AT_FDCWD, settingsFolder);
+  raise(signal);
+}
+
+// A process ended by SIGTERM or SIGINT (as timeout and Ctrl-C end it) removes the folder too;
+// a signal that the process ignores stays ignored.
+void removeOnSignals(const QString& folder) {
+  const QByteArray path = QFile::encodeName(folder);
+  if (std::size_t(path.size()) >= sizeof settingsFolder) return;
+  std::memcpy(settingsFolder, path.constData(), std::size_t(path.size()) + 1);
+  struct sigaction action = {};
+  action.sa_handler = removeSettingsAndEnd;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGTERM, SIGINT}) {
+    struct sigaction before = {};
+    sigaction(signal, &action, &before);
+    if (before.sa_handler == SIG_IGN) sigaction(signal, &before, nullptr);
+  }
+}
+
+}  // namespace
 
 Host::Host(const HostOptions& options)
     : options(options),
@@ -51,7 +109,7 @@ void Host::openStack() {
 QString Host::start() {
   const QString platform = QGuiApplication::platformName();
   if (!options.script.isEmpty() || platform == "offscreen" || platform == "minimal")
-    ScriptRunner::isolateSettings();
+    removeOnSignals(ScriptRunner::isolateSettings());
   window->show();
   ZRNStackOpenEvent opened(*stack);
   ZRNEventServer::notifyEvent(opened);
@@ -68,7 +126,7 @@ int Host::exec() {
 }
 
 int Host::runScript(const QString& file) {
-  ScriptRunner::isolateSettings();
+  removeOnSignals(ScriptRunner::isolateSettings());
   ScriptRunner runner(*this);
   scriptFailure = runner.load(file);
   if (!scriptFailure.isEmpty()) {

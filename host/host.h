@@ -30,7 +30,8 @@ class Host {
 
   // Shows the window, announces the open stack and loads the plug-in when one is named;
   // returns the error text, empty on success. Without a display, or with a script to run,
-  // the settings are isolated first (ScriptRunner::isolateSettings).
+  // the settings are isolated first (ScriptRunner::isolateSettings), and their folder is
+  // removed also when SIGTERM or SIGINT ends the process.
   QString start();
   // start(), then the event loop or the script; the program's status.
   int exec();

@@ -11,11 +11,9 @@
 
 int main(int argc, char** argv) {
   const QStringList own = HostOptions::takeOwnArguments(argc, argv);
-  silencePlatformChatter();
-  QApplication application(argc, argv);
   HostOptions options;
   QString error;
-  if (!options.parse(QApplication::arguments() + own, error)) {
+  if (!options.parse(HostOptions::withoutQtOptions(argc, argv) + own, error)) {
     std::cerr << "vellora-host: " << error.toStdString() << "\n";
     return 2;
   }
@@ -23,6 +21,8 @@ int main(int argc, char** argv) {
     std::cout << options.helpText.toStdString();
     return 0;
   }
+  silencePlatformChatter();
+  QApplication application(argc, argv);
   try {
     Host host(options);
     int status = host.exec();

@@ -10,12 +10,14 @@
 #include <QFileInfoList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "imaging/pixelcalibration.h"
 
+class Image;
 class ZRNStack;
 
 class PhotoStackBuilder {
@@ -25,9 +27,16 @@ class PhotoStackBuilder {
     QString file;  // its path
     QString reason;
   };
+  // Sees a photograph's pixels as its slice reads them, on the thread that decoded it.
+  using Visitor = std::function<void(const QString& photograph, const Image& image)>;
 
-  // The cache folder defaults to ".vellora-cache" inside the photographs' folder.
+  // The cache folder defaults to defaultCacheFolder(folder).
   explicit PhotoStackBuilder(const QString& folder, const QString& cacheFolder = QString());
+
+  // A folder of its own for the photographs' folder under the user's cache folder
+  // ($XDG_CACHE_HOME when absolute, else ~/.cache): vellora/NAME-KEY, NAME the folder's name
+  // and KEY a digest of its absolute path, so that the photographs' folder is only read.
+  static QString defaultCacheFolder(const QString& folder);
 
   // Every slice gets this calibration instead of its file's.
   void setPixelCalibration(const PixelCalibration& calibration) { fixedCalibration = calibration; }
@@ -37,12 +46,16 @@ class PhotoStackBuilder {
   void setPhotographs(const QStringList& files) { chosen = files; }
 
   // The paths of the photographs a stack is made of: the folder's TIFF, JPEG and PNG files in
-  // file-name order, each read whole (TIFF through the imaging reader, JPEG and PNG through
-  // their conversion). A file that cannot be read, is empty, is no image of its kind or is
-  // truncated, or has the slice name (base name) of an earlier file is left out, and listed
-  // with its reason in leftOut when one is given; FileWriteError when a JPEG or PNG copy cannot
-  // be written. The files of setPhotographs as they are.
-  QStringList photographs(std::vector<LeftOutPhotograph>* leftOut = nullptr) const;
+  // file-name order, each decoded once, whole, on the OpenMP threads (TIFF through the imaging
+  // reader, JPEG and PNG into their cache copy, or their current copy read when there is a
+  // visitor), each image handed to the visitor. A file that cannot be read, is empty, is no
+  // image of its kind, claims more pixels than an image holds or is truncated, or has the
+  // slice name (base name) of an earlier file that can be a slice (then it is not decoded) is
+  // left out, and listed with its reason (the decoder's own lines included) in leftOut when
+  // one is given; FileWriteError when a JPEG or PNG copy cannot be written. The files of
+  // setPhotographs as they are, unvisited.
+  QStringList photographs(std::vector<LeftOutPhotograph>* leftOut = nullptr,
+                          const Visitor& visit = Visitor()) const;
   // The folder's TIFF, JPEG and PNG files in file-name order, unread.
   QFileInfoList candidates() const;
   // The name of the photograph's TIFF copy in the cache folder; empty for a TIFF, which is
@@ -58,8 +71,21 @@ class PhotoStackBuilder {
   void build(ZRNStack& stack, std::vector<LeftOutPhotograph>* leftOut = nullptr) const;
 
  private:
+  // The pictures of one thread's decodes, kept from photograph to photograph so that
+  // photographs of one size reuse their memory.
+  struct Decoding;
+
+  // The problems of those files, checked on the OpenMP threads, the decoders' own lines added
+  // to the problems from a second, lone check.
+  void check(const QStringList& files, const std::vector<int>& which, const Visitor& visit,
+             std::vector<QString>& problems) const;
   // Why the photograph cannot be a slice, naming it; empty when it can.
-  QString problemOf(const QFileInfo& file) const;
+  QString problemOf(const QString& path, const Visitor& visit, Decoding& decoding) const;
+  // The cache copy of a JPEG or PNG photograph, and whether it is at least as new as it.
+  QString copyOf(const QString& photograph) const;
+  static bool isCurrent(const QString& copy, const QString& photograph);
+  // Decodes the photograph into decoding's image and writes it to its copy.
+  void convert(const QString& photograph, const QString& copy, Decoding& decoding) const;
 
   QString folder;
   QString cacheFolder;

@@ -190,11 +190,12 @@ QString ScriptRunner::quoted(const QString& word) {
   return '"' + escaped + '"';
 }
 
-void ScriptRunner::isolateSettings() {
+QString ScriptRunner::isolateSettings() {
   // Removed when the process ends.
   static const QTemporaryDir folder(QDir::temp().filePath("vellora-settings-XXXXXX"));
   for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
     QSettings::setPath(format, QSettings::UserScope, folder.path());
+  return folder.path();
 }
 
 int ScriptRunner::run(int timeoutSeconds) {

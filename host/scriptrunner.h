@@ -101,7 +101,8 @@ class ScriptRunner : public QObject {
   // From now on, in this process, QSettings of the user scope (native and INI formats), Qt's
   // file dialog history among them, live in one temporary folder, removed at the process's
   // end, not in the user's configuration folder. Call it before the settings are first made.
-  static void isolateSettings();
+  // Returns the folder.
+  static QString isolateSettings();
 
  private:
   struct Line {

@@ -5,6 +5,7 @@
 
 #include "core/system.h"
 #include "imaging/imagereader.h"
+#include "imaging/imagesource.h"
 #include "imaging/voxelcalibration.h"
 #include "stack/model.h"
 #include "stack/modelitem.h"
@@ -25,6 +26,15 @@ int indexOfName(const std::vector<T*>& list, const std::string& name) {
   for (std::size_t i = 0; i < list.size(); ++i)
     if (list[i]->getName() == name) return int(i);
   return -1;
+}
+
+// Grey by the header alone for 8- and 16-bit images without a palette; else by the pixels.
+ImageColorContent contentOf(const StackSlice& slice, Image& image) {
+  const ImageSource& source = slice.getImageSource();
+  if ((source.getDepth() == 8 || source.getDepth() == 16) && !source.getColormap())
+    return GrayContent;
+  ImageReader().read(image, source);
+  return image.colorContent();
 }
 
 }  // namespace
@@ -164,14 +174,11 @@ const CalibrationCurve* Stack::getCalibration(const std::string& curveName) cons
 
 ImageColorContent Stack::colorContent() const {
   if (slices.empty()) return NoContent;
-  ImageReader reader;
   Image image;
-  reader.read(image, slices.front()->getImageSource());
-  const ImageColorContent first = image.colorContent();
-  for (std::size_t i = 1; i < slices.size(); ++i) {
-    reader.read(image, slices[i]->getImageSource());
-    if (image.colorContent() != first) return FullColorContent;
-  }
+  const ImageColorContent first = contentOf(*slices.front(), image);
+  // Any other content, as the same, leaves it full colour.
+  for (std::size_t i = 1; i < slices.size() && first != FullColorContent; ++i)
+    if (contentOf(*slices[i], image) != first) return FullColorContent;
   return first;
 }
 

@@ -123,7 +123,8 @@ class Stack : public PoseOwner {
   const CalibrationCurve* getCalibration(const std::string& curveName) const;
 
   // The colour content shared by every slice's image: 5 without slices, 4 at the first
-  // difference. Reads the images.
+  // difference. Reads the pixels of colour and palette images only, and none after a first
+  // full-colour one.
   ImageColorContent colorContent() const;
   // Equal corrected sizes, no registration but on the first slice, and every slice from the
   // third on at exactly the second slice's relative position.

@@ -7,14 +7,14 @@
 #include <QString>
 
 class Image;
-class StackSlice;
 
 class BackgroundSurvey {
  public:
   enum Verdict { Dark, Light, Undecided };
 
-  // channel: 0 intensity, 1 red, 2 green, 3 blue (the contour page's channel numbers).
-  BackgroundSurvey(const StackSlice& slice, int channel);
+  // The image as a slice reads it; channel: 0 intensity, 1 red, 2 green, 3 blue (the contour
+  // page's channel numbers).
+  BackgroundSurvey(const Image& image, int channel);
   explicit BackgroundSurvey(const Image& grey);
 
   Verdict verdict() const;
@@ -24,7 +24,5 @@ class BackgroundSurvey {
   static QString name(Verdict verdict);
 
  private:
-  void measure(const Image& grey);
-
   double border = 0, middle = 0;
 };

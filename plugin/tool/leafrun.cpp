@@ -9,6 +9,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <climits>
+#include <mutex>
 #include <vector>
 #include <stdexcept>
 
@@ -20,6 +21,7 @@
 #include "host/picturefile.h"
 #include "host/slicepainter.h"
 #include "host/stackdescriptionreader.h"
+#include "imaging/image.h"
 #include "imaging/imagesourcefile.h"
 #include "plugin/projectfile.h"
 #include "plugin/tool/backgroundsurvey.h"
@@ -326,8 +328,18 @@ void LeafRun::checkOutputFolder() const {
 
 QStringList LeafRun::checkPhotographs() {
   std::vector<PhotoStackBuilder::LeftOutPhotograph> leftOut;
+  PhotoStackBuilder::Visitor survey;
+  std::mutex filing;
+  if (request.settings.value("background") == "auto") {
+    const int channel = channelNumber(request.settings.value("channel"));
+    survey = [&, channel](const QString& photograph, const Image& image) {
+      const BackgroundSurvey measured(image, channel);
+      const std::lock_guard<std::mutex> lock(filing);
+      surveys.insert_or_assign(QFileInfo(photograph).fileName(), measured);
+    };
+  }
   const QStringList photographs =
-      PhotoStackBuilder(request.photographs, cacheFolder(request)).photographs(&leftOut);
+      PhotoStackBuilder(request.photographs, cacheFolder(request)).photographs(&leftOut, survey);
   QStringList files;
   for (const QString& path : photographs) {
     const QFileInfo file(path);
@@ -414,10 +426,10 @@ void LeafRun::chooseBackground() {
   std::map<BackgroundSurvey::Verdict, QStringList> verdicts;
   double border = 0, middle = 0;
   const ZRNStack& stack = host->getStack();
-  const int channel = channelNumber(s.value("channel"));
   for (int i = 0; i < stack.getNumSlices(); ++i) {
-    const BackgroundSurvey survey(*stack.getSlice(i), channel);
-    verdicts[survey.verdict()] << QString::fromStdString(stack.getSlice(i)->getName());
+    const QString name = QString::fromStdString(stack.getSlice(i)->getName());
+    const BackgroundSurvey& survey = surveys.at(photographOf[name]);
+    verdicts[survey.verdict()] << name;
     border += survey.borderMean();
     middle += survey.middleMean();
   }

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "host/hostoptions.h"
+#include "plugin/tool/backgroundsurvey.h"
 #include "plugin/tool/junctionfile.h"
 #include "plugin/tool/leafrunreport.h"
 #include "plugin/tool/leafrunsettings.h"
@@ -112,6 +113,8 @@ class LeafRun {
   bool phaseFailed = false;
   // The file name of each slice's photograph.
   std::map<QString, QString> photographOf;
+  // Each photograph's background, by file name, when the run chooses the background.
+  std::map<QString, BackgroundSurvey> surveys;
   QStringList slices;
   QStringList leftOutFiles;
   // The saved stack holds tips: the run goes on from the hierarchy.

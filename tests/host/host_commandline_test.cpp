@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "host/photostackbuilder.h"
 #include "tests/common/programrun.h"
 #include "tests/common/qttesting.h"
 #include "tests/host/host_testing.h"
@@ -164,7 +165,7 @@ TEST(HostCommandLine, SaveReplacesTheFileThatALinkNamesAndRefusesWhatIsNoRegular
 TEST(HostCommandLine, AFullDiskLeavesNoTruncatedTiffAndTheErrorNamesTheFileAndTheCause) {
   PhotoFolder photos;
   const QString script = photos.write("print.txt", "print reached\n");
-  const QString cache = photos.file(".vellora-cache");
+  const QString cache = PhotoStackBuilder::defaultCacheFolder(photos.path());
   const ProgramRun full = runHost({photos.path(), "--script", script}, photos.path(), 1000);
   EXPECT_EQ(full.status, 2) << describe(full);
   EXPECT_TRUE(full.err.contains("What: Cannot write TIFF ")) << describe(full);

@@ -52,7 +52,7 @@ TEST(PhotoStackBuilder, ConvertsEachPhotographOnceIntoTheCache) {
   PhotoStackBuilder builder(photos.path());
   const std::string copy = builder.tiffFor(photos.file("b_leaf.png"));
   EXPECT_EQ(QFileInfo(QString::fromStdString(copy)).absolutePath(),
-            QFileInfo(photos.file(".vellora-cache")).absoluteFilePath());
+            PhotoStackBuilder::defaultCacheFolder(photos.path()));
   const QDateTime made = QFileInfo(QString::fromStdString(copy)).lastModified();
   QThread::msleep(20);
   EXPECT_EQ(builder.tiffFor(photos.file("b_leaf.png")), copy);

@@ -1,13 +1,35 @@
 #include "tests/host/host_testing.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTextStream>
+#include <memory>
 
 #include "imaging/image.h"
 #include "imaging/imagewriter.h"
 #include "tests/common/qttesting.h"
+
+namespace {
+
+// The user's cache folder of the hosts of this test program and of the programs it starts.
+class UserCache : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    home = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home->path()));
+  }
+  void TearDown() override { home.reset(); }
+
+ private:
+  std::unique_ptr<QTemporaryDir> home;
+};
+
+[[maybe_unused]] const auto* const userCache = ::testing::AddGlobalTestEnvironment(new UserCache);
+
+}  // namespace
 
 QString testPluginFile() {
   return QCoreApplication::applicationDirPath() + "/plugins/vellora_test_plugin.so";

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -33,6 +34,8 @@ class Application : public ::testing::Environment {
   void SetUp() override {
     ensureApplication();
     folders = std::make_unique<QTemporaryDir>();
+    // The user's cache folder of the hosts of this test program and of the programs it starts.
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(folders->filePath("user-cache")));
   }
   void TearDown() override { folders.reset(); }
 
