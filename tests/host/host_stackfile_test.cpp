@@ -196,11 +196,12 @@ class EveryFeature {
     Model* blade = appendModel(stack, "Blade", PrimitiveRegion);
     blade->getItemProperties().setRenderingVisibility(false);
     ModelItem* region = appendItem(*blade, *a1, 0);
+    // Four runs a row on the 8 x 6 picture, the last of each row at its right edge.
     RLEItemSet runs;
     for (int r = 0; r < 20; ++r) {
       RLEItem run;
-      run.setOrigin(1000 + r, 2000 - r);
-      run.setLength(30 + r);
+      run.setOrigin(1 + r / 4, 2 * (r % 4));
+      run.setLength(1 + r % 4 / 3);
       runs.add(run);
     }
     region->setRLEItemSet(runs);
@@ -297,6 +298,12 @@ std::string withLine(int n, const std::string& text, bool insert = false) {
   return result;
 }
 
+// The small description with a region model whose item holds these runs (from line 22).
+std::string region(const std::string& runs) {
+  return withLine(22, runs).replace(smallDescription().find("PRIMITIVE Polyline;"), 19,
+                                    "PRIMITIVE Region;");
+}
+
 }  // namespace
 
 TEST(StackDescriptionReader, ReadsEveryStatementOfTheWriterAndWritesTheSameBytes) {
@@ -345,6 +352,9 @@ TEST(StackDescriptionReader, ReadsEveryStatementOfTheWriterAndWritesTheSameBytes
 }
 
 TEST(StackDescriptionReader, RefusesWithTheLineAndTheStatementAtFault) {
+  const std::string outside = "line 22: a run outside the slice's image of 4 x 3 pixels in \"MODELITEMDATA\"";
+  const std::string disordered =
+      "line 22: a run not after the one before it and apart from it in \"MODELITEMDATA\"";
   TemporaryFolder folder;
   greyTiff(folder.file("a.tif"), 4, 3);
   greyTiff(folder.file("b.tif"), 5, 3);
@@ -412,6 +422,30 @@ TEST(StackDescriptionReader, RefusesWithTheLineAndTheStatementAtFault) {
        "line 22: a run is not row,column,length in \"MODELITEMDATA\""},
       {withLine(18, "PRIMITIVE Region;\n\nMODELITEM \"M\" \"a\";\nMODELITEMDATA\n 1,2,0;"),
        "line 22: a run of no pixel in \"MODELITEMDATA\""},
+      {region(" 0,2147483647,2;"), outside},
+      {region(" 0,-2147483648,2147483647 0,-1,2147483647;"), outside},
+      {region(" 0,-2147483648,2147483647 0,-1,2147483647\n 1,0,7;"), outside},
+      {region(" 0,0,2147483647;"), outside},
+      {region(" 2,0,4 1,0,5;"), "line 22: a run outside the slice's image of 4 x 3 pixels in \"MODELITEMDATA\""},
+      {region(" 0,0,4\n 3,0,1;"), "line 23: a run outside the slice's image of 4 x 3 pixels in \"MODELITEMDATA\""},
+      {region(" 1,0,1 2,-1,1;"), outside},
+      {region(" 1,2,1 1,0,1;"), disordered},
+      {region(" 1,0,2 1,2,1;"), disordered},
+      {region(" 2,0,1 1,3,1;"), disordered},
+      {withLine(5, "PIXWIDTH -1;"),
+       "line 5: the pixel width is not a positive finite number in \"PIXWIDTH -1;\""},
+      {withLine(5, "PIXWIDTH 0;"),
+       "line 5: the pixel width is not a positive finite number in \"PIXWIDTH 0;\""},
+      {withLine(5, "PIXWIDTH inf;"),
+       "line 5: the pixel width is not a positive finite number in \"PIXWIDTH inf;\""},
+      {withLine(4, "PIXASPECT nan;"),
+       "line 4: the aspect ratio is not a positive finite number in \"PIXASPECT nan;\""},
+      {withLine(16, "PIXWIDTH 1e39;", true),
+       "line 16: the pixel width is not a positive finite number in \"PIXWIDTH 1e39;\""},
+      {withLine(16, "PIXASPECT -0;", true),
+       "line 16: the aspect ratio is not a positive finite number in \"PIXASPECT -0;\""},
+      {withLine(1, "FileFormatVersion nan;"),
+       "line 1: unsupported format version (this host reads 1.05) in \"FileFormatVersion nan;\""},
       {withLine(22, " 1,2 3,4;\nPOSEZOOM 3;"),
        "line 23: statement out of place in \"POSEZOOM 3;\""},
       {withLine(17, "MODEL \"\x01" + std::string(90, 'x') + "\"x;"),
@@ -528,15 +562,32 @@ TEST(HostStackFile, TheRealProgramReopensItsSavedPhotoStackAndEditsIt) {
   EXPECT_NE(after.find("LASTSEGMENTEDSLICE \"b_leaf\";"), std::string::npos);
 }
 
+// Runs whose pixel count wrapped to 5 once crashed the dump; a negative pixel width was
+// replayed into a saved study.
 TEST(HostStackFile, TheRealProgramRefusesAFaultyDescriptionWithStatusTwo) {
   TemporaryFolder folder;
+  greyTiff(folder.file("a.tif"), 4, 3);
+  struct Case {
+    std::string text;
+    std::string what;
+  };
+  const Case cases[] = {
+      {withLine(13, "SLICE \"a\" \"missing.tif\";"),
+       "line 13: no image file " + folder.file("missing.tif")},
+      {region(" 0,-2147483648,2147483647 0,-1,2147483647\n 1,0,7;"),
+       "line 22: a run outside the slice's image of 4 x 3 pixels in \"MODELITEMDATA\""},
+      {withLine(5, "PIXWIDTH -1;"), "line 5: the pixel width is not a positive finite number"},
+  };
   const std::string file = folder.file("bad.sdf");
-  writeText(file, withLine(13, "SLICE \"a\" \"missing.tif\";"));
-  const ProgramRun run = runHost(QString::fromStdString(file), "quit 0\n",
-                                 QString::fromStdString(folder.file("script")));
-  EXPECT_EQ(run.status, 2);
-  const std::string output = run.out.toStdString();
-  EXPECT_NE(output.find("line 13: no image file " + folder.file("missing.tif")), std::string::npos)
-      << output;
-  EXPECT_NE(output.find("  Filename: " + file), std::string::npos) << output;
+  for (const Case& c : cases) {
+    writeText(file, c.text);
+    const ProgramRun run =
+        runHost(QString::fromStdString(file), "dump " + QString::fromStdString(folder.file("d.tsv")) +
+                                                  "\nsave " + QString::fromStdString(folder.file("s.sdf")) + "\n",
+                QString::fromStdString(folder.file("script")));
+    EXPECT_EQ(run.status, 2) << c.what;
+    const std::string output = run.out.toStdString();
+    EXPECT_NE(output.find(c.what), std::string::npos) << output;
+    EXPECT_NE(output.find("  Filename: " + file), std::string::npos) << output;
+  }
 }
