@@ -5,10 +5,13 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/fileformaterror.h"
 #include "core/filereaderror.h"
@@ -461,6 +464,54 @@ TEST(StackDescriptionReader, RefusesWithTheLineAndTheStatementAtFault) {
     EXPECT_EQ(stack.getNumSlices() + stack.getNumModels() + stack.getNumPoses(), 0) << c.what;
     EXPECT_EQ(reader.getNumFatalErrors(), 1);
     EXPECT_EQ(reader.getLog(), std::vector<std::string>{c.what});
+  }
+}
+
+// An uncompressed 8-bit grey TIFF of side x side pixels whose one strip is a hole of the file.
+void sparseTiff(const std::string& file, std::uint32_t side) {
+  std::vector<unsigned char> head(4096, 0);
+  const auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+    for (int k = 0; k < bytes; ++k) head[at + k] = (unsigned char)(value >> (8 * k));
+  };
+  head[0] = head[1] = 'I';
+  put(2, 42, 2);
+  put(4, 8, 4);
+  const std::uint32_t entries[][3] = {{256, 4, side}, {257, 4, side}, {258, 3, 8},
+                                      {259, 3, 1},    {262, 3, 1},    {273, 4, 4096},
+                                      {277, 3, 1},    {278, 4, side}, {279, 4, side * side}};
+  put(8, 9, 2);
+  for (int e = 0; e < 9; ++e) {
+    put(10 + 12 * e, entries[e][0], 2);
+    put(12 + 12 * e, entries[e][1], 2);
+    put(14 + 12 * e, 1, 4);
+    put(18 + 12 * e, entries[e][2], entries[e][1] == 3 ? 2 : 4);
+  }
+  { std::ofstream(file, std::ios::binary).write((const char*)head.data(), head.size()); }
+  std::filesystem::resize_file(file, 4096 + std::uintmax_t(side) * side);
+}
+
+// A mosaic of two tiles of 2^30 pixels holds a region of more than an image's 2^30 pixels.
+TEST(StackDescriptionReader, RefusesARegionOfMorePixelsThanAnImageHolds) {
+  TemporaryFolder folder;
+  const std::uint32_t side = 1 << 15;
+  sparseTiff(folder.file("l.tif"), side);
+  sparseTiff(folder.file("r.tif"), side);
+  std::string runs;
+  for (int row = 0; row < (1 << 14); ++row) runs += " " + std::to_string(row) + ",0,65536\n";
+  const std::string head = "FileFormatVersion 1.05;\nSLICE \"m\" 1 2;\nIMAGE 1 1 l.tif;\nIMAGE 1 2 r.tif;\n"
+                           "MODEL \"R\";\nPRIMITIVE Region;\nMODELITEM \"R\" \"m\";\nMODELITEMDATA\n";
+  const std::string file = folder.file("s.sdf");
+  for (const bool above : {false, true}) {
+    writeText(file, head + runs + (above ? " 16384,0,1;\n" : ";\n"));
+    Stack stack;
+    if (!above) {
+      StackDescriptionReader().read(file, stack);
+      EXPECT_EQ(stack.getModel(0)->getItem(0)->getRLEItemSet().numVertices(), 1 << 30);
+      continue;
+    }
+    expectFileError<FileFormatError>(
+        [&] { StackDescriptionReader().read(file, stack); },
+        "line 16393: a region of more than 1073741824 pixels in \"MODELITEMDATA\"", readWhere, file);
   }
 }
 
