@@ -188,10 +188,15 @@ class Parser {
         argument.text = line.substr(at + 1, close - at - 1);
         argument.quoted = true;
         at = close + 1;
+        // What the writer cannot quote.
+        if (argument.text.find_first_of(StackIO::unquotable) != std::string::npos)
+          refuse("a quoted text holds \";\" or a carriage return");
       } else {
         const std::size_t start = at;
         while (at < line.size() && !delimiter()) ++at;
         argument.text = line.substr(start, at - start);
+        if (argument.text.find_first_of("\t\v\f\r") != std::string::npos)
+          refuse("a word holds a tab, a form feed or a carriage return");
       }
     }
   }
