@@ -1,10 +1,12 @@
 // Feeds each input to Shape<T>::loadFile for int, float, double and long double coordinates.
 // A shape that loads has its bounding box taken (as the plug-in does with the mean curves it
 // reads back) and, when it is a quadrilateral mesh, its triangle mesh built; then it is written,
-// loaded again from that text and written again: both writes must be the same text, of the same
-// kind. Errors of the system's own kinds are the expected outcome of reading the input;
+// loaded again from that text and written again: both writes must be the same text (a triangle
+// mesh's normals within 1e-5), of the same kind. Errors of the system's own kinds are the expected outcome of reading the input;
 // anything else is a finding.
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -23,6 +25,22 @@ std::string textOf(const Shape<T>& shape) {
   std::ostringstream out;
   shape.write(out);
   return out.str();
+}
+
+// Reading scales each normal of a triangle mesh to unit length again, which may move the last
+// of its six digits: the texts agree up to the normals flag, the normals within 1e-5.
+bool sameMesh(const std::string& once, const std::string& twice) {
+  const std::size_t flag = once.rfind("\n# ");
+  if (flag == std::string::npos || once.compare(0, flag, twice, 0, flag) != 0) return false;
+  std::istringstream a(once.substr(flag)), b(twice.substr(flag));
+  std::string u, v;
+  while (a >> u) {
+    if (!(b >> v)) return false;
+    if (u == v) continue;
+    const double x = std::strtod(u.c_str(), nullptr), y = std::strtod(v.c_str(), nullptr);
+    if (!(std::fabs(x - y) <= 1e-5) && !(std::isnan(x) && std::isnan(y))) return false;
+  }
+  return !(b >> v);
 }
 
 template <class T>
@@ -55,7 +73,11 @@ void roundTrip(const std::string& path) {
     fuzzRequire(false, "the shape written loads again: " + error.getWhat());
   }
   fuzzRequire(back->getShapeType() == shape->getShapeType(), "the shape loads back of its kind");
-  fuzzRequire(textOf(*back) == once, "the shape loaded again writes the same text");
+  const std::string twice = textOf(*back);
+  if (shape->getShapeType() != TriMeshShape)
+    fuzzRequire(twice == once, "the shape loaded again writes the same text");
+  else
+    fuzzRequire(sameMesh(once, twice), "the mesh loaded again writes the same text, normals near");
 }
 
 }  // namespace
