@@ -2,26 +2,18 @@
 // "0000"), then reads every page through a TIFF-page source. Errors of the system's own kinds
 // are the expected outcome; anything else (a crash, a sanitizer report, a standard exception)
 // is a finding.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "core/exception.h"
+#include "fuzz/fuzzinput.h"
 #include "imaging/image.h"
 #include "imaging/imagereader.h"
 #include "imaging/imagesourcetiffstackplane.h"
 
 namespace {
-
-std::string inputPath(const uint8_t* data, size_t size) {
-  const bool img = size >= 4 && std::memcmp(data, "0000", 4) == 0;
-  static const std::string base = "/tmp/vellora-fuzz-" + std::to_string(getpid());
-  return base + (img ? ".img" : ".tif");
-}
 
 void readPages(const std::string& path) {
   try {
@@ -39,17 +31,14 @@ void readPages(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = inputPath(data, size);
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  const bool img = size >= 4 && std::memcmp(data, "0000", 4) == 0;
+  const std::string path = writeFuzzInput(data, size, img ? "input.img" : "input.tif");
+  if (path.empty()) return 0;
   try {
     Image image;
     image.readFile(path, "");
   } catch (const Exception&) {
   }
   readPages(path);
-  std::remove(path.c_str());
   return 0;
 }

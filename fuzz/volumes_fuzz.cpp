@@ -3,32 +3,21 @@
 // multi-page TIFF stack, VoxelMatrix<unsigned char>::loadTiffStackFile. Errors of the system's
 // own kinds are the expected outcome; anything else (a crash, a sanitizer report, a standard
 // exception) is a finding.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <iostream>
 #include <sstream>
 #include <string>
 
 #include "core/exception.h"
+#include "fuzz/fuzzinput.h"
 #include "imaging/image.h"
 #include "imaging/imagereader.h"
 #include "imaging/imagesourcelsmstackplane.h"
 #include "imaging/voxelmatrix.h"
 
 namespace {
-
-std::string writeInput(const uint8_t* data, size_t size, const char* suffix) {
-  const std::string path = "/tmp/vellora-fuzz-" + std::to_string(getpid()) + suffix;
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return "";
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
-  return path;
-}
 
 void readLsm(const std::string& path) {
   // The header reading writes the magic number to standard output.
@@ -51,13 +40,12 @@ void readLsm(const std::string& path) {
 
 template <class Read>
 void readAs(const uint8_t* data, size_t size, const char* suffix, Read read) {
-  const std::string path = writeInput(data, size, suffix);
+  const std::string path = writeFuzzInput(data, size, std::string("input") + suffix);
   if (path.empty()) return;
   try {
     read(path);
   } catch (const Exception&) {
   }
-  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -264,6 +265,12 @@ int QuadMesh<T>::read(std::istream& in) {
   const int code = CurveStack<T>::read(in);
   this->setOpen(code == OpenQuadMeshShape);
   return code;
+}
+
+template <class T>
+const char* QuadMesh<T>::refusedLevels(const std::vector<int>& counts) const {
+  const bool even = std::adjacent_find(counts.begin(), counts.end(), std::not_equal_to<>()) == counts.end();
+  return even ? nullptr : "Levels of different widths in quadrilateral mesh file";
 }
 
 template <class T>

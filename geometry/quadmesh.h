@@ -46,6 +46,7 @@ class QuadMesh : public CurveStack<T> {
   void operator+=(const Shape<T>& other) override;
   void operator-=(const Shape<T>& other) override;
   // The stack body; open exactly when the file's type code is 5. Caps and colours stay.
+  // FileFormatError "Levels of different widths in quadrilateral mesh file", the mesh unchanged.
   int read(std::istream& in) override;
 
   // The vertex count of level 0 (0 without levels).
@@ -148,6 +149,8 @@ class QuadMesh : public CurveStack<T> {
   void destroyCap(QuadMesh*& cap);
   // SizeError unless the curve may become a level.
   void requireWidth(const Curve<T>& curve, const char* where) const;
+  // Levels of different vertex counts: a mesh has one width.
+  const char* refusedLevels(const std::vector<int>& counts) const override;
   // Builds a cap from a level into a new mesh and, once filled, puts it in place of `cap`.
   void installCap(const Curve<T>& level, QuadMesh*& cap);
   // extendToCaps' checks of one cap.

@@ -370,6 +370,13 @@ int Shape<T>::FileReader::count() {
 }
 
 template <class T>
+int Shape<T>::FileReader::space() {
+  const int value = count();
+  if (value > maxSpace) fail("Space dimension above 3 in shape file");
+  return value;
+}
+
+template <class T>
 void Shape<T>::FileReader::vertices(int count, int space, std::vector<T>& into) {
   if (count > 0 && space <= 0) fail("Vertices without coordinates in shape file");
   for (long long k = 0, n = (long long)count * space; k < n; ++k) {

@@ -209,6 +209,9 @@ class Shape : public VertexClient<T> {
     int header();
     // header(), refused when negative (counts and the space dimension).
     int count();
+    // count(), refused above maxSpace: no shape of the system has more dimensions.
+    int space();
+    static constexpr int maxSpace = 3;
     // count vertices of `space` coordinates each, appended to `into`; the space dimension must
     // be positive when there are vertices.
     void vertices(int count, int space, std::vector<T>& into);

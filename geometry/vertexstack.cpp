@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "core/fileformaterror.h"
 #include "core/sizeerror.h"
 #include "core/throwerror.h"
 #include "core/usageerror.h"
@@ -151,9 +152,10 @@ const Vector<T>& VertexStack<T>::operator[](const Vector<unsigned int>& locator)
 
 template <class T>
 int VertexStack<T>::read(std::istream& in) {
-  typename Shape<T>::FileReader file(in, "int VertexStack<T>::read(istream&)");
+  const char* const where = "int VertexStack<T>::read(istream&)";
+  typename Shape<T>::FileReader file(in, where);
   const int code = file.header();
-  const int space = file.count();
+  const int space = file.space();
   const int height = file.count();
   std::vector<int> counts;
   std::vector<T> coordinates;
@@ -161,6 +163,7 @@ int VertexStack<T>::read(std::istream& in) {
     counts.push_back(file.count());
     file.vertices(counts.back(), space, coordinates);
   }
+  if (const char* fault = refusedLevels(counts)) throwError<FileFormatError>(where, fault);
   // The pool starts with the first level and grows by each further level.
   auto* pool = new VertexServer<T>(space, counts.empty() ? 0 : counts[0], 0, 0);
   std::vector<std::unique_ptr<Vertices<T>>> read;

@@ -103,6 +103,8 @@ class VertexStack : public Shape<T> {
  protected:
   // Takes the level as level `position`; the stack takes the level's pool when it has none.
   void insertLevel(unsigned int position, std::unique_ptr<Vertices<T>> level);
+  // Why read refuses a file of these level vertex counts; null when it reads them.
+  virtual const char* refusedLevels(const std::vector<int>& /*counts*/) const { return nullptr; }
 
  private:
   std::vector<std::unique_ptr<Vertices<T>>> levels;

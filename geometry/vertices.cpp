@@ -162,7 +162,7 @@ template <class T>
 int Vertices<T>::read(std::istream& in) {
   typename Shape<T>::FileReader file(in, "int Vertices<T>::read(istream&)");
   const int code = file.header();
-  const int space = file.count();
+  const int space = file.space();
   const int n = file.count();
   std::vector<T> coordinates;
   file.vertices(n, space, coordinates);

@@ -143,9 +143,22 @@ ScriptRunner::ScriptRunner(Host& host)
 }
 
 QString ScriptRunner::load(const QString& file) {
+  QString text;
+  const QString error = readText(file, text);
+  return error.isEmpty() ? setText(text) : error;
+}
+
+QString ScriptRunner::readText(const QString& file, QString& text) {
   QFile script(file);
   if (!script.open(QIODevice::ReadOnly | QIODevice::Text)) return "cannot read the script " + file;
-  return setText(QString::fromUtf8(script.readAll()));
+  // One byte more than the limit tells a script that is too large, a device without end too.
+  const QByteArray bytes = script.read(maxScriptBytes + 1);
+  if (bytes.size() > maxScriptBytes)
+    return QString("the script %1 is larger than 16 MiB (%2 bytes)").arg(file).arg(maxScriptBytes);
+  const int nul = bytes.indexOf('\0');
+  if (nul >= 0) return QString("line %1: a NUL byte in the script").arg(bytes.left(nul).count('\n') + 1);
+  text = QString::fromUtf8(bytes);
+  return QString();
 }
 
 QString ScriptRunner::setText(const QString& text) {

@@ -1,8 +1,9 @@
-// Runs a host script: one command a line, words separated by blanks, "double quotes" around
-// a word with blanks (\" and \\ inside; quoted() writes any text so), "#" starting a comment
-// line. A word cannot hold a line break (\n or \r): no script can pass one on. Commands run
-// one after the other from the event loop; while a command runs, the next ones run only inside
-// a modal dialog that it opened (a plug-in's form), to fill that dialog. Message boxes and
+// Runs a host script, UTF-8 text of at most 16 MiB (16777216 bytes) without a NUL byte: one
+// command a line, words separated by blanks, "double quotes" around a word with blanks (\" and
+// \\ inside; quoted() writes any text so), "#" starting a comment line. A word cannot hold a
+// line break (\n or \r): no script can pass one on. Commands run one after the other from the
+// event loop; while a command runs, the next ones run only inside a modal dialog that it opened
+// (a plug-in's form), to fill that dialog. Message boxes and
 // file dialogs are answered from the standing rules and the queue instead (see DialogQueue),
 // and no command runs while one is shown. The first error stops the script with status 1 and
 // its message on standard error; the end of the script ends it with status 0, "quit N" with
@@ -78,8 +79,12 @@ class ScriptRunner : public QObject {
 
   explicit ScriptRunner(Host& host);
 
-  // Reads the script; the error text, empty on success.
+  // Reads the script (readText, then setText); the error text, empty on success.
   QString load(const QString& file);
+  // The script file's text; the error text when it cannot be read, holds a NUL byte or more
+  // than maxScriptBytes bytes.
+  static QString readText(const QString& file, QString& text);
+  static constexpr int maxScriptBytes = 16 << 20;
   // Parses script text; a line that cannot be split is an error.
   QString setText(const QString& text);
   // Runs the script to its end in an event loop of its own and returns its status; the script

@@ -18,6 +18,7 @@
 #include "core/system.h"
 #include "core/throwerror.h"
 #include "core/usageerror.h"
+#include "imaging/image.h"
 #include "imaging/imageheader.h"
 #include "imaging/imagereader.h"
 #include "imaging/imagesourcefile.h"
@@ -187,10 +188,15 @@ class Parser {
         argument.text = line.substr(at + 1, close - at - 1);
         argument.quoted = true;
         at = close + 1;
+        // What the writer cannot quote.
+        if (argument.text.find_first_of(StackIO::unquotable) != std::string::npos)
+          refuse("a quoted text holds \";\" or a carriage return");
       } else {
         const std::size_t start = at;
         while (at < line.size() && !delimiter()) ++at;
         argument.text = line.substr(start, at - start);
+        if (argument.text.find_first_of("\t\v\f\r") != std::string::npos)
+          refuse("a word holds a tab, a form feed or a carriage return");
       }
     }
   }
@@ -268,7 +274,8 @@ class Parser {
   static const std::vector<Rule>& rules();
 
   void checkVersion() {
-    if (std::fabs(double(real(0)) - double(version)) > 1e-5)
+    // Written so that a version that is not a number fails too.
+    if (!(std::fabs(double(real(0)) - double(version)) <= 1e-5))
       refuse("unsupported format version (this host reads " +
              formatNumber(double(version), 2, false, RealNotation::Fixed) + ")");
     block = HeaderBlock;
@@ -380,12 +387,23 @@ class Parser {
     if (integer(0) != size) refuse("the image has " + std::to_string(size) + " " + what);
   }
 
+  // The pixel width or aspect ratio stated, refused unless positive and finite.
+  float calibrationValue(bool width) const {
+    const float value = real(0);
+    if (!(std::isfinite(value) && value > 0))
+      refuse(std::string(width ? "the pixel width" : "the aspect ratio") +
+             " is not a positive finite number");
+    return value;
+  }
+
   void setSliceCalibration(bool width) {
-    slice->setPixelCalibration(withSize(slice->getPixelCalibration(), width, real(0)));
+    slice->setPixelCalibration(
+        withSize(slice->getPixelCalibration(), width, calibrationValue(width)));
   }
 
   void setDefaultCalibration(bool width) {
-    stack.setDefaultPixelCalibration(withSize(stack.getDefaultPixelCalibration(), width, real(0)));
+    stack.setDefaultPixelCalibration(
+        withSize(stack.getDefaultPixelCalibration(), width, calibrationValue(width)));
   }
 
   void setRotation() {
@@ -466,18 +484,12 @@ class Parser {
     const ModelProperties& p = model->getProperties();
     const bool region = p.definesGeometry() && p.getGeometry() == PrimitiveRegion;
     values.clear();
+    regionPixels = 0;
     do {
       if (!nextLine() || line.empty()) refuse("the item data end without \";\"");
     } while (!dataLine(region ? 3 : 2));
     if (region) {
-      RLEItemSet runs;
-      RLEItem run;
-      for (std::size_t k = 0; k < values.size(); k += 3) {
-        run.setOrigin(values[k], values[k + 1]);
-        run.setLength(values[k + 2]);
-        runs.add(run);
-      }
-      item->setRLEItemSet(runs);
+      item->setRLEItemSet(regionRuns());
     } else if (!values.empty()) {
       const int n = int(values.size() / 2);
       Vertices<int> vertices(2, n, 0, 20);
@@ -488,6 +500,36 @@ class Parser {
       item->setVertices(vertices);
     }
     block = ItemsBlock;
+  }
+
+  // The runs read, in the set's order: the set holds them as written.
+  RLEItemSet regionRuns() const {
+    RLEItemSet runs;
+    RLEItem run;
+    for (std::size_t k = 0; k < values.size(); k += 3) {
+      run.setOrigin(values[k], values[k + 1]);
+      run.setLength(values[k + 2]);
+      runs.add(run);
+    }
+    return runs;
+  }
+
+  // The run just read lies inside the slice's image, after the run before it and apart from
+  // it, and the region stays within the pixel count of an image.
+  void checkRun() {
+    const std::size_t k = values.size() - 3;
+    const long long row = values[k], begin = values[k + 1], length = values[k + 2];
+    if (length < 1) refuse("a run of no pixel");
+    const ImageSource& image = item->getSlice()->getImageSource();
+    if (row < 0 || row >= image.getSize1() || begin < 0 || begin + length > image.getSize2())
+      refuse("a run outside the slice's image of " + std::to_string(image.getSize2()) + " x " +
+             std::to_string(image.getSize1()) + " pixels");
+    if (k > 0 && (row < values[k - 3] ||
+                  (row == values[k - 3] && begin <= (long long)values[k - 2] + values[k - 1])))
+      refuse("a run not after the one before it and apart from it");
+    regionPixels += length;
+    if (regionPixels > Image::maxPixels)
+      refuse("a region of more than " + std::to_string(Image::maxPixels) + " pixels");
   }
 
   // One line of data; true when ";" ends it.
@@ -504,7 +546,7 @@ class Parser {
         if (f > 0 && (at >= line.size() || line[at++] != ',')) refuse(fault);
         values.push_back(dataNumber(at, fault));
       }
-      if (fields == 3 && values.back() < 1) refuse("a run of no pixel");
+      if (fields == 3) checkRun();
     }
     return false;
   }
@@ -553,6 +595,7 @@ class Parser {
   std::string_view itemLine;
   int itemLineNumber = 0;
   std::vector<int> values;
+  long long regionPixels = 0;
   Pose* pose = nullptr;
 };
 

@@ -8,7 +8,10 @@
 // "line N: FAULT in "STATEMENT"" (the statement's first line). Image directories are the
 // file's: under the relative policy relative to the description file's folder (unless given
 // absolute), under the absolute policy as written. A slice name shared by several slices
-// takes the items for it to the first of them, as the format cannot tell them apart.
+// takes the items for it to the first of them, as the format cannot tell them apart. A
+// region's runs lie inside their slice's image in the order the writer gives them (rows
+// ascending, apart within a row), at most an image's 2^30 pixels; pixel widths and aspect
+// ratios are positive and finite.
 #pragma once
 
 #include <string>

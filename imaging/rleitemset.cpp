@@ -24,6 +24,12 @@ long long squareRootFloor(long long n) {
   return w;
 }
 
+// A pixel count as an int; RangeError beyond the int range (merged runs may span more).
+int countable(long long pixels, const char* where) {
+  if (pixels > INT_MAX) throwError<RangeError>(where, "The set holds more pixels than an int counts");
+  return int(pixels);
+}
+
 }  // namespace
 
 RLEItemSet::RLEItemSet(const RLEItemSet& other) : rows(other.rows) {}
@@ -57,7 +63,9 @@ int RLEItemSet::numItems() const {
 
 int RLEItemSet::numVertices() const {
   const std::vector<IndexEntry>& all = runs();
-  return all.empty() ? 0 : int(all.back().before + pixelsOf(all.back().span.begin, all.back().span.end));
+  if (all.empty()) return 0;
+  return countable(all.back().before + pixelsOf(all.back().span.begin, all.back().span.end),
+                   "int RLEItemSet::numVertices() const");
 }
 
 RLEItem RLEItemSet::getItem(int n) const {
@@ -66,7 +74,8 @@ RLEItem RLEItemSet::getItem(int n) const {
     throwError<RangeError>("RLEItem RLEItemSet::getItem(const int) const", "Requested item index is out of range");
   RLEItem run;
   run.setOrigin(all[n].row, all[n].span.begin);
-  run.setLength(int(pixelsOf(all[n].span.begin, all[n].span.end)));
+  run.setLength(countable(pixelsOf(all[n].span.begin, all[n].span.end),
+                          "RLEItem RLEItemSet::getItem(const int) const"));
   return run;
 }
 
@@ -298,7 +307,7 @@ void RLEItemSet::translate(const Vector<int>& offset) {
     for (const Span& s : spans) {
       RLEItem run;
       run.setOrigin(row, s.begin);
-      run.setLength(int(pixelsOf(s.begin, s.end)));
+      run.setLength(countable(pixelsOf(s.begin, s.end), "void RLEItemSet::translate(const Vector<int>&)"));
       run.translate(offset);
       moved.add(run);
     }

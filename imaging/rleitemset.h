@@ -21,6 +21,8 @@ class RLEItemSet {
   RLEItemSet& operator=(const RLEItemSet& other);
 
   int numItems() const;
+  // Merged runs may hold more pixels than an int counts: numVertices, vertices, getItem and
+  // translate then throw RangeError "The set holds more pixels than an int counts".
   int numVertices() const;
   // Run n; RangeError outside 0 .. numItems() - 1.
   RLEItem getItem(int n) const;

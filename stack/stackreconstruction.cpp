@@ -55,16 +55,17 @@ void StackReconstruction<T>::map(Vertices<T>& shape, const ModelItem& item) cons
     std::cerr << "invalid stack/item pair in StackReconstruction (ignored)" << std::endl;
     return;
   }
-  const int n = item.getSize();
-  shape.setServer(*new VertexServer<T>(3, n, 0, 0));
-  shape.setSize(n, true);
-  const Vector<T>& m = sliceMaps[i];
-  const T z = zMap[i];
   // A region's pixels are listed once, in the set's order.
   Vertices<int> pixels;
   if (item.getGeometry() == PrimitiveRegion) pixels = item.getRLEItemSet().vertices();
   const Vertices<int>& vertices =
       item.getGeometry() == PrimitiveRegion ? pixels : item.getVertices();
+  // As many as the list holds.
+  const int n = vertices.getNumVertices();
+  shape.setServer(*new VertexServer<T>(3, n, 0, 0));
+  shape.setSize(n, true);
+  const Vector<T>& m = sliceMaps[i];
+  const T z = zMap[i];
   for (int k = 0; k < n; ++k) {
     const T x = T(vertices[k][0]), y = T(vertices[k][1]);
     Vector<T>& v = shape[k];

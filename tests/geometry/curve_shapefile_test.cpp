@@ -9,6 +9,7 @@
 #include "geometry/curvestack.h"
 #include "geometry/edge.h"
 #include "geometry/quadmesh.h"
+#include "geometry/trimesh.h"
 #include "tests/common/filesizelimit.h"
 #include "tests/common/testing.h"
 #include "tests/geometry/curves_testing.h"
@@ -117,6 +118,20 @@ TEST_F(CurveFiles, MalformedFilesChangeNothing) {
                                "int VertexStack<T>::read(istream&)");
   EXPECT_FALSE(mesh.isOpen());
   EXPECT_EQ(mesh.getWidth(), 3);
+  // Levels of different widths once read past the mesh's buffers in toTriMesh.
+  for (const char* uneven : {"# 4\n# 3\n# 2\n# 3\n0 0 0\n1 0 0\n2 0 0\n# 1\n0 1 0\n",
+                             "# 4\n# 3\n# 3\n# 4\n0 0 0\n1 0 0\n2 0 0\n3 0 0\n# 0\n# 0\n"}) {
+    create(path("uneven.qm"), uneven);
+    expectFileError<FileFormatError>([&] { mesh.load(path("uneven.qm")); },
+                                     "Levels of different widths in quadrilateral mesh file",
+                                     "int VertexStack<T>::read(istream&)", path("uneven.qm"));
+    EXPECT_EQ(mesh.getHeight(), 1);
+    EXPECT_EQ(mesh.getWidth(), 3);
+  }
+  create(path("even.qm"), "# 4\n# 3\n# 2\n# 2\n0 0 0\n1 0 0\n# 2\n0 1 0\n1 1 0\n");
+  mesh.load(path("even.qm"));
+  EXPECT_EQ(mesh.getHeight(), 2);
+  EXPECT_EQ(mesh.toTriMesh(false).getNumTriangles(), 4);
   create(path("open.qm"), "# 5\n# 2\n# 1\n\n\n# 2\n1 2\n3 4\n");
   mesh.load(path("open.qm"));
   EXPECT_TRUE(mesh.isOpen());

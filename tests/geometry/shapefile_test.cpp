@@ -189,6 +189,7 @@ TEST_F(ShapeFileText, MalformedFilesAreFormatErrorsNamingTheFile) {
   const char* header = "Invalid shape file header";
   const char* negative = "Negative number in shape file header";
   const char* coordinate = "Missing or invalid vertex coordinate in shape file";
+  const char* space = "Space dimension above 3 in shape file";
   const Case sets[] = {
       {"", header},
       {"# 6\n# 2\n", header},
@@ -201,6 +202,9 @@ TEST_F(ShapeFileText, MalformedFilesAreFormatErrorsNamingTheFile) {
       {"# 6\n# 2\n# 1\n1 two\n", coordinate},
       {"# 6\n# 2\n# 1\n1 2,5\n", coordinate},
       {"# 6\n# 0\n# 2147483647\n", "Vertices without coordinates in shape file"},
+      // No vertex to read, yet the bounding box would take corners of that dimension.
+      {"#0\n#2147483647\n#0\n", space},
+      {"# 6\n# 4\n# 0\n", space},
   };
   for (const Case& c : sets) {
     create(path("bad.vx"), c.text);
@@ -214,6 +218,7 @@ TEST_F(ShapeFileText, MalformedFilesAreFormatErrorsNamingTheFile) {
       {"# 7\n# 2\n# 2147483647\n\n\n# 0\n", header},
       {"# 7\n# 2\n# 1\n\n\n# -1\n", negative},
       {"# 7\n# 2\n# 1\n\n\n# 2\n1 2\n", coordinate},
+      {"# 7\n# 47483647\n# 0\n", space},
   };
   for (const Case& c : stacks) {
     create(path("bad.vs"), c.text);

@@ -391,3 +391,30 @@ TEST(PlatformChatter, TheOffscreenPlatformsLinesAreDroppedAndOthersPassOn) {
   EXPECT_NE(err.find("Cannot open the table leaf.tsv\n"), std::string::npos) << err;
   EXPECT_NE(err.find("the photographs are read\n"), std::string::npos) << err;
 }
+
+// A NUL byte once ended the script there, silently; /dev/zero was read to 2 GB.
+TEST(ScriptRunner, RefusesANulByteAndAScriptAboveItsLimit) {
+  PhotoFolder photos;
+  const ProgramRun nul = runHostProgram(photos, QString("print one\nprint t") + QChar(0) + "wo\nquit 3\n");
+  EXPECT_EQ(nul.status, 2);
+  EXPECT_TRUE(nul.err.contains("host: error: line 2: a NUL byte in the script")) << nul.err.toStdString();
+  EXPECT_FALSE(nul.out.contains("one"));
+  const ProgramRun endless = runHostProgram(photos, "quit 3\n", {"--script=/dev/zero"});
+  EXPECT_EQ(endless.status, 2);
+  EXPECT_TRUE(endless.err.contains("host: error: the script /dev/zero is larger than 16 MiB (16777216 bytes)"))
+      << endless.err.toStdString();
+
+  Host host(photos.options(QString(), false));
+  ScriptRunner runner(host);
+  const QByteArray quit = "quit 3\n#";
+  QByteArray text = quit + QByteArray(ScriptRunner::maxScriptBytes - quit.size(), 'x');
+  for (const bool above : {false, true}) {
+    QFile out(photos.file("large.txt"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(out.write(text), text.size());
+    out.close();
+    EXPECT_EQ(runner.load(out.fileName()),
+              above ? "the script " + out.fileName() + " is larger than 16 MiB (16777216 bytes)" : QString());
+    text += '\n';
+  }
+}

@@ -5,10 +5,13 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/fileformaterror.h"
 #include "core/filereaderror.h"
@@ -196,11 +199,12 @@ class EveryFeature {
     Model* blade = appendModel(stack, "Blade", PrimitiveRegion);
     blade->getItemProperties().setRenderingVisibility(false);
     ModelItem* region = appendItem(*blade, *a1, 0);
+    // Four runs a row on the 8 x 6 picture, the last of each row at its right edge.
     RLEItemSet runs;
     for (int r = 0; r < 20; ++r) {
       RLEItem run;
-      run.setOrigin(1000 + r, 2000 - r);
-      run.setLength(30 + r);
+      run.setOrigin(1 + r / 4, 2 * (r % 4));
+      run.setLength(1 + r % 4 / 3);
       runs.add(run);
     }
     region->setRLEItemSet(runs);
@@ -297,6 +301,12 @@ std::string withLine(int n, const std::string& text, bool insert = false) {
   return result;
 }
 
+// The small description with a region model whose item holds these runs (from line 22).
+std::string region(const std::string& runs) {
+  return withLine(22, runs).replace(smallDescription().find("PRIMITIVE Polyline;"), 19,
+                                    "PRIMITIVE Region;");
+}
+
 }  // namespace
 
 TEST(StackDescriptionReader, ReadsEveryStatementOfTheWriterAndWritesTheSameBytes) {
@@ -345,6 +355,9 @@ TEST(StackDescriptionReader, ReadsEveryStatementOfTheWriterAndWritesTheSameBytes
 }
 
 TEST(StackDescriptionReader, RefusesWithTheLineAndTheStatementAtFault) {
+  const std::string outside = "line 22: a run outside the slice's image of 4 x 3 pixels in \"MODELITEMDATA\"";
+  const std::string disordered =
+      "line 22: a run not after the one before it and apart from it in \"MODELITEMDATA\"";
   TemporaryFolder folder;
   greyTiff(folder.file("a.tif"), 4, 3);
   greyTiff(folder.file("b.tif"), 5, 3);
@@ -372,6 +385,12 @@ TEST(StackDescriptionReader, RefusesWithTheLineAndTheStatementAtFault) {
       {withLine(18, "MeshVertexSmoothing 0;"),
        "line 18: \";\" after a statement that ends at the line end in \"MeshVertexSmoothing 0;\""},
       {withLine(2, "STACK \"s;"), "line 2: unterminated quote in \"STACK \"s;\""},
+      {withLine(2, "STACK \"a;b\";"),
+       "line 2: a quoted text holds \";\" or a carriage return in \"STACK \"a;b\";\""},
+      {withLine(2, "STACK \"a\rb\";"),
+       "line 2: a quoted text holds \";\" or a carriage return in \"STACK \"a?b\";\""},
+      {withLine(18, "PRIMITIVE Poly\tline;"),
+       "line 18: a word holds a tab, a form feed or a carriage return in \"PRIMITIVE Poly?line;\""},
       {withLine(1, "FileFormatVersion 1.10;"),
        "line 1: unsupported format version (this host reads 1.05) in \"FileFormatVersion 1.10;\""},
       {withLine(1, ""),
@@ -412,6 +431,30 @@ TEST(StackDescriptionReader, RefusesWithTheLineAndTheStatementAtFault) {
        "line 22: a run is not row,column,length in \"MODELITEMDATA\""},
       {withLine(18, "PRIMITIVE Region;\n\nMODELITEM \"M\" \"a\";\nMODELITEMDATA\n 1,2,0;"),
        "line 22: a run of no pixel in \"MODELITEMDATA\""},
+      {region(" 0,2147483647,2;"), outside},
+      {region(" 0,-2147483648,2147483647 0,-1,2147483647;"), outside},
+      {region(" 0,-2147483648,2147483647 0,-1,2147483647\n 1,0,7;"), outside},
+      {region(" 0,0,2147483647;"), outside},
+      {region(" 2,0,4 1,0,5;"), "line 22: a run outside the slice's image of 4 x 3 pixels in \"MODELITEMDATA\""},
+      {region(" 0,0,4\n 3,0,1;"), "line 23: a run outside the slice's image of 4 x 3 pixels in \"MODELITEMDATA\""},
+      {region(" 1,0,1 2,-1,1;"), outside},
+      {region(" 1,2,1 1,0,1;"), disordered},
+      {region(" 1,0,2 1,2,1;"), disordered},
+      {region(" 2,0,1 1,3,1;"), disordered},
+      {withLine(5, "PIXWIDTH -1;"),
+       "line 5: the pixel width is not a positive finite number in \"PIXWIDTH -1;\""},
+      {withLine(5, "PIXWIDTH 0;"),
+       "line 5: the pixel width is not a positive finite number in \"PIXWIDTH 0;\""},
+      {withLine(5, "PIXWIDTH inf;"),
+       "line 5: the pixel width is not a positive finite number in \"PIXWIDTH inf;\""},
+      {withLine(4, "PIXASPECT nan;"),
+       "line 4: the aspect ratio is not a positive finite number in \"PIXASPECT nan;\""},
+      {withLine(16, "PIXWIDTH 1e39;", true),
+       "line 16: the pixel width is not a positive finite number in \"PIXWIDTH 1e39;\""},
+      {withLine(16, "PIXASPECT -0;", true),
+       "line 16: the aspect ratio is not a positive finite number in \"PIXASPECT -0;\""},
+      {withLine(1, "FileFormatVersion nan;"),
+       "line 1: unsupported format version (this host reads 1.05) in \"FileFormatVersion nan;\""},
       {withLine(22, " 1,2 3,4;\nPOSEZOOM 3;"),
        "line 23: statement out of place in \"POSEZOOM 3;\""},
       {withLine(17, "MODEL \"\x01" + std::string(90, 'x') + "\"x;"),
@@ -427,6 +470,54 @@ TEST(StackDescriptionReader, RefusesWithTheLineAndTheStatementAtFault) {
     EXPECT_EQ(stack.getNumSlices() + stack.getNumModels() + stack.getNumPoses(), 0) << c.what;
     EXPECT_EQ(reader.getNumFatalErrors(), 1);
     EXPECT_EQ(reader.getLog(), std::vector<std::string>{c.what});
+  }
+}
+
+// An uncompressed 8-bit grey TIFF of side x side pixels whose one strip is a hole of the file.
+void sparseTiff(const std::string& file, std::uint32_t side) {
+  std::vector<unsigned char> head(4096, 0);
+  const auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+    for (int k = 0; k < bytes; ++k) head[at + k] = (unsigned char)(value >> (8 * k));
+  };
+  head[0] = head[1] = 'I';
+  put(2, 42, 2);
+  put(4, 8, 4);
+  const std::uint32_t entries[][3] = {{256, 4, side}, {257, 4, side}, {258, 3, 8},
+                                      {259, 3, 1},    {262, 3, 1},    {273, 4, 4096},
+                                      {277, 3, 1},    {278, 4, side}, {279, 4, side * side}};
+  put(8, 9, 2);
+  for (int e = 0; e < 9; ++e) {
+    put(10 + 12 * e, entries[e][0], 2);
+    put(12 + 12 * e, entries[e][1], 2);
+    put(14 + 12 * e, 1, 4);
+    put(18 + 12 * e, entries[e][2], entries[e][1] == 3 ? 2 : 4);
+  }
+  { std::ofstream(file, std::ios::binary).write((const char*)head.data(), head.size()); }
+  std::filesystem::resize_file(file, 4096 + std::uintmax_t(side) * side);
+}
+
+// A mosaic of two tiles of 2^30 pixels holds a region of more than an image's 2^30 pixels.
+TEST(StackDescriptionReader, RefusesARegionOfMorePixelsThanAnImageHolds) {
+  TemporaryFolder folder;
+  const std::uint32_t side = 1 << 15;
+  sparseTiff(folder.file("l.tif"), side);
+  sparseTiff(folder.file("r.tif"), side);
+  std::string runs;
+  for (int row = 0; row < (1 << 14); ++row) runs += " " + std::to_string(row) + ",0,65536\n";
+  const std::string head = "FileFormatVersion 1.05;\nSLICE \"m\" 1 2;\nIMAGE 1 1 l.tif;\nIMAGE 1 2 r.tif;\n"
+                           "MODEL \"R\";\nPRIMITIVE Region;\nMODELITEM \"R\" \"m\";\nMODELITEMDATA\n";
+  const std::string file = folder.file("s.sdf");
+  for (const bool above : {false, true}) {
+    writeText(file, head + runs + (above ? " 16384,0,1;\n" : ";\n"));
+    Stack stack;
+    if (!above) {
+      StackDescriptionReader().read(file, stack);
+      EXPECT_EQ(stack.getModel(0)->getItem(0)->getRLEItemSet().numVertices(), 1 << 30);
+      continue;
+    }
+    expectFileError<FileFormatError>(
+        [&] { StackDescriptionReader().read(file, stack); },
+        "line 16393: a region of more than 1073741824 pixels in \"MODELITEMDATA\"", readWhere, file);
   }
 }
 
@@ -528,15 +619,32 @@ TEST(HostStackFile, TheRealProgramReopensItsSavedPhotoStackAndEditsIt) {
   EXPECT_NE(after.find("LASTSEGMENTEDSLICE \"b_leaf\";"), std::string::npos);
 }
 
+// Runs whose pixel count wrapped to 5 once crashed the dump; a negative pixel width was
+// replayed into a saved study.
 TEST(HostStackFile, TheRealProgramRefusesAFaultyDescriptionWithStatusTwo) {
   TemporaryFolder folder;
+  greyTiff(folder.file("a.tif"), 4, 3);
+  struct Case {
+    std::string text;
+    std::string what;
+  };
+  const Case cases[] = {
+      {withLine(13, "SLICE \"a\" \"missing.tif\";"),
+       "line 13: no image file " + folder.file("missing.tif")},
+      {region(" 0,-2147483648,2147483647 0,-1,2147483647\n 1,0,7;"),
+       "line 22: a run outside the slice's image of 4 x 3 pixels in \"MODELITEMDATA\""},
+      {withLine(5, "PIXWIDTH -1;"), "line 5: the pixel width is not a positive finite number"},
+  };
   const std::string file = folder.file("bad.sdf");
-  writeText(file, withLine(13, "SLICE \"a\" \"missing.tif\";"));
-  const ProgramRun run = runHost(QString::fromStdString(file), "quit 0\n",
-                                 QString::fromStdString(folder.file("script")));
-  EXPECT_EQ(run.status, 2);
-  const std::string output = run.out.toStdString();
-  EXPECT_NE(output.find("line 13: no image file " + folder.file("missing.tif")), std::string::npos)
-      << output;
-  EXPECT_NE(output.find("  Filename: " + file), std::string::npos) << output;
+  for (const Case& c : cases) {
+    writeText(file, c.text);
+    const ProgramRun run =
+        runHost(QString::fromStdString(file), "dump " + QString::fromStdString(folder.file("d.tsv")) +
+                                                  "\nsave " + QString::fromStdString(folder.file("s.sdf")) + "\n",
+                QString::fromStdString(folder.file("script")));
+    EXPECT_EQ(run.status, 2) << c.what;
+    const std::string output = run.out.toStdString();
+    EXPECT_NE(output.find(c.what), std::string::npos) << output;
+    EXPECT_NE(output.find("  Filename: " + file), std::string::npos) << output;
+  }
 }

@@ -236,6 +236,29 @@ TEST(RLEItemSetLookup, VertexAndItemIndexesAreChecked) {
                          "int RLEItemSet::findNearestVertex(const Vector<int>&) const");
 }
 
+// Two runs of INT_MAX pixels, one ending where the other begins, merge into 2^32 - 2 pixels;
+// with a third the count would wrap to 5 and vertices() would fill a 5-vertex pool.
+TEST(RLEItemSetLookup, ACountBeyondTheIntRangeIsRefusedNotWrapped) {
+  RLEItem low, high;
+  low.setOrigin(0, INT_MIN);
+  low.setLength(INT_MAX);
+  high.setOrigin(0, -1);
+  high.setLength(INT_MAX);
+  RLEItemSet set;
+  set.add(low);
+  set.add(high);
+  set.add(runOf(1, 0, 6));
+  EXPECT_EQ(set.numItems(), 2);
+  const char* what = "The set holds more pixels than an int counts";
+  expectError<RangeError>([&] { set.numVertices(); }, what, "int RLEItemSet::numVertices() const");
+  expectError<RangeError>([&] { set.vertices(); }, what, "int RLEItemSet::numVertices() const");
+  expectError<RangeError>([&] { set.getItem(0); }, what,
+                          "RLEItem RLEItemSet::getItem(const int) const");
+  EXPECT_EQ(set.getItem(1).getLength(), 7);
+  expectError<RangeError>([&] { set.translate(point(1, 0)); }, what,
+                          "void RLEItemSet::translate(const Vector<int>&)");
+}
+
 TEST(RLEItemSetLookup, BoundingBoxAndVertices) {
   RLEItemSet set;
   EXPECT_FALSE(set.boundingBox().isValid());
