@@ -22,7 +22,8 @@ struct OptionText {
 const OptionText hostOptions[] = {
     {"plugin", "The stack plug-in library to load.", "file", ""},
     {"script",
-     "Runs the script, then quits with its status (its commands: README, \"The stand-in host\").",
+     "Runs the script (at most 16 MiB, no NUL byte), then quits with its status (its commands: "
+     "README, \"The stand-in host\").",
      "file", ""},
     {"event-log", "Writes every event the host hears.", "file", ""},
     {"cache",

@@ -66,7 +66,7 @@ bool JunctionFile::read(const QString& file) {
       rows[name] = Row{int(first[0]), int(first[1]), int(second[0]), int(second[1]), number};
       continue;
     }
-    const QString refusal = QString("%1, line %2: %3").arg(shown).arg(number).arg(problem);
+    const QString refusal = QString("%1, line %2: %3").arg(shown, QString::number(number), problem);
     problems << refusal;
     if (photograph != photographs.end()) faults.emplace(name, refusal);
   }
@@ -84,16 +84,16 @@ QString JunctionFile::check(const QString& name, const Point& first, const Point
   const auto earlier = rows.find(name);
   if (earlier != rows.end())
     return QString("a second row for %1 (the first, on line %2, is used)")
-        .arg(name)
-        .arg(earlier->second.line);
+        .arg(name, QString::number(earlier->second.line));
   const QSize& size = photograph->second;
   for (const Point& p : {first, second})
     if (!inside(size, p))
-      return QString("the point (%1, %2) lies outside %3, which is %4 x %5 pixels")
+      // The name last: a "%1" in it stays as it is.
+      return QString("the point (%1, %2) lies outside %5, which is %3 x %4 pixels")
           .arg(p[0])
           .arg(p[1])
-          .arg(name)
           .arg(size.width())
-          .arg(size.height());
+          .arg(size.height())
+          .arg(name);
   return QString();
 }

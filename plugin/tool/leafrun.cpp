@@ -13,6 +13,7 @@
 #include <vector>
 #include <stdexcept>
 
+#include "core/errortext.h"
 #include "core/exception.h"
 #include "core/filetransaction.h"
 #include "host/host.h"
@@ -166,7 +167,7 @@ int LeafRun::exec() {
   try {
     return run();
   } catch (const Exception& error) {
-    transcript.note("vellora-leaves: " + QString::fromStdString(error.getWhat()));
+    transcript.note("vellora-leaves: " + QString::fromStdString(errorText(error)));
     throw;
   } catch (const std::exception& error) {
     transcript.note(QString("vellora-leaves: ") + error.what());
@@ -641,7 +642,7 @@ void LeafRun::drawPictures() {
               "mean-shapes/" + QString::fromStdString(means.getSlice(i)->getName()) + ".png");
       } catch (const Exception& error) {
         report->stop("cannot draw the mean shapes of " + file + ": " +
-                     QString::fromStdString(error.getWhat()));
+                     QString::fromStdString(errorText(error)));
       }
     }
 }

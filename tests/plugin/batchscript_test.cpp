@@ -83,13 +83,15 @@ TEST(JunctionFile, UsesGoodRowsAndNamesEveryRefusedRowWithItsLine) {
                                  "leaf_09.tif\t1\t2\t3\t4\n"
                                  "leaf_01.tif\t1\t2\t3\t4\n"
                                  "leaf_05.tif\t1\t2\t700\t4\n"
-                                 "leaf_06.tif\t1\t2\t3\t4\n");
+                                 "leaf_06.tif\t1\t2\t3\t4\n"
+                                 "leaf%1.tif\t1\t2\t3\t40\n");
   JunctionFile junctions({{"leaf_01.tif", QSize(700, 700)},
                           {"leaf 02.png", QSize(30, 30)},
                           {"leaf_03.tif", QSize(30, 30)},
                           {"leaf_04.tif", QSize(30, 30)},
                           {"leaf_05.tif", QSize(700, 300)},
-                          {"leaf_06.tif", QSize()}});
+                          {"leaf_06.tif", QSize()},
+                          {"leaf%1.tif", QSize(30, 30)}});
   ASSERT_TRUE(junctions.read(file));
   const auto& rows = junctions.getRows();
   ASSERT_EQ(rows.size(), 2u);
@@ -106,7 +108,9 @@ TEST(JunctionFile, UsesGoodRowsAndNamesEveryRefusedRowWithItsLine) {
                    "junctions.tsv, line 8: a second row for leaf_01.tif (the first, on line 2, is "
                    "used)",
                    "junctions.tsv, line 9: the point (700, 4) lies outside leaf_05.tif, which is "
-                   "700 x 300 pixels"}))
+                   "700 x 300 pixels",
+                   "junctions.tsv, line 11: the point (3, 40) lies outside leaf%1.tif, which is "
+                   "30 x 30 pixels"}))
       << "the row of leaf_06.tif, a photograph left out of the run, is neither used nor named";
   EXPECT_FALSE(JunctionFile({}).read(folder + "/missing.tsv"));
   EXPECT_FALSE(JunctionFile({}).read(folder)) << "a folder is no junction file";
