@@ -20,6 +20,22 @@ namespace {
 const float curvatureStart = 3.1415927f;
 const float symmetryStart = 10000;
 
+// The curvature method's half-width for the stretch from a to b at divisor c: at least one
+// vertex to each side.
+int halfWidth(int a, int b, int c) { return std::max(1, int(double(std::abs(b - a)) / double(c))); }
+
+// The tip of a curvature-scored stretch from a to b in which no vertex scored below the
+// initial value (every chord pair bends inwards): its examined vertex of the smallest score,
+// the first on ties, so that the stretch keeps a tip between its sinuses; -1 when it has no
+// examined vertex.
+int flattestVertex(const Vector<float>& scores, int a, int b, int c) {
+  const int k = halfWidth(a, b, c);
+  int best = -1;
+  for (int i = a + k; i <= b - k; ++i)
+    if (best < 0 || scores[i] < scores[best]) best = i;
+  return best;
+}
+
 // The polygons of the local symmetry method: a stretch of the contour closed through one more
 // point, their areas taken on one reused curve.
 class StretchPolygons {
@@ -114,9 +130,13 @@ void ExtractPeaks::process(int z) {
     const Vector<float> scores =
         curvature ? findTeethCurvature(sinuses[j], sinuses[j + 1], excludeNeighbourhood)
                   : findTeethDiffArea(sinuses[j], sinuses[j + 1]);
-    const int t = scores.minPos();
-    // No vertex of the stretch scored: it gets no tip.
-    if (!(scores[t] < (curvature ? curvatureStart : symmetryStart))) continue;
+    int t = scores.minPos();
+    if (!(scores[t] < (curvature ? curvatureStart : symmetryStart)))
+      t = curvature && excludeNeighbourhood >= 1
+              ? flattestVertex(scores, sinuses[j], sinuses[j + 1], excludeNeighbourhood)
+              : -1;
+    // A stretch without an inner vertex to score gets no tip.
+    if (t < 0) continue;
     addTip(t);
     unattached.release();
   }
@@ -164,7 +184,7 @@ Vector<float> ExtractPeaks::findTeethCurvature(int a, int b, int c) const {
   if (c < 1) return scores;
   // At least one vertex to each side, and every vertex whose chords stay within the stretch, at
   // either end alike: every stretch with an inner vertex is scored.
-  const int k = std::max(1, int(double(std::abs(b - a)) / double(c)));
+  const int k = halfWidth(a, b, c);
   for (int i = a + k; i <= b - k; ++i) {
     const Vector<float> u = p[i + k] - p[i];
     const Vector<float> v = p[i - k] - p[i];

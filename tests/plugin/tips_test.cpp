@@ -196,6 +196,39 @@ TEST(ExtractPeaks, AStretchWithoutAScoredVertexGetsNoTip) {
   }
 }
 
+TEST(ExtractPeaks, AStretchThatBendsInwardsKeepsItsTipAtItsFlattestVertex) {
+  // A square with a round bite out of its top: between the bite's two ends every chord pair
+  // bends inwards, and the curvature method puts the tip on the bite, not on contour vertex 0.
+  Points square;
+  const auto add = [&](int x, int y) {
+    if (square.empty() || square.back() != std::pair<int, int>(x, y)) square.emplace_back(x, y);
+  };
+  for (int x = 100; x <= 200; ++x) add(x, 200);
+  for (int y = 199; y >= 0; --y) add(200, y);
+  for (int x = 199; x > 140; --x) add(x, 0);
+  for (int step = 0; step <= 180; ++step) {
+    const double phi = step * M_PI / 180;
+    add(int(std::lround(100 + 40 * std::cos(phi))), int(std::lround(40 * std::sin(phi))));
+  }
+  for (int x = 59; x >= 0; --x) add(x, 0);
+  for (int y = 1; y <= 200; ++y) add(0, y);
+  for (int x = 1; x < 100; ++x) add(x, 200);
+  for (int divisor : {2, 10, 50}) {
+    SCOPED_TRACE(testing::Message() << "divisor " << divisor);
+    LandmarkStack stack;
+    stack.addItem(0, "Contour", square);
+    stack.addItem(0, "Petiole", {{90, 200}, {110, 200}});
+    stack.addItem(0, "Apex", {{0, 0}});
+    stack.addItem(0, "Primary Sinus", {{140, 0}, {60, 0}});
+    extractTips(stack.get(), MaximalCurvatureMethod, VenationPalmate, divisor);
+    const Points tips = tipsOf(stack.get(), 0);
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_GT(tips[0].first, 60);
+    EXPECT_LT(tips[0].first, 140);
+    EXPECT_GT(tips[0].second, 0) << "on the bite";
+  }
+}
+
 TEST(ExtractPeaks, AdvancesPerSliceAndLeavesASliceWithOneSinusWithoutTips) {
   LandmarkStack stack = notchedStack({150, 210, 330, 390}, 4);
   ModelItem& one = *const_cast<ModelItem*>(itemsOf(stack.get(), 2, "Primary Sinus").at(0));
