@@ -1,11 +1,14 @@
 // A fresh folder below the system's temporary folder for the tests that write files, removed
-// with everything in it when this object goes; and the names of the files in a folder.
+// with everything in it when this object goes; the names of the files in a folder, and a file's
+// text.
 #pragma once
 
 #include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,4 +45,12 @@ inline std::vector<std::string> filesIn(const std::string& folder) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The whole text of a file, empty when it cannot be read.
+inline std::string contentOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }

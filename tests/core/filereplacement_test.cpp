@@ -18,13 +18,6 @@
 
 namespace {
 
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Replaces the file with the text; the replacement's error, empty on success.
 std::string replace(const std::string& name, const std::string& text) {
   FileReplacement file(name);

@@ -18,13 +18,6 @@
 
 namespace {
 
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void put(const std::string& name, const std::string& text) {
   FileReplacement file(name);
   ASSERT_TRUE(file.write(text.data(), text.size()) && file.commit()) << file.getError();

@@ -46,11 +46,6 @@ Image patterned(int width, int height, int depth) {
   return image;
 }
 
-std::string contentOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 }  // namespace
 
 TEST(ImageWriter, GreyImageWithTheDefaultCalibration) {

@@ -11,22 +11,10 @@
 #include "plugin/tool/junctionfile.h"
 #include "samples/sampleleafset.h"
 #include "tests/common/programrun.h"
+#include "tests/plugin/leavesrun_testing.h"
 #include "tests/plugin/plugin_testing.h"
 
 namespace {
-
-// vellora-leaves with the arguments, four minutes at most; files may grow to fileSizeLimit
-// bytes when it is not 0.
-ProgramRun leaves(const QStringList& arguments, qint64 fileSizeLimit = 0) {
-  ProgramRun::Settings settings;
-  settings.timeout = 240000;
-  settings.fileSizeLimit = fileSizeLimit;
-  return runProgram(VELLORA_LEAVES_PROGRAM, arguments, settings);
-}
-
-std::string shown(const ProgramRun& run) {
-  return (run.out + "\n--- error:\n" + run.err).toStdString();
-}
 
 // Light leaves of 500 x 600 pixels drawn into the folder; their file names.
 QStringList drawLeaves(const QString& folder, int count, const QString& format = "tif") {

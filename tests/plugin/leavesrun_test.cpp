@@ -12,20 +12,10 @@
 #include "samples/sampleleafset.h"
 #include "tests/common/programrun.h"
 #include "tests/plugin/measures_testing.h"
+#include "tests/plugin/leavesrun_testing.h"
 #include "tests/plugin/plugin_testing.h"
 
 namespace {
-
-// vellora-leaves with the arguments, four minutes at most.
-ProgramRun leaves(const QStringList& arguments) {
-  ProgramRun::Settings settings;
-  settings.timeout = 240000;
-  return runProgram(VELLORA_LEAVES_PROGRAM, arguments, settings);
-}
-
-std::string shown(const ProgramRun& run) {
-  return (run.out + "\n--- error:\n" + run.err).toStdString();
-}
 
 // Draws count leaves on a light background into folder; the file names.
 QStringList drawLeaves(const QString& folder, int count, QSize size, int teeth = -1,

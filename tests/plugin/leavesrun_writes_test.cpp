@@ -15,20 +15,10 @@
 #include "plugin/tool/leafrun.h"
 #include "samples/sampleleafset.h"
 #include "tests/common/programrun.h"
+#include "tests/plugin/leavesrun_testing.h"
 #include "tests/plugin/plugin_testing.h"
 
 namespace {
-
-ProgramRun leaves(const QStringList& arguments, qint64 fileSizeLimit = 0) {
-  ProgramRun::Settings settings;
-  settings.timeout = 240000;
-  settings.fileSizeLimit = fileSizeLimit;
-  return runProgram(VELLORA_LEAVES_PROGRAM, arguments, settings);
-}
-
-std::string shown(const ProgramRun& run) {
-  return (run.out + "\n--- error:\n" + run.err).toStdString();
-}
 
 void drawLeaves(const QString& folder) {
   SampleLeafSet set;
