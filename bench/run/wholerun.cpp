@@ -1,7 +1,8 @@
 // The whole vellora-leaves run on drawn 12 MP leaves, TIFF and JPEG (quality 90), timed from the
-// lines it prints: the start before the first module (checks, stack, background survey, then
-// the project and the contour page), each module, and the whole run, with the run's peak
-// memory, at one thread and at all. Run by hand:
+// lines it prints on its console: the start (checks, stack, background survey) up to its
+// settings line, the project up to the first module's line, each module up to the next one's
+// (the contour page's opening counts with the contour extraction), and the whole run, with the
+// run's peak memory, at one thread and at all. Run by hand:
 //   bench_run [--work DIR] [--counts 16,64] [--threads 1,0] [--formats tif,jpg] [--size 4000x3000]
 //             [--program VELLORA-LEAVES]
 // (threads 0: OMP_NUM_THREADS unset, every core; the program: the one built beside, or another
@@ -28,8 +29,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The console's lines that mark the stages.
+const QString prefix = "vellora-leaves: ";
+const QString settingsLine = prefix + "the settings of the pages";
+const QStringList captions{"Extract Contour", "Extract Sinus", "Extract Tips",
+                           "Hierarchy",       "Analysis",      "Normalization"};
+
 struct Run {
-  double start = 0, project = 0, contourPage = 0;  // seconds, each from the previous mark
+  double start = 0, project = 0;  // seconds, each from the previous mark
   std::vector<std::pair<QString, double>> modules;
   double whole = 0;
   long peakMegabytes = 0;
@@ -108,8 +115,10 @@ Run run(const QString& program, const QString& folder, const QString& output, in
     pending.append(buffer, int(n));
     for (int end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
       const QByteArray line = pending.left(end);
-      if (line.startsWith("> module ") || (line == "> click processButton" && marks.size() == 3))
-        marks.emplace_back(QString::fromUtf8(line.mid(2)), now);
+      const QString text = QString::fromUtf8(line);
+      if (text.startsWith(settingsLine) ||
+          (text.startsWith(prefix) && captions.contains(text.mid(prefix.size()))))
+        marks.emplace_back(text.mid(prefix.size()), now);
     }
   }
   close(pipeEnds[0]);
@@ -120,19 +129,13 @@ Run run(const QString& program, const QString& folder, const QString& output, in
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.peakMegabytes = usage.ru_maxrss / 1024;
   result.whole = since(begun, ended);
-  // begin, module 0 (project), module 1 (contour page), the contour module's button, then the
-  // landmark phase: the project opened again with the junctions, and the modules, each from
-  // its "module" line.
+  // begin, the settings line, then each module from its line (shown within a fifth of a
+  // second of the module's start) to the next one's or the end.
   const auto at = [&](std::size_t i) { return i < marks.size() ? marks[i].second : ended; };
   result.start = since(at(0), at(1));
   result.project = since(at(1), at(2));
-  result.contourPage = since(at(2), at(3));
-  for (std::size_t i = 3; i < marks.size(); ++i) {
-    const QString name = i == 3                         ? "module 1"
-                         : marks[i].first == "module 0" ? "project and junctions"
-                                                        : marks[i].first;
-    result.modules.emplace_back(name, since(at(i), at(i + 1)));
-  }
+  for (std::size_t i = 2; i < marks.size(); ++i)
+    result.modules.emplace_back(marks[i].first, since(at(i), at(i + 1)));
   return result;
 }
 
@@ -145,22 +148,21 @@ int main(int argc, char** argv) {
   const QStringList size = option(arguments, "--size", "4000x3000").split('x');
   const QSize imageSize(size.value(0).toInt(), size.value(1).toInt());
   const QString program = option(arguments, "--program", VELLORA_LEAVES_PROGRAM);
-  std::cout << "photographs\tformat\tthreads\tstart\tproject\tcontour page\tbefore first module\t"
-               "modules\twhole\tpeak MB\tstatus\tmodules one by one\n";
+  std::cout << "photographs\tformat\tthreads\tstart\tproject\tbefore first module\tmodules\t"
+               "whole\tpeak MB\tstatus\tmodules one by one\n";
   for (const QString& count : option(arguments, "--counts", "16,64").split(','))
     for (const QString& format : option(arguments, "--formats", "tif,jpg").split(','))
       for (const QString& threads : option(arguments, "--threads", "1,0").split(',')) {
         const QString folder = photographs(work, format, count.toInt(), imageSize);
         const Run r = run(program, folder, work + "/output", threads.toInt());
-        const double before = r.start + r.project + r.contourPage;
+        const double before = r.start + r.project;
         QStringList each;
         for (const auto& [name, seconds] : r.modules)
           each << QString("%1 %2").arg(name).arg(seconds, 0, 'f', 2);
-        std::cout << QString("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\t%10\t%11\t%12\n")
+        std::cout << QString("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\t%9\t%10\t%11\n")
                          .arg(count, format, threads == "0" ? "all" : threads)
                          .arg(r.start, 0, 'f', 2)
                          .arg(r.project, 0, 'f', 2)
-                         .arg(r.contourPage, 0, 'f', 2)
                          .arg(before, 0, 'f', 2)
                          .arg(r.whole - before, 0, 'f', 2)
                          .arg(r.whole, 0, 'f', 2)
