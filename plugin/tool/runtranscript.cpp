@@ -31,7 +31,9 @@ void flushStreams() {
 
 RunTranscript::RunTranscript() {
   open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-  timer.setInterval(200);
+  // Every pass of the host's event loop, between two commands of its script: a module's line
+  // is on the console before the module runs.
+  timer.setInterval(0);
   connect(&timer, &QTimer::timeout, this, &RunTranscript::follow);
 }
 
