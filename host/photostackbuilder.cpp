@@ -291,9 +291,9 @@ QFileInfoList PhotoStackBuilder::candidates() const {
 }
 
 QString PhotoStackBuilder::copyName(const QFileInfo& photograph) {
-  return isTiff(photograph.filePath()) ? QString()
-                            : photograph.completeBaseName() + "_" + photograph.suffix().toLower() +
-                                  ".tif";
+  return isTiff(photograph.filePath())
+             ? QString()
+             : photograph.completeBaseName() + "_" + photograph.suffix().toLower() + ".tif";
 }
 
 QString PhotoStackBuilder::copyOf(const QString& photograph) const {

@@ -6,6 +6,7 @@
 
 #include "host/photostackbuilder.h"
 #include "plugin/extractcontourprocess.h"
+#include "plugin/extractpeaks.h"
 #include "plugin/extractsinuslocalcurvature.h"
 #include "samples/sampleimagefile.h"
 #include "stack/model.h"
@@ -55,6 +56,16 @@ void DrawnLeaves::extractSinuses(int neighbourhood, float angle) {
   process.setStack(*observable);
   process.setNeigbourhood(neighbourhood);
   process.setThresholds4Sinus(angle);
+  ModalAnswers answers;
+  answers.clickMessageBox("OK");
+  process.run();
+}
+
+void DrawnLeaves::extractTips(int divisor) {
+  ExtractPeaks process;
+  process.setStack(*observable);
+  process.setMethodToExtract(MaximalCurvatureMethod);
+  process.setExcludeNeighbourhood(divisor);
   ModalAnswers answers;
   answers.clickMessageBox("OK");
   process.run();

@@ -32,6 +32,8 @@ class DrawnLeaves {
   void addJunctions();
   // The sinus detection, its completion message answered (no single sinus expected).
   void extractSinuses(int neighbourhood = 25, float angle = 145);
+  // The tip detection by curvature, its completion message answered.
+  void extractTips(int divisor = 10);
 
  private:
   QString folder;

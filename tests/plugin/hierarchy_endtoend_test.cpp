@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "plugin/extractpeaks.h"
 #include "plugin/hierarchyconfigpage.h"
 #include "plugin/vellorawindow.h"
 #include "tests/plugin/contour_testing.h"
@@ -38,15 +37,7 @@ TEST(HierarchyEndToEnd, TeethFoundFromDrawnPicturesStayPrimaryUnderEachMethod) {
   leaves.extractContours();
   leaves.addJunctions();
   leaves.extractSinuses(10, 145);
-  {
-    ExtractPeaks tips;
-    tips.setStack(leaves.stack());
-    tips.setMethodToExtract(MaximalCurvatureMethod);
-    tips.setExcludeNeighbourhood(10);
-    ModalAnswers answers;
-    answers.clickMessageBox("OK");
-    tips.run();
-  }
+  leaves.extractTips(10);
 
   // Each method at its settings at load: 45 degrees without distal teeth, stringency 0.3.
   VelloraWindow::__configHierarchyArabidoMethod = HierarchyArabidoConfig();

@@ -18,6 +18,7 @@
 #include "plugin/normalizationprocess.h"
 #include "plugin/projectfile.h"
 #include "tests/common/filesizelimit.h"
+#include "tests/common/foldercontents.h"
 #include "tests/common/testing.h"
 #include "tests/plugin/landmark_testing.h"
 #include "tests/plugin/measures_testing.h"
@@ -25,25 +26,14 @@
 
 namespace {
 
-// Every file of the folder with its bytes.
-std::map<QString, QByteArray> contents(const QString& folder) {
-  std::map<QString, QByteArray> files;
-  const QDir dir(folder);
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
-    QFile file(dir.filePath(name));
-    files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
-  }
-  return files;
-}
-
 // Replaces every file of the folder by a text naming it.
 std::map<QString, QByteArray> markFiles(const QString& folder) {
-  for (const auto& [name, bytes] : contents(folder)) {
+  for (const auto& [name, bytes] : folderContents(folder)) {
     QFile file(folder + '/' + name);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("earlier " + name.toUtf8());
   }
-  return contents(folder);
+  return folderContents(folder);
 }
 
 // Box leaves of 100 pixels' blade times the widths, three primary teeth on each side.
@@ -99,7 +89,7 @@ TEST(OutputWrites, TablesThatCannotBothBeWrittenLeaveTheEarlierOnesAndNameNoLeaf
                                     "void DataSet::save(const string&, const bool) const",
                                     (folder + "/oaks_TeethMeasures.txt").toStdString());
   }
-  EXPECT_EQ(contents(folder), earlier);
+  EXPECT_EQ(folderContents(folder), earlier);
   EXPECT_EQ(process.getCurrentSliceName(), "") << "the failure is no leaf's";
   EXPECT_TRUE(answers.messages().isEmpty()) << "no \"Analysis is complete\"";
 }
@@ -135,7 +125,7 @@ TEST(OutputWrites, AverageShapesThatCannotAllBeWrittenLeaveTheEarlierRunsFiles) 
     EXPECT_EQ(error.getFilename(), (folder + "/box_norm_cl_ho_1_01.tif").toStdString());
   }
   testing::internal::GetCapturedStdout();
-  EXPECT_EQ(contents(folder), earlier);
+  EXPECT_EQ(folderContents(folder), earlier);
   EXPECT_EQ(process.getCurrentSliceName(), "") << "the failure is no leaf's";
   EXPECT_TRUE(answers.messages().isEmpty()) << "no \"Normalization is complete\"";
 }
@@ -227,13 +217,13 @@ TEST(OutputWrites, APictureIsSavedWholeOrTheEarlierOneStays) {
     for (int x = 0; x < 300; ++x) picture.setPixel(x, y, qRgb(x, (x * y) % 256, (7 * y) % 256));
   EXPECT_EQ(PictureFile::save(picture, file, "PNG"), "");
   EXPECT_EQ(QImage(file), picture.convertToFormat(QImage(file).format()));
-  const QByteArray earlier = contents(folder).at("leaf.png");
+  const QByteArray earlier = folderContents(folder).at("leaf.png");
   QImage other = picture.mirrored();
   {
     const FileSizeLimit full(1000);
     EXPECT_EQ(PictureFile::save(other, file, "PNG"), "File too large");
   }
-  EXPECT_EQ(contents(folder), (std::map<QString, QByteArray>{{"leaf.png", earlier}}));
+  EXPECT_EQ(folderContents(folder), (std::map<QString, QByteArray>{{"leaf.png", earlier}}));
   EXPECT_EQ(PictureFile::save(other, folder + "/missing/leaf.png", "PNG"),
             "No such file or directory");
 }
@@ -247,11 +237,11 @@ TEST(OutputWrites, AProjectFileIsWrittenWholeOrTheEarlierOneStays) {
   LandmarkStack stack(60);
   ASSERT_TRUE(ProjectFile::appendCalibration(name, stack.get()));
   ASSERT_GT(QFileInfo(name).size(), 1000);
-  const std::map<QString, QByteArray> earlier = contents(folder);
+  const std::map<QString, QByteArray> earlier = folderContents(folder);
   {
     const FileSizeLimit full(1000);
     EXPECT_FALSE(project.writeValues(name));
     EXPECT_FALSE(ProjectFile::appendCalibration(name, stack.get()));
   }
-  EXPECT_EQ(contents(folder), earlier);
+  EXPECT_EQ(folderContents(folder), earlier);
 }

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <map>
 
-#include "plugin/extractpeaks.h"
 #include "plugin/hierarchyarabidoprocess.h"
 #include "plugin/hierarchyiterativeprocess.h"
 #include "plugin/nohierarchyprocess.h"
@@ -179,15 +178,7 @@ TEST(ReBasing, HierarchiesRunTwiceAfterTheDetectionsFromPicturesAgree) {
   leaves.extractContours();
   leaves.addJunctions();
   leaves.extractSinuses(10, 145);
-  {
-    ExtractPeaks tips;
-    tips.setStack(leaves.stack());
-    tips.setMethodToExtract(MaximalCurvatureMethod);
-    tips.setExcludeNeighbourhood(10);
-    ModalAnswers answers;
-    answers.clickMessageBox("OK");
-    tips.run();
-  }
+  leaves.extractTips(10);
   for (const auto& [name, run] : hierarchies) {
     SCOPED_TRACE(name);
     run(leaves.stack());

@@ -13,19 +13,9 @@
 #include "samples/sampleleafset.h"
 #include "samples/sampleleavescommand.h"
 #include "tests/common/filesizelimit.h"
+#include "tests/common/foldercontents.h"
 
 namespace {
-
-// Every file of the folder with its bytes.
-std::map<QString, QByteArray> contents(const QString& folder) {
-  std::map<QString, QByteArray> files;
-  const QDir dir(folder);
-  for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
-    QFile file(dir.filePath(name));
-    files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
-  }
-  return files;
-}
 
 SampleLeafSet smallSet(const QString& format) {
   SampleLeafSet set;
@@ -50,7 +40,7 @@ TEST(SampleWrites, APictureThatCannotBeWrittenWholeLeavesNothingAndSaysWhy) {
       EXPECT_EQ(std::string(error.what()),
                 "Cannot write the picture " + path.toStdString() + ": File too large");
     }
-    EXPECT_TRUE(contents(folder.path()).empty()) << format;
+    EXPECT_TRUE(folderContents(folder.path()).empty()) << format;
   }
 }
 
@@ -59,7 +49,7 @@ TEST(SampleWrites, ASetCutShortLeavesTheEarlierSetAsItWas) {
   SampleLeafSet earlier = smallSet("tif");
   earlier.seed = 7;
   earlier.write(folder.path());
-  const std::map<QString, QByteArray> before = contents(folder.path());
+  const std::map<QString, QByteArray> before = folderContents(folder.path());
   ASSERT_EQ(before.size(), 5u);
 
   // The last file the set writes cannot be: the pictures and junctions written before it go.
@@ -76,7 +66,7 @@ TEST(SampleWrites, ASetCutShortLeavesTheEarlierSetAsItWas) {
   }
   std::map<QString, QByteArray> kept = before;
   kept.erase(SampleLeafSet::teethFileName);
-  EXPECT_EQ(contents(folder.path()), kept);
+  EXPECT_EQ(folderContents(folder.path()), kept);
   ASSERT_TRUE(QDir(folder.path()).rmdir(SampleLeafSet::teethFileName));
 
   // The program on a disk that cannot hold a picture.
@@ -92,5 +82,5 @@ TEST(SampleWrites, ASetCutShortLeavesTheEarlierSetAsItWas) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(err, "vellora-sample-leaves: Cannot write the picture " +
                      folder.filePath("leaf_01.tif") + ": File too large\n");
-  EXPECT_EQ(contents(folder.path()), kept);
+  EXPECT_EQ(folderContents(folder.path()), kept);
 }
